@@ -1,0 +1,32 @@
+#pragma once
+// The integer reader and the small text rules every table, dialog and the
+// compiler share.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaro {
+
+// Reads decimal, or hexadecimal after "$", "x", "X", "0x" or "0X", with
+// leading spaces and one sign allowed. Hexadecimal is a 32-bit pattern
+// (0xFFFFFFFF is -1). Anything else (a trailing blank included) is invalid.
+std::optional<std::int32_t> textToIntStrict(std::string_view text);
+
+// `Text_To_Int`: the strict reading, or `fallback` when the text is invalid.
+std::int32_t Text_To_Int(std::string_view text, std::int32_t fallback);
+
+// True when the text holds nothing but characters with codes 0..32.
+bool isBlank(std::string_view text);
+
+// Removes characters with codes 0..32 from both ends.
+std::string_view trimView(std::string_view text);
+std::string trim(std::string_view text);
+
+// Upper case for ASCII letters only; other bytes (UTF-8 included) unchanged.
+std::string toUpperAscii(std::string_view text);
+
+// ASCII case-insensitive equality.
+bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
+
+}  // namespace tessaro

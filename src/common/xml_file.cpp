@@ -1,0 +1,68 @@
+#include "common/xml_file.hpp"
+
+#include <sstream>
+
+namespace tessaro {
+
+namespace {
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration |
+                                 pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+
+XmlFile fromResult(XmlFile f, const pugi::xml_parse_result& r) {
+  if (r) {
+    f.status = XmlFile::Status::Ok;
+  } else {
+    f.status = XmlFile::Status::Malformed;
+    f.error = std::string(r.description()) + " at offset " + std::to_string(r.offset);
+  }
+  return f;
+}
+
+}  // namespace
+
+XmlFile loadXmlFile(const std::filesystem::path& path) {
+  XmlFile f;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return f;
+  auto bytes = readFileBytes(path);
+  if (!bytes) {
+    f.status = XmlFile::Status::Malformed;
+    f.error = "cannot read the file";
+    return f;
+  }
+  auto r = f.doc->load_buffer(bytes->data(), bytes->size(), kParseFlags, pugi::encoding_auto);
+  return fromResult(std::move(f), r);
+}
+
+XmlFile parseXml(const std::string& text) {
+  XmlFile f;
+  auto r = f.doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+  return fromResult(std::move(f), r);
+}
+
+pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
+                                const std::string& versionComment) {
+  doc.reset();
+  pugi::xml_node root = doc.append_child(rootName);
+  doc.append_child(pugi::node_comment).set_value(versionComment.c_str());
+  return root;
+}
+
+std::string serializeXml(const pugi::xml_document& doc) {
+  std::ostringstream out;
+  doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return out.str();
+}
+
+IoResult saveXmlFile(const std::filesystem::path& path, const pugi::xml_document& doc) {
+  return writeFileAtomic(path, serializeXml(doc));
+}
+
+std::optional<std::string> childText(pugi::xml_node parent, const char* name) {
+  pugi::xml_node n = parent.child(name);
+  if (!n) return std::nullopt;
+  return std::string(n.text().get());
+}
+
+}  // namespace tessaro

@@ -1,0 +1,41 @@
+#pragma once
+// The project's XML conventions: loading takes the document's first node as
+// the root (a declaration or comment in front therefore yields no data);
+// saving writes the root, then the "SW_VERSION = ..." comment as a sibling
+// after it, UTF-8, no declaration, no indentation, atomically.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "common/atomic_file.hpp"
+
+namespace tessaro {
+
+struct XmlFile {
+  enum class Status { Missing, Ok, Malformed };
+  Status status = Status::Missing;
+  std::string error;  // parser's reason with the byte offset, for Malformed
+  std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
+
+  bool ok() const { return status == Status::Ok; }
+  // The document's first node, whatever it is (empty node when none).
+  pugi::xml_node root() const { return doc->first_child(); }
+};
+
+XmlFile loadXmlFile(const std::filesystem::path& path);
+XmlFile parseXml(const std::string& text);
+
+// Empties `doc`, appends the root element and, after it, the version comment.
+pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
+                                const std::string& versionComment);
+
+std::string serializeXml(const pugi::xml_document& doc);
+IoResult saveXmlFile(const std::filesystem::path& path, const pugi::xml_document& doc);
+
+// Text of the child element `name` of `parent`; nullopt when it is missing.
+std::optional<std::string> childText(pugi::xml_node parent, const char* name);
+
+}  // namespace tessaro

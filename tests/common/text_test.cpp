@@ -1,0 +1,59 @@
+#include "common/text.hpp"
+
+#include <gtest/gtest.h>
+
+using tessaro::Text_To_Int;
+using tessaro::textToIntStrict;
+
+namespace {
+
+struct IntCase {
+  const char* text;
+  std::int32_t expected;  // with the fallback -7
+};
+
+class TextToIntTest : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(TextToIntTest, ReadsOrFallsBack) {
+  const auto& c = GetParam();
+  EXPECT_EQ(Text_To_Int(c.text, -7), c.expected) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToIntTest,
+    ::testing::Values(
+        // decimal, signs, leading blanks
+        IntCase{"0", 0}, IntCase{"12", 12}, IntCase{"+12", 12}, IntCase{"-12", -12},
+        IntCase{"   12", 12}, IntCase{"  -5", -5}, IntCase{"007", 7},
+        // every hexadecimal prefix, both cases of digits
+        IntCase{"$1F", 31}, IntCase{"x1f", 31}, IntCase{"X1F", 31}, IntCase{"0x1FEF1", 130801},
+        IntCase{"0XfF", 255}, IntCase{"-0x10", -16}, IntCase{" $10", 16},
+        // 32-bit patterns and the limits of both forms
+        IntCase{"0xFFFFFFFF", -1}, IntCase{"0x80000000", INT32_MIN}, IntCase{"0x000000001", 1},
+        IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT32_MIN},
+        // invalid: overflow of both forms, lone prefix/sign, empty, stray characters
+        IntCase{"2147483648", -7}, IntCase{"-2147483649", -7}, IntCase{"0x100000000", -7},
+        IntCase{"$", -7}, IntCase{"0x", -7}, IntCase{"x", -7}, IntCase{"-", -7}, IntCase{"", -7},
+        IntCase{"   ", -7}, IntCase{"12 ", -7}, IntCase{"1 2", -7}, IntCase{"0x1G", -7},
+        IntCase{"1.5", -7}, IntCase{"--1", -7}, IntCase{"- 1", -7}, IntCase{"\t12", -7},
+        IntCase{"12a", -7}, IntCase{"0b1", -7}));
+
+TEST(TextToIntStrict, ReportsFailureInsteadOfADefault) {
+  EXPECT_EQ(textToIntStrict("250000"), 250000);
+  EXPECT_EQ(textToIntStrict("-1"), -1);
+  EXPECT_FALSE(textToIntStrict("abc").has_value());
+  EXPECT_FALSE(textToIntStrict("").has_value());
+}
+
+TEST(TextRules, BlankTrimAndUpperCase) {
+  EXPECT_TRUE(tessaro::isBlank(""));
+  EXPECT_TRUE(tessaro::isBlank(" \t\r\n\x01"));
+  EXPECT_FALSE(tessaro::isBlank(" a "));
+  EXPECT_EQ(tessaro::trim("\t 0x12 \r\n"), "0x12");
+  EXPECT_EQ(tessaro::trim(" \xC2\xB6 x "), "\xC2\xB6 x");  // bytes above 32 stay
+  EXPECT_EQ(tessaro::toUpperAscii("y On Timer \xC3\xA9"), "Y ON TIMER \xC3\xA9");
+  EXPECT_TRUE(tessaro::equalsIgnoreCaseAscii("Pump", "PUMP"));
+  EXPECT_FALSE(tessaro::equalsIgnoreCaseAscii("Pump", "Pumps"));
+}
+
+}  // namespace
