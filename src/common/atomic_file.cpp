@@ -88,11 +88,17 @@ IoResult writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& 
 }
 
 std::optional<std::string> readFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+  } catch (const std::exception&) {
+    return std::nullopt;  // a read error is "cannot be read", never a crash
+  }
 }
 
 }  // namespace tessaro

@@ -1,0 +1,43 @@
+#pragma once
+// The text table: every caption and message of the configurator, by index,
+// English by default and overwritten entry by entry from a language file.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaro {
+
+inline constexpr int kTextCount = 827;
+extern const std::array<const char*, kTextCount> kEnglishTexts;
+
+class TextTable {
+ public:
+  TextTable() { Load_Default_Lang(); }
+
+  // Empties the table and fills it with the English texts.
+  void Load_Default_Lang();
+  // Applies a language file; false (table unchanged) when it cannot be read.
+  bool Load_Lang_File(const std::filesystem::path& path);
+  // Applies the lines of an already decoded (UTF-8) language file.
+  void applyLanguageText(std::string_view utf8);
+  // English, then "<folder>/<language>.lng" when it exists, else English.lng.
+  // Returns the language in effect ("English" when the file is missing).
+  std::string Init_Lang(const std::filesystem::path& languageFolder, const std::string& language);
+
+  // Text by index; empty for an index outside the table.
+  const std::string& operator[](int index) const;
+  int count() const { return count_; }
+
+ private:
+  std::vector<std::string> texts_;
+  int count_ = 0;
+};
+
+// A text file's bytes as UTF-8: a byte-order mark selects UTF-8 or UTF-16
+// (LE, BE); without one, the ANSI code page on Windows, and elsewhere UTF-8
+// when the bytes are valid UTF-8, else Windows-1252.
+std::string decodeTextFile(std::string_view bytes);
+
+}  // namespace tessaro
