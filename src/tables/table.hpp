@@ -1,0 +1,122 @@
+#pragma once
+// A project table as the user typed it: a grid of strings described by a
+// schema (columns, attributes, root, size, key column). Loading, saving and
+// the row operations are the same for every table; each table adds only its
+// schema and its validator.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "common/atomic_file.hpp"
+#include "shell/catalogue.hpp"
+#include "shell/projects.hpp"
+#include "shell/texts.hpp"
+
+namespace tessaro {
+
+enum class CellEditor { RowNumber, Text, DropDown, CheckBox };
+
+struct ColumnSchema {
+  std::string attribute;          // empty for the row-number column
+  int headerText = -1;            // text-table index of the header
+  std::string fixedHeader;        // used when headerText is -1
+  CellEditor editor = CellEditor::Text;
+  std::vector<std::string> items; // drop-down choices
+  bool optional = false;          // may be missing from a row on load
+  std::string missingValue;       // cell text when an optional attribute is missing
+  int width = 64;                 // pixels
+  bool hidden = false;
+};
+
+// Which grid rows form the table when it is saved.
+enum class TableExtent {
+  UpToFirstBlankKey,  // rows from 1 down to the first row whose key cell is blank
+  SkipBlankKeyRows,   // every row whose key cell is not blank
+};
+
+struct TableSchema {
+  std::string window;         // "TFReceive_J1939_803"
+  std::string gridName = "sga";
+  ProjectFile file = ProjectFile::J1939Receive;
+  std::string rootName;       // root element written
+  bool writesVersionComment = true;
+  int gridRows = 251;         // header row included
+  std::vector<ColumnSchema> columns;  // column 0 is the row number
+  int keyColumn = 1;
+  TableExtent extent = TableExtent::UpToFirstBlankKey;
+
+  // Texts of the dialog.
+  int captionText = -1;
+  int descriptionText = -1;
+  int okText = -1, cancelText = -1, deleteRowText = -1, insertRowText = -1;  // -1: no button
+  int deleteQuestionText = -1;  // "Are you sure to delete the Row number "
+  int deleteQuestionSuffixText = -1;  // "?" in some dialogs
+  int errorPrefixText = -1;     // "Error in row " / "Error row "
+  int clientWidth = 780, clientHeight = 337;
+
+  int dataRows() const { return gridRows - 1; }
+  int columnOf(const std::string& attribute) const;  // -1 when none
+};
+
+// Grid rows 0..gridRows-1; row 0 is the header row and holds nothing here.
+class TableGrid {
+ public:
+  explicit TableGrid(const TableSchema& schema);
+
+  int rows() const { return static_cast<int>(cells_.size()); }
+  int columns() const { return columns_; }
+  const std::string& cell(int row, int col) const { return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
+  void setCell(int row, int col, std::string text) { cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text); }
+
+  // Row numbers in column 0, every other cell empty.
+  void clear();
+  // `Delete_Row`: rows below move up one; the last row becomes empty.
+  void Delete_Row(int row);
+  // `Insert_Row`: rows from `row` move down one (the last row's content is
+  // lost); `row` becomes empty.
+  void Insert_Row(int row);
+
+ private:
+  int columns_;
+  std::vector<std::vector<std::string>> cells_;
+};
+
+struct TableLoadResult {
+  bool ok = true;
+  std::string message;  // error (required attribute missing, malformed file) or warning
+  int rowsRead = 0;
+};
+
+// Clears the grid, then fills it from the file. A missing file gives an
+// empty table. A row without a required attribute stops the load; the rows
+// read so far stay. Rows beyond the grid are not shown and are reported.
+TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path& file, TableGrid& grid);
+
+// Rows that form the table (grid row numbers, ascending).
+std::vector<int> tableRows(const TableSchema& schema, const TableGrid& grid);
+
+// The document to save: root, version comment (when the table writes one),
+// one row per table row with the attributes in column order.
+void buildTableDocument(const TableSchema& schema, const TableGrid& grid, ProductType type,
+                        pugi::xml_document& doc);
+IoResult saveTable(const TableSchema& schema, const TableGrid& grid, ProductType type,
+                   const std::filesystem::path& file);
+
+// A failed validation: the grid row and the whole message to show.
+struct ValidationError {
+  int row = 0;
+  std::string message;
+  bool informationBox = false;  // shown as a plain information box (map codes)
+};
+using TableValidator =
+    std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
+
+// "Error in row " + row + "!! ..." from the schema's prefix text.
+ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int messageText);
+
+}  // namespace tessaro

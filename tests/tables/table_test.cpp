@@ -1,0 +1,157 @@
+#include "tables/table.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/xml_file.hpp"
+#include "temp_dir.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+// A small table: key "PGN", a check box and an optional column.
+TableSchema smallSchema(TableExtent extent = TableExtent::UpToFirstBlankKey) {
+  TableSchema s;
+  s.window = "TFSmall";
+  s.rootName = "Small";
+  s.gridRows = 5;
+  s.columns = {{"", 74, "", CellEditor::RowNumber},
+               {"PGN", 76},
+               {"Flag", 78, "", CellEditor::CheckBox},
+               {"Extra", 819, "", CellEditor::Text, {}, true, "N"}};
+  s.keyColumn = 1;
+  s.extent = extent;
+  s.errorPrefixText = 87;
+  return s;
+}
+
+std::vector<std::string> column(const TableGrid& g, int c) {
+  std::vector<std::string> v;
+  for (int r = 1; r < g.rows(); ++r) v.push_back(g.cell(r, c));
+  return v;
+}
+
+TEST(Table, LoadFillsRowsOptionalDefaultsAndStopsAtAMissingAttribute) {
+  TempDir dir;
+  const auto file = dir.path() / "small.xml";
+  const auto s = smallSchema();
+  TableGrid g(s);
+
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Small><row PGN=\" 0x1FEF1\" Flag=\"Y\" Extra=\"e\"/>"
+                                                "<row PGN=\"2\" Flag=\"\"/><x PGN=\"3\" Flag=\"N\"/></Small>")));
+  TableLoadResult r = loadTable(s, file, g);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(column(g, 1), (std::vector<std::string>{" 0x1FEF1", "2", "3", ""}));
+  EXPECT_EQ(column(g, 3), (std::vector<std::string>{"e", "N", "N", ""}));
+  EXPECT_EQ(column(g, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Small><row PGN=\"1\" Flag=\"Y\"/><row PGN=\"2\"/>"
+                                                "<row PGN=\"3\" Flag=\"N\"/></Small>")));
+  r = loadTable(s, file, g);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("row 2 has no attribute \"Flag\""), std::string::npos) << r.message;
+  EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "", "", ""}));
+}
+
+TEST(Table, FirstNodeNotTheRootOrMissingFileGivesAnEmptyTable) {
+  TempDir dir;
+  const auto s = smallSchema();
+  TableGrid g(s);
+  g.setCell(1, 1, "stale");
+  for (std::string text : {"<?xml version=\"1.0\"?><Small><row PGN=\"1\" Flag=\"Y\"/></Small>",
+                           "<!-- c --><Small><row PGN=\"1\" Flag=\"Y\"/></Small>"}) {
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", text));
+    EXPECT_TRUE(loadTable(s, dir.path() / "f.xml", g).ok);
+    EXPECT_EQ(g.cell(1, 1), "");
+  }
+  g.setCell(1, 1, "stale");
+  EXPECT_TRUE(loadTable(s, dir.path() / "none.xml", g).ok);
+  EXPECT_EQ(g.cell(1, 1), "");
+}
+
+TEST(Table, MalformedFileAndTooManyRowsAreReported) {
+  TempDir dir;
+  const auto s = smallSchema();
+  TableGrid g(s);
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "bad.xml", std::string("<Small><row PGN=\"1\"")));
+  TableLoadResult bad = loadTable(s, dir.path() / "bad.xml", g);
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.message.find("bad.xml"), std::string::npos);
+
+  std::string many = "<Small>";
+  for (int i = 1; i <= 6; ++i) many += "<row PGN=\"" + std::to_string(i) + "\" Flag=\"N\"/>";
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "many.xml", many + "</Small>"));
+  TableLoadResult r = loadTable(s, dir.path() / "many.xml", g);
+  EXPECT_TRUE(r.ok);
+  EXPECT_NE(r.message.find("holds 6 rows"), std::string::npos) << r.message;
+  EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST(Table, SaveWritesRowsUpToTheFirstBlankKeyExactly) {
+  const auto s = smallSchema();
+  TableGrid g(s);
+  g.setCell(1, 1, "0x1FEF1 ");
+  g.setCell(1, 2, "Y");
+  g.setCell(2, 1, "  ");  // blank key ends the table
+  g.setCell(3, 1, "3");
+  pugi::xml_document doc;
+  buildTableDocument(s, g, 5, doc);
+  EXPECT_EQ(serializeXml(doc),
+            "<Small><row PGN=\"0x1FEF1 \" Flag=\"Y\" Extra=\"\"/></Small><!--SW_VERSION = 1.402-->");
+
+  // Row 1 blank: root and comment only, whatever the rows below hold.
+  g.setCell(1, 1, "");
+  buildTableDocument(s, g, 2, doc);
+  EXPECT_EQ(serializeXml(doc), "<Small/><!--SW_VERSION = 1.204-->");
+
+  // Tables that skip blank keys save the rows below them without a gap.
+  const auto skip = smallSchema(TableExtent::SkipBlankKeyRows);
+  buildTableDocument(skip, g, 5, doc);
+  EXPECT_EQ(serializeXml(doc),
+            "<Small><row PGN=\"3\" Flag=\"\" Extra=\"\"/></Small><!--SW_VERSION = 1.402-->");
+}
+
+TEST(Table, DeleteAndInsertRows) {
+  const auto s = smallSchema();
+  TableGrid g(s);
+  for (int r = 1; r <= 4; ++r) g.setCell(r, 1, "p" + std::to_string(r));
+
+  TableGrid del = g;
+  del.Delete_Row(1);
+  EXPECT_EQ(column(del, 1), (std::vector<std::string>{"p2", "p3", "p4", ""}));
+  EXPECT_EQ(column(del, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
+
+  TableGrid ins = g;
+  ins.Insert_Row(2);  // the last row's content is lost
+  EXPECT_EQ(column(ins, 1), (std::vector<std::string>{"p1", "", "p2", "p3"}));
+
+  TableGrid last = g;
+  last.Delete_Row(4);
+  EXPECT_EQ(column(last, 1), (std::vector<std::string>{"p1", "p2", "p3", ""}));
+  last.Insert_Row(0);  // not a data row: nothing happens
+  last.Delete_Row(9);
+  EXPECT_EQ(column(last, 1), (std::vector<std::string>{"p1", "p2", "p3", ""}));
+}
+
+TEST(Table, RowErrorMessageShape) {
+  const auto s = smallSchema();
+  TextTable texts;
+  ValidationError e = rowError(s, texts, 3, 89);
+  EXPECT_EQ(e.row, 3);
+  EXPECT_EQ(e.message, "Error in row 3!! PGN must be between 0x0000 and 0xFFFF");
+}
+
+TEST(Table, SaveFailureIsReportedAndNothingElseChanges) {
+  TempDir dir;
+  const auto s = smallSchema();
+  TableGrid g(s);
+  g.setCell(1, 1, "1");
+  IoResult r = saveTable(s, g, 5, dir.path() / "gone" / "small.xml");
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(saveTable(s, g, 5, dir.path() / "small.xml"));
+  TableGrid back(s);
+  EXPECT_TRUE(loadTable(s, dir.path() / "small.xml", back).ok);
+  EXPECT_EQ(back.cell(1, 1), "1");
+}
+
+}  // namespace
