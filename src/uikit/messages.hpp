@@ -1,0 +1,56 @@
+#pragma once
+// The one way windows show messages: production shows message boxes, tests
+// record the texts and answer questions, so no test ever waits on a box.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace tessaro {
+
+class Messages {
+ public:
+  virtual ~Messages() = default;
+  virtual void error(QWidget* parent, const QString& text) = 0;
+  virtual void information(QWidget* parent, const QString& text) = 0;
+  // true for Yes.
+  virtual bool question(QWidget* parent, const QString& text) = 0;
+};
+
+// Message boxes of the desktop; the caption is the application's name.
+class BoxMessages : public Messages {
+ public:
+  void error(QWidget* parent, const QString& text) override;
+  void information(QWidget* parent, const QString& text) override;
+  bool question(QWidget* parent, const QString& text) override;
+};
+
+// For tests: remembers every message and answers questions from a queue
+// (Yes when the queue is empty).
+class RecordingMessages : public Messages {
+ public:
+  struct Entry {
+    enum Kind { Error, Information, Question } kind;
+    QString text;
+  };
+  void error(QWidget*, const QString& text) override { log.push_back({Entry::Error, text}); }
+  void information(QWidget*, const QString& text) override { log.push_back({Entry::Information, text}); }
+  bool question(QWidget*, const QString& text) override {
+    log.push_back({Entry::Question, text});
+    if (answers.isEmpty()) return true;
+    return answers.takeFirst();
+  }
+  QString lastText() const { return log.isEmpty() ? QString() : log.back().text; }
+
+  QList<Entry> log;
+  QList<bool> answers;
+};
+
+// The messages in use; BoxMessages unless a test installs another.
+Messages& messages();
+void setMessages(Messages* m);  // nullptr restores BoxMessages
+
+// UTF-8 core text to a Qt string.
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace tessaro
