@@ -86,7 +86,8 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
   const bool peerToPeer = img.words[kJ1939Flags] & 1u;
   std::int64_t dataOffset = 0;
   std::uint32_t count = 0;
-  for (const RowFields& r : TableFile::open(project, kReceiveFile).rows()) {
+  const TableFile table = TableFile::open(project, kReceiveFile);
+  for (const RowFields& r : table.rows()) {
     checkFrameCapacity(img, r);
     if (dataOffset > static_cast<std::int64_t>(kMaxReceiveDataOffset))
       r.fail("", "the receive data would start at byte " + std::to_string(dataOffset) +
@@ -124,7 +125,8 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
 void readTransmitFrames(const ProjectSource& project, Image& img) {
   std::int64_t dataOffset = 0;
   std::uint32_t count = 0;
-  for (const RowFields& r : TableFile::open(project, kTransmitFile).rows()) {
+  const TableFile table = TableFile::open(project, kTransmitFile);
+  for (const RowFields& r : table.rows()) {
     checkFrameCapacity(img, r);
     FrameEntry f;
     const std::uint32_t priority = u32(r.integer("Priority", 0));
@@ -176,7 +178,8 @@ std::uint8_t readFunction(const std::string& type) {
 
 std::uint32_t readRequests(const ProjectSource& project, const char* file, bool write, Image& img) {
   std::uint32_t count = 0;
-  for (const RowFields& r : TableFile::open(project, file).rows()) {
+  const TableFile table = TableFile::open(project, file);
+  for (const RowFields& r : table.rows()) {
     if (img.requests.size() >= kMaxRequests)
       r.fail("", "the request table holds at most " + std::to_string(kMaxRequests) +
                      " requests (write and read together)");

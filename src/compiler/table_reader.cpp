@@ -70,7 +70,7 @@ TableFile TableFile::open(const ProjectSource& source, const std::string& name) 
   return t;
 }
 
-std::vector<RowFields> TableFile::rows() const {
+std::vector<RowFields> TableFile::rows() const& {
   std::vector<RowFields> out;
   if (!present()) return out;
   int n = 0;

@@ -53,7 +53,10 @@ class TableFile {
 
   const std::string& name() const { return name_; }
   bool present() const { return xml_.ok(); }
-  std::vector<RowFields> rows() const;
+  // The rows point into this file's document: keep the file alive while
+  // they are used (hence no rows() on a temporary).
+  std::vector<RowFields> rows() const&;
+  std::vector<RowFields> rows() && = delete;
   pugi::xml_node root() const { return xml_.root(); }
 
  private:
