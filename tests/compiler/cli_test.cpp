@@ -72,6 +72,18 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_TRUE(contains(other.out, "product type 0 is not available yet")) << other.out;
 }
 
+TEST(TessaroCli, BuildsTheExamplePumpProject) {
+  // The example projects are built from a copy, so the source tree stays clean.
+  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
+  if (!fs::is_directory(examples / "Pump")) GTEST_SKIP() << "examples/Pump is not there yet";
+  TempDir tmp;
+  fs::copy(examples / "Pump", tmp.path() / "Pump", fs::copy_options::recursive);
+  CliRun r = cli({"build", (tmp.path() / "Pump").string()});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(cli({"dump", (tmp.path() / "Pump" / "bin" / "bank1.bin").string(),
+                 (tmp.path() / "Pump" / "bin" / "bank2.bin").string()}).code, 0);
+}
+
 TEST(TessaroCli, DumpDecodesAndVerifies) {
   Project p;
   ASSERT_EQ(cli({"build", p.dir.string()}).code, 0);
