@@ -220,7 +220,7 @@ void textBank1(std::ostringstream& o, const Bank1View& b) {
     for (std::size_t i = row; i < row + 16; ++i) any |= b.defaults[i] != 0xFF;
     if (!any) continue;
     char head[32];
-    std::snprintf(head, sizeof head, "    %04zu: ", row);
+    std::snprintf(head, sizeof head, "    %6zu: ", row);
     o << head << hexBytes(b.defaults, row, 16) << "\n";
   }
 }
