@@ -1,0 +1,117 @@
+#include "update/ui/boot_wizard.hpp"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "uikit/messages.hpp"
+#include "update/netloader.hpp"
+
+namespace tessaro {
+
+void placeAt(QWidget* w, int left, int top, int width) {
+  if (width > 0) {
+    w->resize(width, w->sizeHint().height());
+  } else {
+    w->adjustSize();
+  }
+  w->move(left, top);
+}
+
+BootWizardDialog::BootWizardDialog(UpdateDialogContext ctx, QWidget* parent)
+    : QDialog(parent), ctx_(std::move(ctx)) {
+  setFixedSize(350, 233);
+  auto named = [this](auto* w, const char* name) {
+    w->setObjectName(name);
+    return w;
+  };
+  L_SW_Code = named(new QLabel(ctx_.swCode, this), "L_SW_Code");
+  QFont bold = L_SW_Code->font();
+  bold.setBold(true);
+  bold.setPointSize(bold.pointSize() + 4);
+  L_SW_Code->setFont(bold);
+  placeAt(L_SW_Code, 16, 10, 318);
+  L_SW_Desc = named(new QLabel(this), "L_SW_Desc");
+  placeAt(L_SW_Desc, 16, 42, 318);
+
+  L_Options = named(new QLabel(this), "L_Options");
+  CB_Firmware = named(new QCheckBox(this), "CB_Firmware");
+  CB_Read_Firm = named(new QCheckBox(this), "CB_Read_Firm");
+  CB_Conf = named(new QCheckBox(this), "CB_Conf");
+  CB_Read_Conf = named(new QCheckBox(this), "CB_Read_Conf");
+  for (QCheckBox* b : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf}) b->setChecked(true);
+  placeAt(L_Options, 16, 75, 318);
+  placeAt(CB_Firmware, 36, 96, 290);
+  placeAt(CB_Read_Firm, 56, 119, 270);
+  placeAt(CB_Conf, 36, 142, 290);
+  placeAt(CB_Read_Conf, 56, 165, 270);
+
+  Btn_Cancel = named(new QPushButton(this), "Btn_Cancel");
+  Btn_Next = named(new QPushButton(this), "Btn_Next");
+  Btn_Update = named(new QPushButton(this), "Btn_Update");
+  for (QPushButton* b : {Btn_Cancel, Btn_Next, Btn_Update}) b->setAutoDefault(false);
+  placeAt(Btn_Cancel, 16, 198, 100);
+  placeAt(Btn_Next, 234, 198, 100);
+  placeAt(Btn_Update, 16, 198, 318);
+
+  page1_ = {Btn_Cancel, Btn_Next};
+  page2_ = {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update};
+
+  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Btn_Next, &QPushButton::clicked, this, &BootWizardDialog::Btn_NextClick);
+  connect(Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
+}
+
+void BootWizardDialog::setOptionTexts(int label, int first, int cancel, int next, int update) {
+  L_Options->setText(ctx_.qtext(label));
+  CB_Firmware->setText(ctx_.qtext(first));
+  CB_Read_Firm->setText(ctx_.qtext(first + 1));
+  CB_Conf->setText(ctx_.qtext(first + 2));
+  CB_Read_Conf->setText(ctx_.qtext(first + 3));
+  Btn_Cancel->setText(ctx_.qtext(cancel));
+  Btn_Next->setText(ctx_.qtext(next));
+  Btn_Update->setText(ctx_.qtext(update));
+}
+
+void BootWizardDialog::showEvent(QShowEvent* e) {
+  if (!e->spontaneous()) FormShow();
+  QDialog::showEvent(e);
+}
+
+void BootWizardDialog::FormShow() {
+  for (QWidget* w : page2_) w->hide();
+  for (QWidget* w : page1_) w->show();
+  preparePage1();
+}
+
+bool BootWizardDialog::onOptionsPage() const { return Btn_Update->isVisibleTo(this); }
+
+void BootWizardDialog::Btn_NextClick() {
+  if (!acceptPage1()) return;
+  for (QWidget* w : page1_) w->hide();
+  for (QWidget* w : page2_) w->show();
+}
+
+UpdateOptions BootWizardDialog::chosenOptions() const {
+  return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(), CB_Read_Conf->isChecked()};
+}
+
+void startUpdater(QWidget* parent, const UpdateDialogContext& ctx, const std::optional<UpdaterStart>& start,
+                  const std::optional<std::string>& netLoaderXml) {
+  if (!start) return;
+  if (start->netLoader) {
+    // NetLoader takes everything from its parameter file: never start it on
+    // an old one.
+    if (!netLoaderXml) return;
+    IoResult written = writeNetLoaderXml(ctx.folders(), *netLoaderXml);
+    if (!written) {
+      messages().error(parent, qs(written.message));
+      return;
+    }
+  }
+  if (ctx.startProgram) ctx.startProgram(start->program, start->commandLine);
+}
+
+}  // namespace tessaro

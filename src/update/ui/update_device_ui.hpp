@@ -1,0 +1,49 @@
+#pragma once
+// "Update Device": build the banks, then open the update dialog of the
+// product type's route.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "update/ui/boot_dialogs.hpp"
+
+namespace tessaro {
+
+// The four update dialogs, created once and kept for the run.
+class UpdateDialogSet {
+ public:
+  // Missing collaborators get the machine's own: ICMP echo and the COM port
+  // list.
+  UpdateDialogSet(UpdateDialogContext ctx, QWidget* parent);
+
+  const UpdateDialogContext& context() const { return ctx_; }
+  // Re-applies the text table to every dialog.
+  void Set_Lang();
+  QDialog* dialog(UpdateDialog d);
+
+  TFBootCAN* bootCan;
+  TFBootSer* bootSer;
+  TFBootTCP* bootTcp;
+  TFBoot* boot;
+  // How a dialog is shown; modal by default.
+  std::function<void(QDialog*)> showModal = [](QDialog* d) { d->exec(); };
+
+ private:
+  UpdateDialogContext ctx_;
+};
+
+struct UpdateDeviceSteps {
+  // Product type 8's module check; false stops the flow (it shows its own
+  // message). Empty: no check.
+  std::function<bool()> checkModules;
+  // Compiles the active project and writes its bank files; the message to
+  // show when that failed, nullopt on success.
+  std::function<std::optional<std::string>()> build;
+};
+
+// `Update_Device`: `board` is 1 for the USB button, 0 otherwise. A failed
+// build or bank write is shown and nothing is started, so an updater never
+// runs on old banks. Returns the dialog opened (None when the flow stopped).
+UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps);
+
+}  // namespace tessaro

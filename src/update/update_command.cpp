@@ -1,0 +1,133 @@
+#include "update/update_command.hpp"
+
+#include <filesystem>
+
+namespace tessaro {
+
+PathStyle PathStyle::native() {
+#ifdef _WIN32
+  return windows();
+#else
+  return {static_cast<char>(std::filesystem::path::preferred_separator), ""};
+#endif
+}
+
+std::string UpdateFolders::masterFile(const std::string& fileName) const {
+  return programFolder + style.separator + "MASTER" + style.separator + fileName;
+}
+
+std::string UpdateFolders::binFile(const std::string& fileName) const {
+  return projectPath + style.separator + "bin" + style.separator + fileName;
+}
+
+std::string UpdateFolders::binFolder() const { return binFile(""); }
+
+std::string UpdateFolders::programPath(const std::string& program) const {
+  return programFolder + style.separator + program + style.programSuffix;
+}
+
+std::string UpdateFolders::netLoaderXmlPath() const {
+  return programFolder + style.separator + "NetLoader.xml";
+}
+
+UpdateFolders UpdateFolders::native(const std::filesystem::path& programFolder,
+                                    const std::filesystem::path& projectPath) {
+  auto bare = [](const std::filesystem::path& p) {
+    std::string s = utf8Of(p);
+    const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
+    while (s.size() > 1 && (s.back() == sep || s.back() == '/')) s.pop_back();
+    return s;
+  };
+  return {bare(programFolder), bare(projectPath), PathStyle::native()};
+}
+
+std::string utf8Of(const std::filesystem::path& p) {
+  std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+std::filesystem::path pathFromUtf8(const std::string& s) {
+  return std::filesystem::path(std::u8string(s.begin(), s.end()));
+}
+
+std::string optionTokens(const UpdateOptions& o) {
+  std::string s;
+  s += o.firmware ? "FW " : "NO ";
+  s += o.readFirmware ? "FR " : "NO ";
+  s += o.configuration ? "PW " : "NO ";
+  s += o.readConfiguration ? "PR " : "NO ";
+  return s;
+}
+
+std::optional<UpdateOptions> optionsFromEntry(int entry, bool readBack) {
+  switch (entry) {
+    case 0: return UpdateOptions{true, readBack, true, readBack};
+    case 1: return UpdateOptions{true, readBack, false, false};
+    case 2: return UpdateOptions{false, false, true, readBack};
+    default: return std::nullopt;
+  }
+}
+
+std::string Update_Options(const std::string& prefix, int entry, bool readBack) {
+  auto o = optionsFromEntry(entry, readBack);
+  return o ? prefix + optionTokens(*o) : prefix;
+}
+
+std::string devicePortArgument(const std::string& port) {
+  if (port.starts_with("/") || port.starts_with("\\\\.\\")) return port;
+  return "\\\\.\\" + port;
+}
+
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The part every route shares: the program of the route and, after the
+// dialog's own head, the quoted firmware path and the quoted bank argument.
+// A dialog that does not serve the route starts nothing.
+std::optional<UpdaterStart> startOf(UpdateDialog dialog, const UpdateRoute& route, const UpdateFolders& f,
+                                    const std::string& head) {
+  if (route.dialog != dialog || route.program.empty()) return std::nullopt;
+  UpdaterStart s;
+  s.program = f.programPath(route.program);
+  if (route.netLoaderXml) {
+    s.netLoader = true;
+    return s;
+  }
+  s.commandLine = head + quoted(f.masterFile(route.firmwareFile)) + " " +
+                  quoted(route.bankFolder ? f.binFolder() : f.binFile(route.bankFile));
+  return s;
+}
+
+}  // namespace
+
+std::optional<UpdaterStart> bootCanStart(ProductType type, const UpdateFolders& f, const std::string& port,
+                                         int bitRateIndex, const UpdateOptions& o) {
+  return startOf(UpdateDialog::BootCAN, updateRoute(type, 0, 0), f,
+                 port + " " + std::to_string(bitRateIndex) + " " + optionTokens(o));
+}
+
+std::optional<UpdaterStart> bootUsbStart(ProductType type, const UpdateFolders& f, const std::string& port,
+                                         const std::optional<UpdateOptions>& o) {
+  std::string head = devicePortArgument(port) + " ";
+  if (o) head += optionTokens(*o);
+  return startOf(UpdateDialog::BootUSB, updateRoute(type, 1, 0), f, head);
+}
+
+std::optional<UpdaterStart> bootSerStart(ProductType type, const UpdateFolders& f, const std::string& port,
+                                         const UpdateOptions& o) {
+  std::string head = devicePortArgument(port) + " " + optionTokens(o);
+  if (type == 7) head += "PG LP ";
+  return startOf(UpdateDialog::BootSer, updateRoute(type, 0, 0), f, head);
+}
+
+std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& f, const std::string& ip,
+                                         const UpdateOptions& o) {
+  return startOf(UpdateDialog::BootTCP, updateRoute(type, 0, 1), f, ip + " 2007 " + optionTokens(o));
+}
+
+std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFolders& f) {
+  return startOf(UpdateDialog::BootEthernet, updateRoute(type, 0, 0), f, "");
+}
+
+}  // namespace tessaro

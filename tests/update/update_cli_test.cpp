@@ -1,0 +1,130 @@
+#include "update/update_cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/atomic_file.hpp"
+#include "temp_dir.hpp"
+#include "update/update_command.hpp"
+
+namespace tessaro {
+namespace {
+
+struct CliRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CliRun run(const std::vector<std::string>& args, const std::filesystem::path& programFolder) {
+  std::ostringstream out, err;
+  int code = runUpdateCommand(args, out, err, programFolder);
+  return {code, out.str(), err.str()};
+}
+
+class UpdateCli : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string prog = utf8Of(dir.path());
+  std::string project = utf8Of(dir.path() / "PROJECTS" / "Pump");
+  char s = static_cast<char>(std::filesystem::path::preferred_separator);
+  std::string sep = std::string(1, s);
+  std::string fw(const char* file) { return "\"" + prog + sep + "MASTER" + sep + file + "\" "; }
+  std::string bin(const char* file) { return "\"" + project + sep + "bin" + sep + file + "\""; }
+  std::string program(const char* name) { return prog + sep + name + PathStyle::native().programSuffix; }
+};
+
+TEST_F(UpdateCli, ReproducesTheDialogExamples) {
+  struct {
+    std::vector<std::string> args;
+    std::string program;
+    std::string commandLine;
+  } cases[] = {
+      {{"update-command", "--route", "can", "--port", "COM3", project},
+       program("CAN_40806_Update"),
+       "COM3 0 FW FR PW PR " + fw("sim40806.sim") + bin("")},
+      {{"--type", "5", "--route", "can", "--port", "COM3", "--bitrate-index", "8", project},
+       program("CAN_40806_Update"),
+       "COM3 8 FW FR PW PR " + fw("sim40806.sim") + bin("")},
+      {{"--route", "can", "--port", "COM3", "--options", "FW", project},
+       program("CAN_40806_Update"),
+       "COM3 0 FW NO NO NO " + fw("sim40806.sim") + bin("")},
+      {{"--route", "usb", "--port", "COM4", "--update-option", "2", "--read-back", project},
+       program("USB_40806_Update"),
+       "\\\\.\\COM4 NO NO PW PR " + fw("sim40806.sim") + bin("")},
+      {{"--type", "1", "--route", "tcp", "--ip", "192.168.2.205", project},
+       program("TCP_40802_Update"),
+       "192.168.2.205 2007 FW FR PW PR " + fw("sim40802.sim") + bin("bank.bin")},
+      {{"--type", "7", "--route", "serial", "--port", "COM1", "--options", "fw,pw", project},
+       program("Ser_40808_Update"),
+       "\\\\.\\COM1 FW NO PW NO PG LP " + fw("sim40808.sim") + bin("")},
+      {{"--type", "0", "--route", "usb", "--port", "COM2", project + sep},  // trailing separator ignored
+       program("USB_40801_Update"),
+       "\\\\.\\COM2 FW NO PW NO " + fw("sim40801.sim") + bin("bank.bin")},
+  };
+  for (const auto& c : cases) {
+    CliRun r = run(c.args, dir.path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "Program: " + c.program + "\nCommand line: " + c.commandLine + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NetLoader.xml"));
+}
+
+TEST_F(UpdateCli, NetLoaderRoutesWriteTheParameterFile) {
+  CliRun r = run({"--type", "2", "--route", "tcp", "--ip", "10.0.0.9", "--options", "FW,FR", project}, dir.path());
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string xmlPath = prog + sep + "NetLoader.xml";
+  EXPECT_EQ(r.out, "Program: " + program("NetLoader") + "\nCommand line: \nWrote " + xmlPath + "\n");
+  std::string xml = readFileBytes(dir.path() / "NetLoader.xml").value_or("");
+  EXPECT_NE(xml.find("<IP_Address_Dev>10.0.0.9</IP_Address_Dev>"), std::string::npos);
+  EXPECT_NE(xml.find("<Ope_FileName>" + prog + sep + "MASTER" + sep + "sim40803.sim</Ope_FileName>"),
+            std::string::npos);
+  EXPECT_EQ(xml.find("bank1.bin"), std::string::npos);
+
+  r = run({"--type", "10", "--route", "ethernet", "--ip", "10.0.0.10", "--update-option", "1", project}, dir.path());
+  ASSERT_EQ(r.code, 0) << r.err;
+  xml = readFileBytes(dir.path() / "NetLoader.xml").value_or("");
+  EXPECT_NE(xml.find("Sim40811.sim"), std::string::npos);
+  EXPECT_EQ(xml.find("Ope_WID_Data"), std::string::npos);
+  EXPECT_NE(xml.find("<Ope_GoToApp_After>1</Ope_GoToApp_After>"), std::string::npos);
+}
+
+TEST_F(UpdateCli, RefusesBadArguments) {
+  struct {
+    std::vector<std::string> args;
+    int code;
+    const char* errorPart;
+  } cases[] = {
+      {{project}, 2, "--route is required"},
+      {{"--route", "can", "--port", "COM3"}, 2, "project folder"},
+      {{"--route", "can", project}, 2, "needs --port"},
+      {{"--route", "fax", project}, 2, "unknown route"},
+      {{"--type", "11", "--route", "can", "--port", "COM1", project}, 2, "unknown product type"},
+      {{"--route", "can", "--port", "COM1", "--bitrate-index", "12", project}, 2, "--bitrate-index"},
+      {{"--route", "can", "--port", "COM1", "--options", "FW,XX", project}, 2, "unknown option"},
+      {{"--route", "usb", "--options", "FW", "--update-option", "1", project}, 2, "exclude"},
+      {{"--route", "usb", "--update-option", "3", project}, 2, "--update-option"},
+      {{"--type", "1", "--route", "tcp", "--ip", "10.0.0", project}, 2, "not an IPv4 address"},
+      {{"--type", "1", "--route", "tcp", project}, 2, "needs --ip"},
+      {{"--route", "can", "--port"}, 2, "--port needs a value"},
+      {{"--type", "7", "--route", "can", "--port", "COM1", project}, 1, "has no can update route"},
+      {{"--type", "5", "--route", "tcp", "--ip", "1.2.3.4", project}, 1, "has no tcp update route"},
+  };
+  for (const auto& c : cases) {
+    CliRun r = run(c.args, dir.path());
+    EXPECT_EQ(r.code, c.code) << c.errorPart;
+    EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(UpdateCli, ReportsAFailedWrite) {
+  CliRun r = run({"--type", "7", "--route", "tcp", "--ip", "1.2.3.4", project}, dir.path() / "missing");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("NetLoader.xml"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/atomic_file.hpp"
+#include "platform/ping_icmp.hpp"
+#include "temp_dir.hpp"
+#include "test_support.hpp"
+#include "uikit/messages.hpp"
+#include "uikit/snapshot.hpp"
+#include "update/netloader.hpp"
+#include "update/ui/boot_dialogs.hpp"
+
+namespace tessaro {
+namespace {
+
+using test::FakeNetwork;
+using test::StartRecord;
+
+class UpdateDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setMessages(&recorded);
+    bootOptionsMemory() = {};
+    std::filesystem::create_directories(dir.path() / "MASTER");
+    std::filesystem::create_directories(dir.path() / "PROJECTS" / "Pump" / "bin");
+  }
+  void TearDown() override { setMessages(nullptr); }
+
+  UpdateDialogContext context(ProductType type) {
+    UpdateDialogContext c;
+    c.type = type;
+    c.swCode = QString::fromLatin1(productInfoOrDefault(type).swCode);
+    c.programFolder = dir.path();
+    c.projectPath = [this] { return dir.path() / "PROJECTS" / "Pump"; };
+    c.startProgram = [this](const std::string& p, const std::string& l) { starts.push_back({p, l}); };
+    c.listComPorts = [this] { return ports; };
+    c.echo = net.echo();
+    c.clock = net.clock();
+    c.lastIpAddress = [this] { return lastIp; };
+    c.setLastIpAddress = [this](const std::string& ip) { lastIp = ip; };
+    return c;
+  }
+  std::string prog(const std::string& name = "") const { return dir.path().string() + (name.empty() ? "" : "/" + name); }
+  std::string fw(const char* file) const { return "\"" + prog("MASTER/") + file + "\" "; }
+  std::string bin(const char* file) const { return "\"" + prog("PROJECTS/Pump/bin/") + file + "\""; }
+  QStringList errors() const {
+    QStringList l;
+    for (const auto& e : recorded.log) l << e.text;
+    return l;
+  }
+  static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+  static void setIp(IpEdits* ip, const std::array<const char*, 4>& f) {
+    for (int i = 0; i < 4; ++i) ip->edits[i]->setText(f[i]);
+  }
+
+  TempDir dir;
+  RecordingMessages recorded;
+  std::vector<StartRecord> starts;
+  std::vector<std::string> ports{"COM3", "COM7"};
+  FakeNetwork net;
+  std::string lastIp = "192.168.2.205";
+};
+
+TEST_F(UpdateDialogs, BootCanPagesAndCommandLine) {
+  TFBootCAN d(context(5));
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Update Device by CAN Bus");
+  EXPECT_EQ(d.size(), QSize(350, 233));
+  EXPECT_EQ(d.L_SW_Code->text(), "SW40806");
+  EXPECT_FALSE(d.onOptionsPage());
+  EXPECT_EQ(d.L_COM_List->pos(), QPoint(16, 75));
+  EXPECT_EQ(d.CB_Com->pos(), QPoint(36, 97));
+  EXPECT_EQ(d.Btn_COM_List->pos(), QPoint(191, 94));
+  EXPECT_EQ(d.L_Baud->pos(), QPoint(16, 136));
+  EXPECT_EQ(d.CB_CAN_Search->pos(), QPoint(36, 158));
+  ASSERT_EQ(d.CB_CAN_Search->count(), 12);
+  EXPECT_EQ(d.CB_CAN_Search->itemText(0), "Search Baudrate");
+  EXPECT_EQ(d.CB_CAN_Search->itemText(8), "250000");
+  EXPECT_EQ(d.CB_Com->count(), 2);
+  EXPECT_EQ(d.CB_Com->currentText(), "COM3");
+  saveSnapshot(&d, "TFBootCAN_page1");
+
+  d.CB_Com->setCurrentIndex(1);
+  d.CB_CAN_Search->setCurrentIndex(8);
+  click(d.Btn_Next);
+  ASSERT_TRUE(d.onOptionsPage());
+  EXPECT_FALSE(d.Btn_Next->isVisible());
+  EXPECT_FALSE(d.Btn_Cancel->isVisible());
+  EXPECT_FALSE(d.CB_Com->isVisible());
+  EXPECT_EQ(d.L_Options->pos(), QPoint(16, 75));
+  EXPECT_EQ(d.CB_Firmware->pos(), QPoint(36, 96));
+  EXPECT_EQ(d.CB_Read_Firm->pos(), QPoint(56, 119));
+  EXPECT_EQ(d.CB_Conf->pos(), QPoint(36, 142));
+  EXPECT_EQ(d.CB_Read_Conf->pos(), QPoint(56, 165));
+  EXPECT_EQ(d.Btn_Update->x(), 16);
+  EXPECT_EQ(d.Btn_Update->text(), "Execute Update Firmware");
+  saveSnapshot(&d, "TFBootCAN_page2");
+
+  // Each box on its own: a read-back may stay checked without its write.
+  d.CB_Read_Firm->setChecked(false);
+  d.CB_Conf->setChecked(false);
+  click(d.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, prog("CAN_40806_Update"));
+  EXPECT_EQ(starts[0].commandLine, "COM7 8 FW NO NO PR " + fw("sim40806.sim") + bin(""));
+  EXPECT_TRUE(d.isVisible());  // stays open on the options page
+  EXPECT_TRUE(d.onOptionsPage());
+  EXPECT_TRUE(recorded.log.isEmpty());
+
+  // Shown again: page 1 with a fresh list; the boxes keep their state.
+  d.hide();
+  ports = {"COM9"};
+  d.show();
+  EXPECT_FALSE(d.onOptionsPage());
+  EXPECT_EQ(d.CB_Com->currentText(), "COM9");
+  EXPECT_FALSE(d.CB_Conf->isChecked());
+  ports = {"COM2", "COM4"};
+  click(d.Btn_COM_List);
+  EXPECT_EQ(d.CB_Com->count(), 2);
+  EXPECT_EQ(d.CB_Com->currentText(), "COM2");
+}
+
+TEST_F(UpdateDialogs, NextWithoutPortShowsTheMessage) {
+  ports.clear();
+  TFBootCAN can(context(5));
+  can.show();
+  click(can.Btn_Next);
+  EXPECT_FALSE(can.onOptionsPage());
+  TFBootSer ser(context(7));
+  ser.show();
+  click(ser.Btn_Next);
+  EXPECT_FALSE(ser.onOptionsPage());
+  EXPECT_EQ(errors(), QStringList({"Error! Select the COM port to use for the Update",
+                                   "Error! Select the COM port to use for the Update"}));
+  EXPECT_TRUE(starts.empty());
+}
+
+TEST_F(UpdateDialogs, BootSerStepsAndTheExtraTokensOfType7) {
+  TFBootSer d(context(7));
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Update Device by Serial");
+  EXPECT_EQ(d.L_Steps[0]->text(), "Follow these steps to update from RS232:");
+  EXPECT_EQ(d.L_Steps[4]->text(), "4 - Turn ON the Device");
+  const QPoint steps[] = {{16, 75}, {36, 93}, {36, 112}, {36, 131}, {36, 176}};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(d.L_Steps[i]->pos(), steps[i]) << i;
+  EXPECT_EQ(d.CB_Com->pos(), QPoint(54, 151));
+  EXPECT_EQ(d.Btn_COM_List->pos(), QPoint(209, 148));
+  saveSnapshot(&d, "TFBootSer_page1");
+  click(d.Btn_Next);
+  click(d.Btn_Update);
+
+  TFBootSer nine(context(9));
+  nine.show();
+  click(nine.Btn_Next);
+  click(nine.Btn_Update);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[0].program, prog("Ser_40808_Update"));
+  EXPECT_EQ(starts[0].commandLine, "\\\\.\\COM3 FW FR PW PR PG LP " + fw("sim40808.sim") + bin(""));
+  EXPECT_EQ(starts[1].program, prog("Ser_40810_Update"));
+  EXPECT_EQ(starts[1].commandLine, "\\\\.\\COM3 FW FR PW PR " + fw("sim40810.sim") + bin(""));
+}
+
+TEST_F(UpdateDialogs, BootTcpPingNextAndExecute) {
+  lastIp = "10.1.2.3";
+  TFBootTCP d(context(1));
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Update Firmware from Etherner (UDP)");
+  EXPECT_EQ(d.L_IP_Address->text(), "Insert the IP Address of HD40802");
+  EXPECT_EQ(d.L_IP_Address->pos(), QPoint(16, 75));
+  const int lefts[] = {35, 91, 147, 203};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(d.ip->edits[i]->pos(), QPoint(lefts[i], 97));
+  EXPECT_EQ(d.L_Ping->pos(), QPoint(16, 136));
+  EXPECT_EQ(d.Btn_Ping->pos(), QPoint(35, 155));
+  EXPECT_EQ(d.LPing->pos(), QPoint(151, 163));
+  EXPECT_EQ(d.ip->address(), "10.1.2.3");
+
+  click(d.Btn_Next);  // no ping yet
+  EXPECT_EQ(recorded.lastText(), "Device not found in network");
+  EXPECT_FALSE(d.onOptionsPage());
+
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), "Device Found!");
+  EXPECT_TRUE(d.LPing->styleSheet().contains("#008000"));
+  EXPECT_EQ(net.echoes, 2);
+  EXPECT_EQ(net.lastTarget, "10.1.2.3");
+  saveSnapshot(&d, "TFBootTCP_page1");
+
+  // Changing the address takes the ping's success away.
+  d.ip->edits[3]->setText("4");
+  emit d.ip->edits[3]->textEdited("4");
+  click(d.Btn_Next);
+  EXPECT_FALSE(d.onOptionsPage());
+  EXPECT_EQ(recorded.log.size(), 2);
+
+  click(d.Btn_Ping);
+  click(d.Btn_Next);
+  ASSERT_TRUE(d.onOptionsPage());
+  EXPECT_EQ(lastIp, "10.1.2.4");
+  EXPECT_EQ(d.CB_Firmware->text(), "Firmware");
+  EXPECT_EQ(d.CB_Read_Conf->text(), "Read Project when finish");
+  saveSnapshot(&d, "TFBootTCP_page2");
+  click(d.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, prog("TCP_40802_Update"));
+  EXPECT_EQ(starts[0].commandLine, "10.1.2.4 2007 FW FR PW PR " + fw("sim40802.sim") + bin("bank.bin"));
+  EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(UpdateDialogs, BootTcpNotFoundAndBadAddress) {
+  net.answers = false;
+  TFBootTCP d(context(3));
+  d.show();
+  EXPECT_EQ(d.L_IP_Address->text(), "Insert the IP Address of HD40804");
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), "Device Not Found!");
+  EXPECT_TRUE(d.LPing->styleSheet().contains("#ff0000"));
+  EXPECT_EQ(net.echoes, 26);  // 400 ms each until 10 001 ms have passed
+
+  setIp(d.ip, {"10", "0", "0", ""});
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), "Error!!! Check the Ip Address");
+  EXPECT_EQ(net.echoes, 26);
+  click(d.Btn_Next);
+  EXPECT_EQ(recorded.lastText(), "Device not found in network");
+  EXPECT_EQ(lastIp, "192.168.2.205");  // only a successful ping stores it
+}
+
+TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
+  TFBootTCP d(context(2));
+  d.show();
+  click(d.Btn_Ping);
+  click(d.Btn_Next);
+  d.CB_Read_Firm->setChecked(false);
+  click(d.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, prog("NetLoader"));
+  EXPECT_EQ(starts[0].commandLine, "");
+  const UpdateFolders f = UpdateFolders::native(dir.path(), dir.path() / "PROJECTS" / "Pump");
+  EXPECT_EQ(readFileBytes(dir.path() / "NetLoader.xml"),
+            netLoaderXml(2, f, "192.168.2.205", {true, false, true, true}, NetLoaderWriter::BootTCP));
+
+  // A parameter file that cannot be written: shown, and NetLoader not started.
+  UpdateDialogContext bad = context(7);
+  bad.programFolder = dir.path() / "missing";
+  TFBootTCP t(bad);
+  t.show();
+  click(t.Btn_Ping);
+  click(t.Btn_Next);
+  click(t.Btn_Update);
+  EXPECT_EQ(starts.size(), 1u);
+  ASSERT_FALSE(recorded.log.isEmpty());
+  EXPECT_TRUE(recorded.lastText().contains("NetLoader.xml"));
+}
+
+TEST_F(UpdateDialogs, AddressEditsTakeValidAddressesAndDotsMoveOn) {
+  lastIp = "10.0.0";  // three fields: not valid
+  TFBootTCP d(context(1));
+  setIp(d.ip, {"1", "2", "3", "4"});
+  d.show();
+  EXPECT_EQ(d.ip->address(), "1.2.3.4");
+
+  setIp(d.ip, {"", "", "", ""});
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  d.ip->edits[0]->setFocus();
+  for (char c : std::string("192.168.2.5")) QTest::keyClick(QApplication::focusWidget(), c);
+  EXPECT_EQ(d.ip->edits[0]->text(), "192");
+  EXPECT_EQ(d.ip->edits[1]->text(), "168");
+  EXPECT_EQ(d.ip->edits[2]->text(), "2");
+  EXPECT_EQ(d.ip->edits[3]->text(), "5");
+}
+
+TEST_F(UpdateDialogs, BootUsbRemembersItsOptions) {
+  TFBoot d(context(5));
+  d.setFormType(TFBoot::Usb);
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Update Device by USB");
+  EXPECT_EQ(d.L_SW_Desc->text(), "Update Device Using the USB Port");
+  EXPECT_TRUE(d.P_Serial->isVisible());
+  EXPECT_FALSE(d.P_IP_Address->isVisible());
+  EXPECT_FALSE(d.P_Eth_Search->isVisible());
+  EXPECT_EQ(d.width(), 449);
+  EXPECT_EQ(d.height(), d.P_Title->height() + d.P_Serial->height() + d.P_Options->height() + d.P_Button->height());
+  EXPECT_EQ(d.CB_Update_Options->currentText(), "Firmware + Configuration");
+  EXPECT_FALSE(d.CB_Update_Option_Read_Back->isChecked());
+  EXPECT_EQ(d.CB_COM_Port->currentText(), "COM3");
+  saveSnapshot(&d, "TFBoot_usb");
+
+  d.CB_COM_Port->setCurrentIndex(1);
+  d.CB_Update_Options->setCurrentIndex(2);
+  d.CB_Update_Option_Read_Back->setChecked(true);
+  click(d.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, prog("USB_40806_Update"));
+  EXPECT_EQ(starts[0].commandLine, "\\\\.\\COM7 NO NO PW PR " + fw("sim40806.sim") + bin(""));
+
+  d.hide();
+  d.show();
+  EXPECT_EQ(d.CB_Update_Options->currentIndex(), 2);
+  EXPECT_TRUE(d.CB_Update_Option_Read_Back->isChecked());
+
+  // The Ethernet form shares the remembered options.
+  TFBoot eth(context(10));
+  eth.setFormType(TFBoot::Ethernet);
+  eth.show();
+  EXPECT_EQ(eth.CB_Update_Options->currentIndex(), 2);
+}
+
+TEST_F(UpdateDialogs, BootEthernetPingsThenStartsNetLoader) {
+  TFBoot d(context(10));
+  d.setFormType(TFBoot::Ethernet);
+  d.show();
+  EXPECT_EQ(d.windowTitle(), "Update Device by Ethernet (UDP)");
+  EXPECT_EQ(d.L_IP_Address->text(), "Insert the IP Address of Device");
+  EXPECT_FALSE(d.P_Serial->isVisible());
+  EXPECT_TRUE(d.P_IP_Address->isVisible());
+  EXPECT_EQ(d.height(), d.P_Title->height() + d.P_IP_Address->height() + d.P_Options->height() + d.P_Button->height());
+  EXPECT_EQ(d.ip->address(), "192.168.2.205");
+  saveSnapshot(&d, "TFBoot_ethernet");
+
+  d.CB_Update_Options->setCurrentIndex(1);
+  d.CB_Update_Option_Read_Back->setChecked(true);
+  click(d.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].program, prog("NetLoader"));
+  EXPECT_EQ(starts[0].commandLine, "");
+  const UpdateFolders f = UpdateFolders::native(dir.path(), dir.path() / "PROJECTS" / "Pump");
+  EXPECT_EQ(readFileBytes(dir.path() / "NetLoader.xml"),
+            netLoaderXml(10, f, "192.168.2.205", *optionsFromEntry(1, true), NetLoaderWriter::BootEthernet));
+
+  net.answers = false;
+  click(d.Btn_Update);
+  EXPECT_EQ(net.echoes, 2 + 13);  // 5001 ms in 400 ms steps
+  setIp(d.ip, {"300", "1", "1", "1"});
+  click(d.Btn_Update);
+  EXPECT_EQ(errors(), QStringList({"Device Not Found!", "Error!!! Check the Ip Address"}));
+  EXPECT_EQ(starts.size(), 1u);
+}
+
+// The machine's own ICMP echo behind the Ping button.
+TEST_F(UpdateDialogs, RealPing) {
+  if (icmpEcho("127.0.0.1").kind == EchoResult::Error) GTEST_SKIP() << icmpEcho("127.0.0.1").error;
+  UpdateDialogContext c = context(1);
+  c.echo = [](const std::string& ip) { return icmpEcho(ip); };
+  c.clock = steadyMilliseconds;
+  TFBootTCP d(c);
+  d.show();
+  setIp(d.ip, {"127", "0", "0", "1"});
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), "Device Found!");
+
+  // TEST-NET-3: nobody answers; the check gives up after about 10 s.
+  setIp(d.ip, {"203", "0", "113", "77"});
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), "Device Not Found!");
+
+  setIp(d.ip, {"host", "example", "com", ""});
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), "Error!!! Check the Ip Address");
+}
+
+}  // namespace
+}  // namespace tessaro

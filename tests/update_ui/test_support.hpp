@@ -1,0 +1,39 @@
+#pragma once
+// What the update dialog tests share: a recorded updater start, a real start
+// through QProcess for the end-to-end tests, and a fake ICMP network.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "update/ui/update_context.hpp"
+
+namespace tessaro::test {
+
+struct StartRecord {
+  std::string program;
+  std::string commandLine;
+};
+
+// Splits a command line the way the updaters read it: blanks separate,
+// double quotes group and are removed, a backslash is a plain character.
+std::vector<std::string> splitUpdaterCommandLine(const std::string& line);
+
+// Starts the program with the split command line and waits for it to end.
+void startAndWait(const std::string& program, const std::string& commandLine);
+
+// Writes an executable stand-in updater `name` into `folder` that records its
+// arguments, one per line, into <folder>/<name>.args.
+void writeRecordingUpdater(const std::filesystem::path& folder, const std::string& name);
+std::vector<std::string> recordedArguments(const std::filesystem::path& folder, const std::string& name);
+
+// A network where every echo takes 400 ms of a fake clock.
+struct FakeNetwork {
+  bool answers = true;
+  std::int64_t now = 0;
+  int echoes = 0;
+  std::string lastTarget;
+  EchoFunction echo();
+  MillisecondClock clock();
+};
+
+}  // namespace tessaro::test
