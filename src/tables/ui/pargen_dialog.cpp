@@ -36,7 +36,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 CollapsibleGroupBox::CollapsibleGroupBox(const QString& name, QWidget* parent) : QGroupBox(parent) {
   setObjectName(name);
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(6, 6, 6, 6);
+  outer->setContentsMargins(4, 4, 4, 4);
   content_ = new QWidget(this);
   content_->setObjectName(QStringLiteral("P_") + name.mid(3));
   outer->addWidget(content_);
@@ -125,7 +125,7 @@ void TFParGen::FormCreate() {
   layout->addWidget(title);
 
   auto* boxes = new QVBoxLayout();
-  boxes->setContentsMargins(8, 0, 8, 0);
+  boxes->setContentsMargins(4, 0, 4, 0);
   boxes->setSpacing(6);
   for (const ParGenGroup& g : settings_.schema().groups()) {
     auto* box = new CollapsibleGroupBox(q(g.name), this);
@@ -249,9 +249,9 @@ void TFParGen::buildGroup(CollapsibleGroupBox* box, const std::string& groupName
     if (line.leadIsCheckBox && n == 0) {
       grid->addWidget(line.lead, row, 0, 1, 5);
     } else if (line.leadIsCheckBox && n == 1) {
-      // A long option caption keeps its room; its value takes the last column.
-      grid->addWidget(line.lead, row, 0, 1, 4);
-      grid->addWidget(line.controls[0], row, 4);
+      // A long option caption keeps its room; its value takes the last two columns.
+      grid->addWidget(line.lead, row, 0, 1, 3);
+      grid->addWidget(line.controls[0], row, 3, 1, 2);
     } else {
       int col = 1;
       if (line.lead) grid->addWidget(line.lead, row, 0);
@@ -339,9 +339,12 @@ void TFParGen::RePosition_Objects() {
 }
 
 void TFParGen::Move_GroupBoxs() {
+  // Inner layouts first, so every box reports the height of what it shows now.
   for (auto& [g, box] : groups_) {
-    if (box->isExpanded()) box->content()->updateGeometry();
-    box->updateGeometry();
+    for (QLayout* l : {box->content()->layout(), box->layout()}) {
+      l->invalidate();
+      l->activate();
+    }
   }
   if (QLayout* l = layout()) {
     l->invalidate();
