@@ -90,13 +90,13 @@ std::string ParGenSettings::normalised(const ParGenSetting& s, const std::string
   return text;
 }
 
-bool ParGenSettings::load(const std::filesystem::path& file) {
+ParGenSettings::LoadResult ParGenSettings::load(const std::filesystem::path& file) {
   setDefaults();
   XmlFile f = loadXmlFile(file);
-  if (f.status == XmlFile::Status::Missing) return true;
-  if (!f.ok()) return false;
+  if (f.status == XmlFile::Status::Missing) return {};
+  if (!f.ok()) return {false, "The file " + displayPath(file) + " cannot be read: " + f.error};
   loadFrom(f.root());
-  return true;
+  return {};
 }
 
 void ParGenSettings::loadFrom(pugi::xml_node root) {

@@ -120,8 +120,13 @@ class ParGenSettings {
   void setDefaults();
   // Loads the file; a missing, unreadable or malformed file, a document
   // whose first node is not an element, and missing elements give defaults.
-  // False when the file exists but could not be read as XML.
-  bool load(const std::filesystem::path& file);
+  // Not ok (with a message naming the file) when the file exists but could
+  // not be read as XML.
+  struct LoadResult {
+    bool ok = true;
+    std::string message;
+  };
+  LoadResult load(const std::filesystem::path& file);
   void loadFrom(pugi::xml_node root);
 
   // Text of a setting; empty for an element the type does not store.

@@ -107,6 +107,15 @@ TEST_F(ParGenDialogTest, LoadingFillsTheControlsAndMissingElementsTakeDefaults) 
   EXPECT_FALSE(d->isChanged());
 }
 
+TEST_F(ParGenDialogTest, UnreadableFileIsReportedAndOpensWithDefaults) {
+  ASSERT_TRUE(writeFileAtomic(file(), std::string("<Par_Gen><J1939_TIMEOUT>7</J1939")));
+  auto d = open(5);
+  ASSERT_EQ(errors().size(), 1);
+  EXPECT_TRUE(errors()[0].contains("ParGen.xml")) << errors()[0].toStdString();
+  EXPECT_EQ(child<QLineEdit>(d.get(), "E_TO_J1939")->text(), "0");
+  EXPECT_EQ(fileBytes(), "<Par_Gen><J1939_TIMEOUT>7</J1939");  // only OK replaces it
+}
+
 TEST_F(ParGenDialogTest, FailedCheckShowsTheMessageAndLeavesTheFileUntouched) {
   const std::string before = "<Par_Gen><J1939_TIMEOUT>5</J1939_TIMEOUT></Par_Gen><!--old-->";
   ASSERT_TRUE(writeFileAtomic(file(), before));

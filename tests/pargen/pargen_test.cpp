@@ -754,8 +754,12 @@ TEST(ParGenFile, MalformedFileIsReportedToTheCaller) {
   const auto file = dir.path() / "ParGen.xml";
   ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen><J1939")));
   ParGenSettings s(5);
-  EXPECT_FALSE(s.load(file));
-  EXPECT_TRUE(s.load(dir.path() / "missing.xml"));
+  s.setValue("J1939_TIMEOUT", "9");
+  auto r = s.load(file);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("ParGen.xml"), std::string::npos) << r.message;
+  EXPECT_EQ(s.value("J1939_TIMEOUT"), "0");
+  EXPECT_TRUE(s.load(dir.path() / "missing.xml").ok);
 }
 
 TEST(ParGenFile, SaveKeepsOnlyTheTypesSettingsAndTheConstants) {
@@ -765,7 +769,7 @@ TEST(ParGenFile, SaveKeepsOnlyTheTypesSettingsAndTheConstants) {
       file, std::string("<Par_Gen><Profi_Baud>4</Profi_Baud><Profi_ID>17</Profi_ID><J1939_TIMEOUT>9</J1939_TIMEOUT>"
                         "<Foo>1</Foo></Par_Gen><!--SW_VERSION = 0.1-->")));
   ParGenSettings s(8);
-  ASSERT_TRUE(s.load(file));
+  ASSERT_TRUE(s.load(file).ok);
   ASSERT_TRUE(s.save(file));
   auto bytes = readFileBytes(file);
   ASSERT_TRUE(bytes);
@@ -795,7 +799,7 @@ TEST(ParGenFile, TypedTextRoundTripsExactly) {
   s.setValue("MODBUS_MASTER_PARITY", "2");
   ASSERT_TRUE(s.save(file));
   ParGenSettings r(5);
-  ASSERT_TRUE(r.load(file));
+  ASSERT_TRUE(r.load(file).ok);
   EXPECT_EQ(r.asMap(), s.asMap());
 }
 
