@@ -134,9 +134,13 @@ void ConfRegs806Model::Decode_String_Setting() {
   }
 }
 
+bool ConfRegs806Model::acceptsPosition(int gridRow, int col) const {
+  if (gridRow < 1 || gridRow > rowCount()) return false;
+  return Type_Points == StatusMap ? col == 1 : (col == 1 || col == 2);
+}
+
 bool ConfRegs806Model::importPosition(int gridRow, int col, int position) {
-  if (position < 1 || gridRow < 1 || gridRow > rowCount()) return false;
-  if (Type_Points == StatusMap ? col != 1 : (col != 1 && col != 2)) return false;
+  if (position < 1 || !acceptsPosition(gridRow, col)) return false;
   setCell(gridRow, col, std::to_string(position));
   return true;
 }

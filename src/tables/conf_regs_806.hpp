@@ -91,6 +91,9 @@ class ConfRegs806Model {
   // and 2 until the first faulty pair; other rows keep "<None>".
   void Decode_String_Setting();
 
+  // Whether an imported position may go into this cell: a data cell of
+  // either column in a register map, only the byte column in a status map.
+  bool acceptsPosition(int gridRow, int col) const;
   // `Btn_ImportClick`: writes a position into the current cell when that
   // cell takes positions. True when written.
   bool importPosition(int gridRow, int col, int position);
