@@ -25,7 +25,7 @@ ColumnSchema checkBox(const char* attribute, int header, int width) {
   return c;
 }
 ColumnSchema dataPage(int header) {
-  ColumnSchema c = text("DataPage", header, 70);
+  ColumnSchema c = text("DataPage", header, 68);
   c.editor = CellEditor::DropDown;
   c.items = {"0", "1"};
   return c;
@@ -61,7 +61,7 @@ TableSchema receiveJ1939_803Schema(ProductType type) {
                text("StartByte", 79, 70),
                text("NumBytes", 80, 70),
                checkBox("CancelData", 81, 80),
-               text("Mnemonic", 82, 170)};
+               text("Mnemonic", 82, 140)};
   s.keyColumn = rx803::PGN;
   s.captionText = 72;
   s.descriptionText = 73;
@@ -82,21 +82,21 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
   s.rootName = "TransmitJ1939";
   s.writesVersionComment = oneOf(type, {0, 1, 2, 4, 5});
   s.gridRows = 251;
-  ColumnSchema defaults = text("DefaultValues", 819, 180);
+  ColumnSchema defaults = text("DefaultValues", 819, 150);
   defaults.optional = true;  // rows written by earlier versions lack it
   defaults.hidden = type != 5;
   s.columns = {rowNumber(95),
                text("Priority", 96, 55),
                dataPage(97),
-               text("PGN", 98, 70),
-               text("SourceAddress", 99, 95),
+               text("PGN", 98, 62),
+               text("SourceAddress", 99, 92),
                text("NumByte", 329, 65),
                checkBox("Request", 330, 60),
                checkBox("DataChange", 331, 80),
                checkBox("OnTimer", 332, 65),
                text("SendTimer", 333, 75),
                defaults,
-               text("Mnemonic", 102, 150)};
+               text("Mnemonic", 102, type == 5 ? 110 : 96)};
   s.keyColumn = tx803::PGN;
   s.captionText = 93;
   s.descriptionText = 94;

@@ -30,7 +30,7 @@ TableSchema requestSchema(ProductType type) {
 }
 
 ColumnSchema mapColumn(int header) {
-  ColumnSchema c = column("Regs_Status_Map", header, 170);
+  ColumnSchema c = column("Regs_Status_Map", header, 150);
   c.optional = true;
   return c;
 }
@@ -100,13 +100,13 @@ TableSchema modbusReadReq806Schema(ProductType type) {
   s.file = ProjectFile::ModbusReadReq;
   s.columns = {column("", 278, 40, CellEditor::RowNumber),
                column("SlaveID", 279, 60),
-               column("Type", 280, 120, CellEditor::DropDown),
+               column("Type", 280, 115, CellEditor::DropDown),
                column("Address", 281, 65),
                column("NPoint", 282, 60),
                column("PollTime", 283, 70),
                column("MaxError", 284, 70),
                mapColumn(710),
-               column("Mnemonic", 287, 120)};
+               column("Mnemonic", 287, 100)};
   s.columns[2].items = {"Coil Status", "Input Status", "Holding Register", "Input Register"};
   s.captionText = 276;
   s.descriptionText = 277;
@@ -130,15 +130,15 @@ TableSchema modbusWriteReq806Schema(ProductType type) {
   onCmd.hidden = type != 5;
   s.columns = {column("", 251, 40, CellEditor::RowNumber),
                column("SlaveID", 252, 60),
-               column("Type", 253, 120, CellEditor::DropDown),
+               column("Type", 253, 115, CellEditor::DropDown),
                column("Address", 254, 65),
                column("NPoint", 255, 60),
                column("PollTime", 256, 70),
-               column("OnChange", 257, 75, CellEditor::CheckBox),
+               column("OnChange", 257, 70, CellEditor::CheckBox),
                onCmd,
                column("MaxError", 258, 70),
                mapColumn(709),
-               column("Mnemonic", 261, 120)};
+               column("Mnemonic", 261, 100)};
   s.columns[2].items = {"Coil Status", "Holding Register"};
   s.captionText = 249;
   s.descriptionText = 250;
