@@ -1,0 +1,42 @@
+// Feeds arbitrary project files to the compiler. The input is split at NUL
+// bytes into the settings file, the two frame tables and the two request
+// tables. A build may stop with a BuildError, never otherwise; a build that
+// succeeds must produce banks that the dump finds consistent.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "compiler/bank.hpp"
+#include "compiler/bank_dump.hpp"
+#include "compiler/build_error.hpp"
+
+using namespace tessaro;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml",
+                                       "Modbus_Write_Req.xml", "Modbus_Read_Req.xml"};
+  ProjectInMemory project;
+  std::string chunk;
+  std::size_t file = 0;
+  for (std::size_t i = 0; i <= size && file < 5; ++i) {
+    if (i == size || data[i] == 0) {
+      if (!chunk.empty()) project.set(kFiles[file], chunk);
+      chunk.clear();
+      ++file;
+    } else {
+      chunk += static_cast<char>(data[i]);
+    }
+  }
+  BankSet banks;
+  try {
+    banks = Build_Bank(project, 5);
+  } catch (const BuildError&) {
+    return 0;
+  }
+  const auto dump = modbus_master::decodeBanks(modbus_master::DumpInput{banks[0].name, banks[0].bytes},
+                                               modbus_master::DumpInput{banks[1].name, banks[1].bytes});
+  if (!dump.ok()) std::abort();
+  (void)modbus_master::dumpJson(dump);
+  return 0;
+}

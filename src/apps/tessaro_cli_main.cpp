@@ -1,0 +1,210 @@
+// tessaro-cli: builds, checks and decodes project configurations without
+// windows. Exit codes: 0 success, 1 build or validation error, 2 usage.
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.hpp"
+#include "common/text.hpp"
+#include "compiler/bank.hpp"
+#include "compiler/bank_dump.hpp"
+#include "compiler/table_checks.hpp"
+
+namespace fs = std::filesystem;
+using namespace tessaro;
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char* const kMainHelp =
+    "Usage: tessaro-cli [--type N] COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  build PROJECT_DIR       compile the project and write its bank files into PROJECT_DIR/bin\n"
+    "  check PROJECT_DIR       run the table checks and print each table's first error\n"
+    "  dump [--json] FILE...   decode bank files into readable text (or JSON)\n"
+    "\n"
+    "Options:\n"
+    "  --type N   product type to serve (default: the type of this build)\n"
+    "  --help     show this text; COMMAND --help describes one command\n"
+    "\n"
+    "Exit codes: 0 success, 1 build or validation error, 2 usage error.\n";
+
+const char* const kBuildHelp =
+    "Usage: tessaro-cli [--type N] build PROJECT_DIR\n"
+    "\n"
+    "Compiles the project's table files into the bank files of the product type and\n"
+    "writes them into PROJECT_DIR/bin, replacing the old ones only when all new ones\n"
+    "were written. Prints each file with its size. On an error nothing is written.\n";
+
+const char* const kCheckHelp =
+    "Usage: tessaro-cli [--type N] check PROJECT_DIR\n"
+    "\n"
+    "Runs the check of every table of the product type, as its dialog's OK would,\n"
+    "and prints each table's first error. Exit code 1 when any table has an error.\n";
+
+const char* const kDumpHelp =
+    "Usage: tessaro-cli [--type N] dump [--json] FILE...\n"
+    "\n"
+    "Decodes bank files: every parameter word by name, every frame, request and map\n"
+    "entry, with the checksum, sizes and table addresses verified. bank2.bin is laid\n"
+    "out with the counts of bank1.bin; when only bank2.bin is named, bank1.bin is\n"
+    "taken from the same folder. Exit code 1 when a bank is inconsistent.\n"
+    "  --json   machine-readable output\n";
+
+// The table checks of a product type. The table validators are wired in here.
+std::vector<TableCheck> registeredTableChecks(int /*productType*/) { return {}; }
+
+struct Args {
+  int productType = TESSARO_PRODUCT_TYPE;
+  std::string command;
+  bool help = false;
+  bool json = false;
+  std::vector<std::string> operands;
+};
+
+int usage(const std::string& message, const char* help = kMainHelp) {
+  std::cerr << "tessaro-cli: " << message << "\n\n" << help;
+  return kUsage;
+}
+
+const char* helpOf(const std::string& command) {
+  if (command == "build") return kBuildHelp;
+  if (command == "check") return kCheckHelp;
+  if (command == "dump") return kDumpHelp;
+  return kMainHelp;
+}
+
+// Parses the command line; returns an exit code when parsing ends the run.
+std::optional<int> parse(int argc, char** argv, Args& a) {
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && (arg == "--help" || arg == "-h")) {
+      a.help = true;
+    } else if (options && (arg == "--type" || arg.rfind("--type=", 0) == 0)) {
+      std::string value;
+      if (arg == "--type") {
+        if (i + 1 >= argc) return usage("--type needs a product type number");
+        value = argv[++i];
+      } else {
+        value = arg.substr(7);
+      }
+      auto type = textToIntStrict(value);
+      if (!type || !isKnownProductType(*type))
+        return usage("\"" + value + "\" is not a product type (0 to 10 or 1006)");
+      a.productType = *type;
+    } else if (options && arg == "--json") {
+      a.json = true;
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return usage("unknown option " + arg, helpOf(a.command));
+    } else if (a.command.empty()) {
+      a.command = arg;
+    } else {
+      a.operands.push_back(arg);
+    }
+  }
+  return std::nullopt;
+}
+
+int runBuild(const Args& a) {
+  if (a.operands.size() != 1) return usage("build takes one PROJECT_DIR", kBuildHelp);
+  if (!findImage(a.productType)) {
+    std::cerr << imageUnavailableMessage(a.productType) << "\n";
+    return kFailed;
+  }
+  const BuildOutcome out = buildAndSave(fs::path(a.operands[0]), a.productType);
+  if (!out.ok) {
+    std::cerr << "Build failed: " << out.message << "\n";
+    return kFailed;
+  }
+  for (const SavedBank& f : out.files) std::cout << displayPath(f.path) << "  " << f.size << " bytes\n";
+  return kOk;
+}
+
+int runCheck(const Args& a) {
+  if (a.operands.size() != 1) return usage("check takes one PROJECT_DIR", kCheckHelp);
+  const fs::path dir(a.operands[0]);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::cerr << "The project folder " << displayPath(dir) << " does not exist.\n";
+    return kFailed;
+  }
+  const std::vector<TableCheck> checks = registeredTableChecks(a.productType);
+  if (checks.empty()) {
+    std::cerr << "No table checks are available for product type " << a.productType
+              << " yet; nothing was checked.\n";
+    return kOk;
+  }
+  const std::vector<TableIssue> issues = runTableChecks(checks, dir);
+  for (const TableIssue& i : issues) {
+    std::cout << i.table << ": ";
+    if (i.row > 0) std::cout << "row " << i.row << ": ";
+    std::cout << i.message << "\n";
+  }
+  if (issues.empty()) std::cout << checks.size() << " tables checked, no errors\n";
+  return issues.empty() ? kOk : kFailed;
+}
+
+int runDump(const Args& a) {
+  if (a.operands.empty()) return usage("dump needs at least one bank file", kDumpHelp);
+  if (a.productType != modbus_master::kProductType) {
+    std::cerr << "Decoding the bank files of product type " << a.productType
+              << " is not available yet.\n";
+    return kFailed;
+  }
+  std::optional<modbus_master::DumpInput> bank1, bank2;
+  auto load = [](const fs::path& p) -> std::optional<modbus_master::DumpInput> {
+    auto bytes = readFileBytes(p);
+    std::error_code ec;
+    if (!bytes || !fs::is_regular_file(p, ec)) return std::nullopt;
+    return modbus_master::DumpInput{displayPath(p), {bytes->begin(), bytes->end()}};
+  };
+  fs::path bank2Path;
+  for (const std::string& name : a.operands) {
+    auto in = load(name);
+    if (!in) {
+      std::cerr << "Cannot read the file " << name << "\n";
+      return kFailed;
+    }
+    // The role of a file: its name, or else its size (bank1.bin is always 4096 bytes).
+    const std::string file = fs::path(name).filename().string();
+    const bool isBank1 = file == modbus_master::kBank1File ||
+                         (file != modbus_master::kBank2File && in->bytes.size() == modbus_master::kBank1Size);
+    auto& slot = isBank1 ? bank1 : bank2;
+    if (slot) return usage("two files given as " + std::string(isBank1 ? "bank1" : "bank2"), kDumpHelp);
+    slot = std::move(in);
+    if (!isBank1) bank2Path = name;
+  }
+  if (bank2 && !bank1) {
+    const fs::path beside = bank2Path.parent_path() / modbus_master::kBank1File;
+    bank1 = load(beside);
+  }
+  const auto dump = modbus_master::decodeBanks(bank1, bank2);
+  std::cout << (a.json ? modbus_master::dumpJson(dump) : modbus_master::dumpText(dump));
+  return dump.ok() ? kOk : kFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Args a;
+  if (auto code = parse(argc, argv, a)) return *code;
+  if (a.help) {
+    std::cout << helpOf(a.command);
+    return kOk;
+  }
+  if (a.command.empty()) return usage("no command given");
+  if (a.json && a.command != "dump") return usage("--json belongs to dump", helpOf(a.command));
+  if (a.command == "build") return runBuild(a);
+  if (a.command == "check") return runCheck(a);
+  if (a.command == "dump") return runDump(a);
+  return usage("unknown command " + a.command);
+}

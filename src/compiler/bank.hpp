@@ -1,0 +1,57 @@
+#pragma once
+// The build frame: which image serves a product type, building it
+// (`Build_Bank`), writing its bank files into the project's bin folder
+// (`Save_Bank`), and the two together as the main window's "Update Device"
+// runs them.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/atomic_file.hpp"
+#include "compiler/bank_set.hpp"
+#include "compiler/project_source.hpp"
+
+namespace tessaro {
+
+struct ImageKind {
+  int productType;
+  std::vector<std::string> bankFiles;  // in the order they are written
+  BankSet (*build)(const ProjectSource&);
+};
+
+// Product types of the catalogue: 0..10 and 1006.
+bool isKnownProductType(int productType);
+
+// The image of a product type; nullptr while it is not available yet.
+const ImageKind* findImage(int productType);
+
+// "The configuration image of product type N is not available yet." and the like.
+std::string imageUnavailableMessage(int productType);
+
+// Builds the bank files of the product type from the project's table files.
+// Throws BuildError (bad table file, bad unguarded field, capacity exceeded,
+// image not available); nothing is written.
+BankSet Build_Bank(const ProjectSource& project, int productType);
+
+// Writes the bank files into <projectDir>/bin: every file goes to a temporary
+// file first and only when all are written are they renamed over the old
+// ones, so a failure leaves the old banks in place.
+IoResult Save_Bank(const std::filesystem::path& projectDir, const BankSet& banks);
+
+struct SavedBank {
+  std::filesystem::path path;
+  std::size_t size = 0;
+};
+
+struct BuildOutcome {
+  bool ok = false;
+  std::string message;  // what to show in the error box when !ok
+  std::vector<SavedBank> files;
+};
+
+// Build, then save. On failure nothing of the previous banks has changed
+// (where the file system allows) and the update must not go on.
+BuildOutcome buildAndSave(const std::filesystem::path& projectDir, int productType);
+
+}  // namespace tessaro

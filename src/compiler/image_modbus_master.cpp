@@ -1,0 +1,344 @@
+#include "compiler/image_modbus_master.hpp"
+
+#include <array>
+
+#include "common/byte_writer.hpp"
+#include "common/text.hpp"
+#include "compiler/build_error.hpp"
+#include "compiler/code_tables.hpp"
+#include "compiler/modbus_master_layout.hpp"
+#include "compiler/table_reader.hpp"
+
+namespace tessaro::modbus_master {
+
+namespace {
+
+// Integers from the tables are 32-bit values; identifiers and words are
+// formed from them by plain 32-bit arithmetic, as the device expects.
+std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
+
+struct FrameEntry {
+  std::uint32_t identifier = 0;
+  std::uint32_t word4 = 0xFFFFFFFF;
+  std::uint32_t word8 = 0xFFFFFFFF;
+  std::uint32_t dataOffset = 0;
+  std::uint32_t startByte = 0;
+  std::uint32_t byteCount = 0;
+  std::uint32_t multiPacket = 0;
+  std::uint8_t flags = 0;
+};
+
+struct RequestEntry {
+  std::uint32_t mapAddress = 0;
+  std::uint32_t slaveId = 0;
+  std::uint8_t function = 0;
+  std::uint32_t address = 0;
+  std::uint32_t points = 0;
+  std::uint8_t flags = 0;
+  std::uint32_t pollTime = 0;
+  std::uint32_t maxError = 0;
+  bool statusPoints = false;
+  std::string map;
+};
+
+struct Image {
+  std::array<std::uint32_t, kParameterWords> words{};
+  std::vector<FrameEntry> frames;      // receive, then transmit
+  std::vector<RequestEntry> requests;  // write, then read
+  std::vector<std::uint8_t> defaults = std::vector<std::uint8_t>(kDefaultsSize, 0xFF);
+  std::int64_t pointTotal = 0;
+};
+
+void resetToSettingsDefaults(Image& img) {
+  img.words.fill(0);
+  img.words[kJ1939BitRate] = 1000000;
+  img.words[kModbusBaudRate] = 9600;
+  img.words[kModbusTimeout] = 1000;
+  img.words[kModbusCyclicDelay] = 100;
+  img.words[kReceiveAddress] = kBank2Address;
+  img.words[kJ1939BitRateCopy] = 1000000;
+}
+
+void readSettings(const ProjectSource& project, Image& img) {
+  SettingsFile s = SettingsFile::open(project, kSettingsFile);
+  if (!s.present()) return;
+  auto& w = img.words;
+  w[kJ1939BitRate] = j1939BitRate(s.integer("J1939_BAUDRATE", 5), kProductType);
+  w[kJ1939Timeout] = u32(s.integer("J1939_TIMEOUT", 5)) * 1000u;
+  w[kJ1939Flags] = s.text("J1939_PEER_TO_PEER") == "1" ? 1u : 0u;
+  w[kJ1939DeviceId] = u32(s.integer("J1939_Device_ID", 1));
+  w[kModbusBaudRate] = serialBaudRate(s.integer("MODBUS_MASTER_BAUDRATE", 7));
+  const std::int32_t parity = s.integer("MODBUS_MASTER_PARITY", 0);
+  w[kModbusParity] = parity == 1 ? 3u : u32(parity);  // none 0, odd 3, even 2
+  w[kModbusTimeout] = u32(s.integer("MODBUS_MASTER_TimeOut", 1000));
+  w[kModbusCyclicDelay] = u32(s.integer("MODBUS_MASTER_CyclicDelay", 100));
+  w[kModbusStopBits] = s.integer("MODBUS_MASTER_STOPBITS", 0) == 1 ? 2u : 0u;
+  w[kJ1939BitRateCopy] = w[kJ1939BitRate];
+}
+
+void checkFrameCapacity(const Image& img, const RowFields& r) {
+  if (img.frames.size() >= kMaxFrames)
+    r.fail("", "the frame table holds at most " + std::to_string(kMaxFrames) +
+                   " frames (receive and transmit together)");
+}
+
+void readReceiveFrames(const ProjectSource& project, Image& img) {
+  const bool peerToPeer = img.words[kJ1939Flags] & 1u;
+  std::int64_t dataOffset = 0;
+  std::uint32_t count = 0;
+  const TableFile table = TableFile::open(project, kReceiveFile);
+  for (const RowFields& r : table.rows()) {
+    checkFrameCapacity(img, r);
+    if (dataOffset > static_cast<std::int64_t>(kMaxReceiveDataOffset))
+      r.fail("", "the receive data would start at byte " + std::to_string(dataOffset) +
+                     "; receive frame data offsets reach at most " +
+                     std::to_string(kMaxReceiveDataOffset));
+    FrameEntry f;
+    f.identifier = (u32(r.integer("DataPage", 0)) * 65536u + u32(r.integer("PGN", 0))) * 256u;
+    if (!peerToPeer) f.identifier += u32(r.integer("SourceAddress", 0));
+    f.word8 = r.flagExact("CancelData") ? img.words[kJ1939Timeout] : 0u;
+    std::int32_t start = 0, bytes = 0;
+    if (r.flagExact("TransportProtocol")) {
+      f.multiPacket = 1;
+      start = r.integer("StartByte", 0);
+      bytes = r.integer("NumBytes", 0);
+    } else {
+      start = r.integer("StartByte", -1);
+      bytes = r.integer("NumBytes", -1);
+      if (start == -1 || bytes == -1) {  // left empty: the whole single frame
+        start = 0;
+        bytes = 8;
+      }
+    }
+    f.dataOffset = static_cast<std::uint32_t>(dataOffset);
+    f.startByte = u32(start);
+    f.byteCount = u32(bytes);
+    dataOffset += bytes;
+    img.frames.push_back(f);
+    ++count;
+  }
+  img.words[kReceiveCount] = count;
+  img.words[kReceiveBytes] = static_cast<std::uint32_t>(dataOffset);
+  img.words[kTransmitAddress] = kBank2Address + 32u * count;
+}
+
+void readTransmitFrames(const ProjectSource& project, Image& img) {
+  std::int64_t dataOffset = 0;
+  std::uint32_t count = 0;
+  const TableFile table = TableFile::open(project, kTransmitFile);
+  for (const RowFields& r : table.rows()) {
+    checkFrameCapacity(img, r);
+    FrameEntry f;
+    const std::uint32_t priority = u32(r.integer("Priority", 0));
+    const std::uint32_t dataPage = u32(r.integer("DataPage", 0));
+    f.identifier = ((priority * 4u + dataPage) * 65536u + u32(r.integer("PGN", 0))) * 256u +
+                   u32(r.integer("SourceAddress", 0));
+    f.word4 = 0;
+    f.flags = kTxAlways;
+    if (r.flagUpper("Request")) f.flags |= kTxRequest;
+    if (r.flagUpper("DataChange")) f.flags |= kTxDataChange;
+    if (r.flagUpper("OnTimer")) {
+      f.flags |= kTxOnTimer;
+      f.word4 = u32(r.integer("SendTimer", 0));
+    }
+    const std::int32_t bytes = r.integer("NumByte", 8);
+    f.multiPacket = bytes > 8 ? 1 : 0;
+    f.dataOffset = static_cast<std::uint32_t>(dataOffset);
+    f.startByte = 0;
+    f.byteCount = u32(bytes);
+    const std::int64_t end = dataOffset + bytes;
+    if (end > static_cast<std::int64_t>(kDefaultsSize))
+      r.fail("", "the transmit frames need " + std::to_string(end) +
+                     " data bytes up to this row; the default-values table holds at most " +
+                     std::to_string(kDefaultsSize));
+    auto values = parseDefaultValues(trimView(r.text("DefaultValues")));
+    if (values && static_cast<std::int64_t>(values->size()) == bytes && dataOffset >= 0)
+      std::copy(values->begin(), values->end(),
+                img.defaults.begin() + static_cast<std::ptrdiff_t>(dataOffset));
+    dataOffset = end;
+    img.frames.push_back(f);
+    ++count;
+  }
+  img.words[kTransmitCount] = count;
+  img.words[kTransmitBytes] = static_cast<std::uint32_t>(dataOffset);
+  img.words[kWriteAddress] = img.words[kTransmitAddress] + 32u * count;
+}
+
+std::uint8_t writeFunction(const std::string& type, std::int32_t points) {
+  if (type == "HOLDING REGISTER") return points == 1 ? 6 : 16;
+  return points == 1 ? 5 : 15;
+}
+
+std::uint8_t readFunction(const std::string& type) {
+  if (type == "COIL STATUS") return 1;
+  if (type == "INPUT STATUS") return 2;
+  if (type == "HOLDING REGISTER") return 3;
+  return 4;
+}
+
+std::uint32_t readRequests(const ProjectSource& project, const char* file, bool write, Image& img) {
+  std::uint32_t count = 0;
+  const TableFile table = TableFile::open(project, file);
+  for (const RowFields& r : table.rows()) {
+    if (img.requests.size() >= kMaxRequests)
+      r.fail("", "the request table holds at most " + std::to_string(kMaxRequests) +
+                     " requests (write and read together)");
+    RequestEntry q;
+    q.slaveId = u32(r.strictInteger("SlaveID"));
+    q.address = u32(r.strictInteger("Address"));
+    const std::int32_t points = r.strictInteger("NPoint");
+    if (points < 0) r.fail("NPoint", "a request cannot have a negative number of points");
+    q.points = u32(points);
+    const std::string type = toUpperAscii(r.text("Type"));
+    q.function = write ? writeFunction(type, points) : readFunction(type);
+    q.statusPoints = write ? (q.function == 5 || q.function == 15) : (q.function == 1 || q.function == 2);
+    q.pollTime = u32(r.strictInteger("PollTime"));
+    if (write) {
+      if (r.flagExact("OnChange")) q.flags |= kReqOnChange;
+      if (r.flagExact("OnCMD")) q.flags |= kReqOnCmd;
+    }
+    q.maxError = u32(r.strictInteger("MaxError"));
+    q.map = r.text("Regs_Status_Map");
+
+    img.pointTotal += points;
+    const std::size_t bank2 = kFrameEntrySize * img.frames.size() +
+                              kRequestEntrySize * (img.requests.size() + 1) +
+                              kMapEntrySize * static_cast<std::size_t>(img.pointTotal);
+    if (bank2 > kMaxBank2Size)
+      r.fail("", "bank2.bin would need " + std::to_string(bank2) +
+                           " bytes for the frame entries, request entries and status map up to "
+                           "this row; it holds at most " +
+                           std::to_string(kMaxBank2Size));
+    img.requests.push_back(std::move(q));
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::uint8_t> packBank1(const Image& img) {
+  ByteWriter b(kBank1Size, 0);
+  for (std::size_t i = 0; i < kParameterWords; ++i) b.u32(4 * i, img.words[i]);
+  b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
+  for (std::size_t i = 0; i < kDefaultsSize; ++i) b.u8(kDefaultsOffset + i, img.defaults[i]);
+  return b.take();
+}
+
+std::vector<std::uint8_t> packBank2(const Image& img) {
+  const std::size_t requestsAt = kFrameEntrySize * img.frames.size();
+  const std::size_t mapAt = requestsAt + kRequestEntrySize * img.requests.size();
+  ByteWriter b(mapAt + kMapEntrySize * static_cast<std::size_t>(img.pointTotal), 0);
+
+  std::size_t at = 0;
+  for (const FrameEntry& f : img.frames) {
+    b.u32(at + 0, f.identifier);
+    b.u32(at + 4, f.word4);
+    b.u32(at + 8, f.word8);
+    b.u16(at + 12, f.dataOffset);
+    b.u16(at + 14, f.startByte);
+    b.u16(at + 16, f.byteCount);
+    b.u16(at + 28, f.multiPacket);
+    b.u8(at + 30, f.flags);
+    at += kFrameEntrySize;
+  }
+
+  std::size_t mapPos = mapAt;
+  for (const RequestEntry& q : img.requests) {
+    b.u32(at + 0, kBank2Address + static_cast<std::uint32_t>(mapPos));
+    b.u8(at + 4, q.slaveId);
+    b.u8(at + 5, q.function);
+    b.u16(at + 6, q.address);
+    b.u16(at + 8, q.points);
+    b.u8(at + 10, q.flags);
+    b.u32(at + 12, q.pollTime);
+    b.u32(at + 16, q.maxError);
+    at += kRequestEntrySize;
+    for (const MapPoint& p : parseStatusMap(q.map, q.points, q.statusPoints)) {
+      b.u16(mapPos + 0, p.hiByte);
+      b.u16(mapPos + 2, p.loByte);
+      mapPos += kMapEntrySize;
+    }
+  }
+  return b.take();
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> parseDefaultValues(std::string_view text) {
+  std::vector<std::uint8_t> out;
+  while (true) {
+    const auto comma = text.find(',');
+    const std::string_view item = trimView(text.substr(0, comma));
+    if (!item.empty()) {
+      const std::int32_t v = Text_To_Int(item, -1);
+      if (v < 0 || v > 255) return std::nullopt;
+      out.push_back(static_cast<std::uint8_t>(v));
+    }
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+std::vector<MapPoint> parseStatusMap(std::string_view text, std::size_t slots, bool statusPoints) {
+  std::vector<MapPoint> out(slots);
+  std::size_t filled = 0;
+  std::string_view s = trimView(text);
+  while (!s.empty()) {
+    const auto open = s.find('[');
+    if (open == std::string_view::npos) break;
+    const auto comma = s.find(',', open + 1);
+    if (comma == std::string_view::npos) break;
+    const auto close = s.find(']', comma + 1);
+    if (close == std::string_view::npos) break;
+    const std::int32_t a = Text_To_Int(trimView(s.substr(open + 1, comma - open - 1)), -1);
+    const std::int32_t b = Text_To_Int(trimView(s.substr(comma + 1, close - comma - 1)), -1);
+    s.remove_prefix(close + 1);
+    if (a == -1 || b == -1) break;
+    const bool accepted = a >= 0 && a <= 2000 && (statusPoints ? b >= 1 && b <= 8 : b >= 0 && b <= 2000);
+    if (accepted && filled < slots)
+      out[filled++] = {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b)};
+  }
+  return out;
+}
+
+BankSet buildImage(const ProjectSource& project) {
+  Image img;
+  resetToSettingsDefaults(img);
+  readSettings(project, img);
+  readReceiveFrames(project, img);
+  readTransmitFrames(project, img);
+  img.words[kWriteCount] = readRequests(project, kWriteRequestFile, true, img);
+  img.words[kReadAddress] = img.words[kWriteAddress] + 20u * img.words[kWriteCount];
+  img.words[kReadCount] = readRequests(project, kReadRequestFile, false, img);
+  return {{kBank1File, packBank1(img)}, {kBank2File, packBank2(img)}};
+}
+
+const char* parameterWordName(std::size_t i) {
+  static const char* const names[kParameterWords] = {
+      "J1939 bit rate (bit/s)",
+      "J1939 time-out (ms)",
+      "J1939 flags (bit 0 peer-to-peer)",
+      "J1939 device address",
+      "Modbus baud rate",
+      "Modbus parity (0 none, 3 odd, 2 even)",
+      "Modbus response time-out (ms)",
+      "Modbus delay between polls (ms)",
+      "Modbus stop bits (0 one, 2 two)",
+      "reserved",
+      "reserved",
+      "receive frames",
+      "receive frame entries address",
+      "transmit frames",
+      "transmit frame entries address",
+      "write requests",
+      "write request entries address",
+      "read requests",
+      "read request entries address",
+      "receive data bytes",
+      "transmit data bytes",
+      "J1939 bit rate (copy)",
+  };
+  return i < kParameterWords ? names[i] : "";
+}
+
+}  // namespace tessaro::modbus_master

@@ -1,0 +1,77 @@
+#pragma once
+// Layout of the Modbus master gateway's two bank files (product type 5):
+// bank1.bin holds the parameter block and the transmit frames' default data,
+// bank2.bin the frame entries, request entries and the status map, placed by
+// the device at kBank2Address.
+#include <cstddef>
+#include <cstdint>
+
+namespace tessaro::modbus_master {
+
+inline constexpr int kProductType = 5;
+
+inline constexpr const char* kSettingsFile = "ParGen.xml";
+inline constexpr const char* kReceiveFile = "J1939_Receive.xml";
+inline constexpr const char* kTransmitFile = "J1939_Transmit.xml";
+inline constexpr const char* kWriteRequestFile = "Modbus_Write_Req.xml";
+inline constexpr const char* kReadRequestFile = "Modbus_Read_Req.xml";
+inline constexpr const char* kBank1File = "bank1.bin";
+inline constexpr const char* kBank2File = "bank2.bin";
+
+inline constexpr std::uint32_t kBank2Address = 0x50000;
+
+// bank1.bin
+inline constexpr std::size_t kBank1Size = 4096;
+inline constexpr std::size_t kParameterWords = 22;
+inline constexpr std::size_t kChecksumOffset = 2044;  // u32 sum of bytes 0..2043
+inline constexpr std::size_t kDefaultsOffset = 2048;
+inline constexpr std::size_t kDefaultsSize = 2048;
+
+enum Word : std::size_t {
+  kJ1939BitRate = 0,
+  kJ1939Timeout = 1,
+  kJ1939Flags = 2,
+  kJ1939DeviceId = 3,
+  kModbusBaudRate = 4,
+  kModbusParity = 5,
+  kModbusTimeout = 6,
+  kModbusCyclicDelay = 7,
+  kModbusStopBits = 8,
+  kReceiveCount = 11,
+  kReceiveAddress = 12,
+  kTransmitCount = 13,
+  kTransmitAddress = 14,
+  kWriteCount = 15,
+  kWriteAddress = 16,
+  kReadCount = 17,
+  kReadAddress = 18,
+  kReceiveBytes = 19,
+  kTransmitBytes = 20,
+  kJ1939BitRateCopy = 21,
+};
+
+// Readable name of parameter word i (0..21), for dumps.
+const char* parameterWordName(std::size_t i);
+
+// bank2.bin entries
+inline constexpr std::size_t kFrameEntrySize = 32;
+inline constexpr std::size_t kRequestEntrySize = 20;
+inline constexpr std::size_t kMapEntrySize = 4;
+
+// Transmit frame flags (frame entry offset 30).
+inline constexpr std::uint8_t kTxAlways = 0x01;
+inline constexpr std::uint8_t kTxOnTimer = 0x10;
+inline constexpr std::uint8_t kTxDataChange = 0x20;
+inline constexpr std::uint8_t kTxRequest = 0x40;
+
+// Write request flags (request entry offset 10).
+inline constexpr std::uint8_t kReqOnChange = 0x01;
+inline constexpr std::uint8_t kReqOnCmd = 0x02;
+
+// Capacities of the device's tables.
+inline constexpr std::size_t kMaxFrames = 1024;       // receive and transmit together
+inline constexpr std::size_t kMaxRequests = 1024;     // write and read together
+inline constexpr std::size_t kMaxBank2Size = 100000;  // bytes
+inline constexpr std::size_t kMaxReceiveDataOffset = 0xFFFF;  // 16-bit offset field
+
+}  // namespace tessaro::modbus_master

@@ -1,0 +1,28 @@
+#pragma once
+// The table checks that `tessaro-cli check` runs: one named check per table
+// file of a product type, each reporting the table's first error the way the
+// table's dialog would on OK.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaro {
+
+struct TableIssue {
+  std::string table;    // file name, e.g. "J1939_Receive.xml"
+  int row = 0;          // 1-based grid row; 0 when the table as a whole is at fault
+  std::string message;  // the dialog's message text
+};
+
+struct TableCheck {
+  std::string table;
+  std::function<std::optional<TableIssue>(const std::filesystem::path& projectDir)> run;
+};
+
+// Runs every check and returns the first issue of each table that has one.
+std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks,
+                                       const std::filesystem::path& projectDir);
+
+}  // namespace tessaro

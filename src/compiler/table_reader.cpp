@@ -1,0 +1,97 @@
+#include "compiler/table_reader.hpp"
+
+#include <cstdlib>
+
+#include "common/text.hpp"
+#include "compiler/build_error.hpp"
+
+namespace tessaro {
+
+namespace {
+
+// Where a parse error lies, as "line N", from the offset the parser reports.
+std::string lineOfError(const std::string& bytes, const std::string& error) {
+  const std::string marker = " at offset ";
+  auto pos = error.rfind(marker);
+  if (pos == std::string::npos) return error;
+  const std::size_t offset = std::strtoull(error.c_str() + pos + marker.size(), nullptr, 10);
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset && i < bytes.size(); ++i)
+    if (bytes[i] == '\n') ++line;
+  return "line " + std::to_string(line) + ": " + error;
+}
+
+}  // namespace
+
+std::string RowFields::text(const char* attribute) const {
+  return node_.attribute(attribute).value();
+}
+
+std::int32_t RowFields::integer(const char* attribute, std::int32_t fallback) const {
+  pugi::xml_attribute a = node_.attribute(attribute);
+  return a ? Text_To_Int(a.value(), fallback) : fallback;
+}
+
+std::int32_t RowFields::strictInteger(const char* attribute) const {
+  pugi::xml_attribute a = node_.attribute(attribute);
+  if (!a) fail(attribute, "the attribute is missing");
+  auto v = textToIntStrict(a.value());
+  if (!v) fail(attribute, "\"" + std::string(a.value()) + "\" is not a valid integer value");
+  return *v;
+}
+
+bool RowFields::flagExact(const char* attribute) const {
+  return std::string_view(node_.attribute(attribute).value()) == "Y";
+}
+
+bool RowFields::flagUpper(const char* attribute) const {
+  return toUpperAscii(node_.attribute(attribute).value()) == "Y";
+}
+
+void RowFields::fail(const char* attribute, const std::string& reason) const {
+  throw BuildError(file_, row_, attribute, reason);
+}
+
+TableFile TableFile::open(const ProjectSource& source, const std::string& name) {
+  TableFile t;
+  t.name_ = name;
+  SourceFile f = source.read(name);
+  switch (f.status) {
+    case SourceFile::Status::Missing:
+      return t;
+    case SourceFile::Status::Unreadable:
+      throw BuildError(name, 0, "", f.error);
+    case SourceFile::Status::Ok:
+      break;
+  }
+  t.xml_ = parseXml(f.bytes);
+  if (!t.xml_.ok())
+    throw BuildError(name, 0, "", "not well-formed XML (" + lineOfError(f.bytes, t.xml_.error) + ")");
+  return t;
+}
+
+std::vector<RowFields> TableFile::rows() const& {
+  std::vector<RowFields> out;
+  if (!present()) return out;
+  int n = 0;
+  for (pugi::xml_node child : root().children()) out.emplace_back(name_, ++n, child);
+  return out;
+}
+
+SettingsFile SettingsFile::open(const ProjectSource& source, const std::string& name) {
+  SettingsFile s;
+  s.table_ = TableFile::open(source, name);
+  return s;
+}
+
+std::optional<std::string> SettingsFile::text(const char* element) const {
+  if (!present()) return std::nullopt;
+  return childText(table_.root(), element);
+}
+
+std::int32_t SettingsFile::integer(const char* element, std::int32_t elementDefault) const {
+  auto t = text(element);
+  return t ? Text_To_Int(*t, elementDefault) : elementDefault;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,124 @@
+#include "compiler/bank.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "../common/temp_dir.hpp"
+#include "compiler_test_util.hpp"
+
+using namespace tessaro;
+using namespace tessaro::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Project {
+  TempDir tmp;
+  fs::path dir = tmp.path() / "Pump";
+  Project() { copyProject(dataDir() / "full", dir); fs::create_directory(dir / "bin"); }
+  fs::path bin(const char* name = "") const { return dir / "bin" / name; }
+  std::vector<std::string> binEntries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "bin")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+TEST(BuildAndSave, WritesTheBanksAndRepeatsThemExactly) {
+  Project p;
+  BuildOutcome first = buildAndSave(p.dir, 5);
+  ASSERT_TRUE(first.ok) << first.message;
+  ASSERT_EQ(first.files.size(), 2u);
+  EXPECT_EQ(first.files[0].path, p.bin("bank1.bin"));
+  EXPECT_EQ(first.files[0].size, 4096u);
+  EXPECT_EQ(first.files[1].size, 388u);
+  const Bytes b1 = fileBytes(p.bin("bank1.bin")), b2 = fileBytes(p.bin("bank2.bin"));
+  EXPECT_EQ(b1, readExpectedImage(dataDir() / "full_expected" / "bank1.txt"));
+  EXPECT_EQ(b2, readExpectedImage(dataDir() / "full_expected" / "bank2.txt"));
+
+  ASSERT_TRUE(buildAndSave(p.dir, 5).ok);
+  EXPECT_EQ(fileBytes(p.bin("bank1.bin")), b1);
+  EXPECT_EQ(fileBytes(p.bin("bank2.bin")), b2);
+  EXPECT_EQ(p.binEntries(), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));  // no temporaries left
+}
+
+TEST(BuildAndSave, BuildErrorLeavesOldBanksUntouched) {
+  struct Case {
+    const char* file;
+    const char* text;
+    std::vector<std::string> mentioned;
+  } cases[] = {
+      {"J1939_Transmit.xml", "<TransmitJ1939><row PGN=\"1\"></TransmitJ1939>",
+       {"J1939_Transmit.xml", "not well-formed", "line 1"}},
+      {"Modbus_Write_Req.xml",
+       "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Coil Status\" Address=\"1\" NPoint=\"1\" "
+       "PollTime=\"1\" MaxError=\"1\"/><row SlaveID=\"1\" Type=\"Coil Status\" Address=\"1\" "
+       "NPoint=\"abc\" PollTime=\"1\" MaxError=\"1\"/></ModbusWriteRequest>",
+       {"Modbus_Write_Req.xml", "row 2", "\"NPoint\"", "abc"}},
+  };
+  for (const auto& c : cases) {
+    Project p;
+    writeText(p.bin("bank1.bin"), "old bank 1");
+    writeText(p.bin("bank2.bin"), "old bank 2");
+    writeText(p.dir / c.file, c.text);
+    BuildOutcome out = buildAndSave(p.dir, 5);
+    EXPECT_FALSE(out.ok);
+    for (const auto& m : c.mentioned) EXPECT_NE(out.message.find(m), std::string::npos) << out.message;
+    EXPECT_EQ(*readFileBytes(p.bin("bank1.bin")), "old bank 1");
+    EXPECT_EQ(*readFileBytes(p.bin("bank2.bin")), "old bank 2");
+    EXPECT_EQ(p.binEntries().size(), 2u);
+  }
+}
+
+TEST(BuildAndSave, UnwritableBinFolderIsReportedAndNothingChanges) {
+  {  // "bin" is a file: no bank can be written
+    Project p;
+    fs::remove(p.bin());
+    writeText(p.dir / "bin", "not a folder");
+    BuildOutcome out = buildAndSave(p.dir, 5);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.message.find("bin"), std::string::npos) << out.message;
+    EXPECT_EQ(*readFileBytes(p.dir / "bin"), "not a folder");
+  }
+  {  // bank2.bin cannot be replaced: bank1.bin must not be replaced either
+    Project p;
+    writeText(p.bin("bank1.bin"), "old bank 1");
+    fs::create_directory(p.bin("bank2.bin"));
+    BuildOutcome out = buildAndSave(p.dir, 5);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.message.find("bank2.bin"), std::string::npos) << out.message;
+    EXPECT_EQ(*readFileBytes(p.bin("bank1.bin")), "old bank 1");
+    EXPECT_EQ(p.binEntries(), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+  }
+}
+
+TEST(BuildAndSave, MissingBinFolderIsCreatedMissingProjectIsRefused) {
+  Project p;
+  fs::remove_all(p.bin());
+  EXPECT_TRUE(buildAndSave(p.dir, 5).ok);
+  EXPECT_EQ(fs::file_size(p.bin("bank1.bin")), 4096u);
+
+  BuildOutcome none = buildAndSave(p.tmp.path() / "NoSuchProject", 5);
+  EXPECT_FALSE(none.ok);
+  EXPECT_NE(none.message.find("NoSuchProject"), std::string::npos);
+  EXPECT_FALSE(fs::exists(p.tmp.path() / "NoSuchProject"));
+}
+
+TEST(BuildAndSave, OnlyAvailableImagesBuild) {
+  Project p;
+  BuildOutcome out = buildAndSave(p.dir, 0);
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.message, "The configuration image of product type 0 is not available yet.");
+  EXPECT_FALSE(fs::exists(p.bin("bank.bin")));
+  EXPECT_FALSE(isKnownProductType(11));
+  EXPECT_TRUE(isKnownProductType(1006));
+  ASSERT_NE(findImage(5), nullptr);
+  EXPECT_EQ(findImage(5)->bankFiles, (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+}  // namespace
