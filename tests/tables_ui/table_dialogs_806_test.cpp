@@ -215,11 +215,12 @@ TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
     frame = w->findChild<QComboBox*>("CB_Sel_FrameJ1939")->currentText();
     QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
   });
+  write->setCurrentCell(1, 9);  // a click on the current cell would start its editor
   const QRect cell = write->view()->visualRect(write->model()->indexOf(1, 9));
   QTest::mousePress(write->view()->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseRelease(write->view()->viewport(), Qt::LeftButton, {}, cell.center());
   QTest::mouseDClick(write->view()->viewport(), Qt::LeftButton, {}, cell.center());
-  QCoreApplication::processEvents();
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // let a delayed cell editor show up if it would
   EXPECT_EQ(caption, "Configure Status");
   EXPECT_EQ(frame, "");  // no receive table in this project
   EXPECT_EQ(write->cell(1, 9), "[3,1][0,0]");
