@@ -1,0 +1,187 @@
+#include "tables/j1939_803.hpp"
+
+#include "common/text.hpp"
+
+namespace tessaro {
+
+namespace {
+
+bool inRange(const std::string& cell, int fallback, int lo, int hi, int* value = nullptr) {
+  const int v = Text_To_Int(cell, fallback);
+  if (value) *value = v;
+  return v >= lo && v <= hi;
+}
+
+ColumnSchema text(const char* attribute, int header, int width) {
+  ColumnSchema c;
+  c.attribute = attribute;
+  c.headerText = header;
+  c.width = width;
+  return c;
+}
+ColumnSchema checkBox(const char* attribute, int header, int width) {
+  ColumnSchema c = text(attribute, header, width);
+  c.editor = CellEditor::CheckBox;
+  return c;
+}
+ColumnSchema dataPage(int header) {
+  ColumnSchema c = text("DataPage", header, 68);
+  c.editor = CellEditor::DropDown;
+  c.items = {"0", "1"};
+  return c;
+}
+ColumnSchema rowNumber(int header) {
+  ColumnSchema c;
+  c.headerText = header;
+  c.editor = CellEditor::RowNumber;
+  c.width = 40;
+  return c;
+}
+
+bool oneOf(ProductType type, std::initializer_list<ProductType> types) {
+  for (ProductType t : types)
+    if (t == type) return true;
+  return false;
+}
+
+}  // namespace
+
+TableSchema receiveJ1939_803Schema(ProductType type) {
+  TableSchema s;
+  s.window = kReceiveJ1939_803;
+  s.file = ProjectFile::J1939Receive;
+  s.rootName = "ReceiveJ1939";
+  s.writesVersionComment = oneOf(type, {0, 1, 2, 3, 4, 5});
+  s.gridRows = 251;
+  s.columns = {rowNumber(74),
+               dataPage(75),
+               text("PGN", 76, 70),
+               text("SourceAddress", 77, 95),
+               checkBox("TransportProtocol", 78, 115),
+               text("StartByte", 79, 70),
+               text("NumBytes", 80, 70),
+               checkBox("CancelData", 81, 80),
+               text("Mnemonic", 82, 140)};
+  s.keyColumn = rx803::PGN;
+  s.captionText = 72;
+  s.descriptionText = 73;
+  s.okText = 83;
+  s.cancelText = 84;
+  s.deleteRowText = 85;
+  s.deleteQuestionText = 86;
+  s.errorPrefixText = 87;
+  s.clientWidth = 774;
+  s.clientHeight = 337;
+  return s;
+}
+
+TableSchema transmitJ1939_803Schema(ProductType type) {
+  TableSchema s;
+  s.window = kTransmitJ1939_803;
+  s.file = ProjectFile::J1939Transmit;
+  s.rootName = "TransmitJ1939";
+  s.writesVersionComment = oneOf(type, {0, 1, 2, 4, 5});
+  s.gridRows = 251;
+  ColumnSchema defaults = text("DefaultValues", 819, 150);
+  defaults.optional = true;  // rows written by earlier versions lack it
+  defaults.hidden = type != 5;
+  s.columns = {rowNumber(95),
+               text("Priority", 96, 55),
+               dataPage(97),
+               text("PGN", 98, 62),
+               text("SourceAddress", 99, 92),
+               text("NumByte", 329, 65),
+               checkBox("Request", 330, 60),
+               checkBox("DataChange", 331, 80),
+               checkBox("OnTimer", 332, 65),
+               text("SendTimer", 333, 75),
+               defaults,
+               text("Mnemonic", 102, type == 5 ? 110 : 96)};
+  s.keyColumn = tx803::PGN;
+  s.captionText = 93;
+  s.descriptionText = 94;
+  s.okText = 103;
+  s.cancelText = 104;
+  s.deleteRowText = 105;
+  s.deleteQuestionText = 106;
+  s.errorPrefixText = 107;
+  s.clientWidth = type == 5 ? 954 : 774;
+  s.clientHeight = 337;
+  return s;
+}
+
+std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, const TextTable& texts,
+                                                        ProductType type) {
+  const TableSchema schema = receiveJ1939_803Schema(type);
+  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  using namespace rx803;
+  for (int r : tableRows(schema, grid)) {
+    if (grid.cell(r, DataPage).empty()) return fail(r, 88);
+    if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
+    if (!inRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
+    int start = 0, count = 0;
+    if (grid.cell(r, TransportProtocol) == "Y") {
+      // 0 is a valid start although the message names 1.
+      if (!inRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 91);
+      count = Text_To_Int(grid.cell(r, NumBytes), -1);
+      if (count <= 0 || start + count > 1785) return fail(r, 92);
+    } else {
+      // Empty cells stand for the whole 8-byte frame.
+      if (!inRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, 326);
+      count = Text_To_Int(grid.cell(r, NumBytes), 8);
+      if (count <= 0 || start + count > 8) return fail(r, 327);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ValidationError> validateTransmitJ1939_803(const TableGrid& grid, const TextTable& texts,
+                                                         ProductType type) {
+  const TableSchema schema = transmitJ1939_803Schema(type);
+  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  using namespace tx803;
+  for (int r : tableRows(schema, grid)) {
+    if (!inRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
+    if (grid.cell(r, DataPage).empty()) return fail(r, 109);
+    if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
+    if (!inRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
+    int numByte = 0;
+    if (!inRange(grid.cell(r, NumByte), -1, 1, 1785, &numByte)) return fail(r, 328);
+    if (toUpperAscii(grid.cell(r, OnTimer)) == "Y" && !inRange(grid.cell(r, SendTimer), -1, 1, 65535))
+      return fail(r, 113);
+    if (type == 5 && !isBlank(grid.cell(r, DefaultValues))) {
+      const int check = Check_Default_Values(trimView(grid.cell(r, DefaultValues)), numByte);
+      if (check == 2) return fail(r, 820);
+      if (check == 3) return fail(r, 821);
+    }
+  }
+  return std::nullopt;
+}
+
+int Check_Default_Values(std::string_view text, int Num_Byte) {
+  std::string_view rest = text;
+  int count = 0;
+  do {
+    std::string_view piece;
+    const std::size_t comma = rest.find(',');
+    if (comma != std::string_view::npos) {
+      piece = trimView(rest.substr(0, comma));
+      rest = trimView(rest.substr(comma + 1));
+    } else {
+      piece = trimView(rest);
+      rest = {};
+    }
+    if (piece.empty()) continue;
+    const int value = Text_To_Int(piece, -1);
+    if (value < 0 || value > 255) return 2;
+    ++count;
+  } while (!rest.empty());
+  return count == Num_Byte ? 1 : 3;
+}
+
+int receiveRowByteCount(std::string_view numBytesCell) {
+  if (isBlank(numBytesCell)) return 8;
+  return Text_To_Int(trimView(numBytesCell), 0);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,184 @@
+#include "tables/modbus_req_806.hpp"
+
+#include "common/text.hpp"
+
+namespace tessaro {
+
+namespace {
+
+ColumnSchema column(const char* attribute, int header, int width, CellEditor editor = CellEditor::Text) {
+  ColumnSchema c;
+  c.attribute = attribute;
+  c.headerText = header;
+  c.width = width;
+  c.editor = editor;
+  return c;
+}
+
+// Settings shared by both request tables.
+TableSchema requestSchema(ProductType type) {
+  TableSchema s;
+  s.rootName = "ModbusWriteRequest";  // both files use this root
+  s.writesVersionComment = type == 2 || type == 5;
+  s.gridRows = 481;
+  s.keyColumn = 1;
+  s.extent = TableExtent::SkipBlankKeyRows;
+  s.deleteQuestionText = 291;
+  s.deleteQuestionSuffixText = 292;
+  s.clientHeight = 337;
+  return s;
+}
+
+ColumnSchema mapColumn(int header) {
+  ColumnSchema c = column("Regs_Status_Map", header, 150);
+  c.optional = true;
+  return c;
+}
+
+std::optional<ValidationError> validateRequests(const RequestTableRules& rules, const TableSchema& schema,
+                                                const TableGrid& grid, const TextTable& texts) {
+  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto value = [&](int row, int col) { return Text_To_Int(grid.cell(row, col), -1); };
+  for (int r = 1; r < grid.rows(); ++r) {
+    if (isBlank(grid.cell(r, rules.slaveId))) {
+      if (rules.validationStopsAtBlankSlave) return std::nullopt;
+      continue;
+    }
+    const int slave = value(r, rules.slaveId);
+    if (slave < 1 || slave > 247) return fail(r, rules.slaveText);
+    if (isBlank(grid.cell(r, rules.type))) return fail(r, rules.typeText);
+    const int address = value(r, rules.address);
+    if (address < 0 || address > 65535) return fail(r, rules.addressText);
+    const MapKind kind = requestKind(rules, grid.cell(r, rules.type));
+    const int points = value(r, rules.nPoint);
+    const int pointsMax = kind == StatusMap ? rules.statusPointsMax : rules.registerPointsMax;
+    if (points < 1 || points > pointsMax) return fail(r, rules.nPointText);
+    const int poll = value(r, rules.pollTime);
+    if (poll < rules.pollTimeMin || poll > 100000000) return fail(r, rules.pollText);
+    const int maxError = value(r, rules.maxError);
+    if (maxError < 0 || maxError > 100000000) return fail(r, rules.maxErrorText);
+    const int code = Check_Map(grid.cell(r, rules.map), points, kind);
+    if (code >= 2) return ValidationError{r, std::to_string(code), true};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+const RequestTableRules& modbusReadReq806Rules() {
+  static const RequestTableRules rules{};
+  return rules;
+}
+
+const RequestTableRules& modbusWriteReq806Rules() {
+  static const RequestTableRules rules = [] {
+    RequestTableRules r;
+    r.read = false;
+    r.maxError = 8;
+    r.map = 9;
+    r.statusPointsMax = 1968;
+    r.registerPointsMax = 123;
+    r.pollTimeMin = 0;
+    r.inputStatusIsStatus = false;
+    r.validationStopsAtBlankSlave = true;
+    r.slaveText = 268;
+    r.typeText = 269;
+    r.addressText = 270;
+    r.nPointText = 271;
+    r.pollText = 272;
+    r.maxErrorText = 273;
+    r.orientation = MapOrientation::Write;
+    return r;
+  }();
+  return rules;
+}
+
+TableSchema modbusReadReq806Schema(ProductType type) {
+  TableSchema s = requestSchema(type);
+  s.window = kModbusReadReq_806;
+  s.gridName = "ACG_Modbus_Read";
+  s.file = ProjectFile::ModbusReadReq;
+  s.columns = {column("", 278, 40, CellEditor::RowNumber),
+               column("SlaveID", 279, 60),
+               column("Type", 280, 115, CellEditor::DropDown),
+               column("Address", 281, 65),
+               column("NPoint", 282, 60),
+               column("PollTime", 283, 70),
+               column("MaxError", 284, 70),
+               mapColumn(710),
+               column("Mnemonic", 287, 100)};
+  s.columns[2].items = {"Coil Status", "Input Status", "Holding Register", "Input Register"};
+  s.captionText = 276;
+  s.descriptionText = 277;
+  s.okText = 288;
+  s.cancelText = 289;
+  s.deleteRowText = 290;
+  s.insertRowText = 377;
+  s.errorPrefixText = 293;
+  s.clientWidth = 750;
+  return s;
+}
+
+TableSchema modbusWriteReq806Schema(ProductType type) {
+  TableSchema s = requestSchema(type);
+  s.window = kModbusWriteReq_806;
+  s.gridName = "ACG_Modbus_Write";
+  s.file = ProjectFile::ModbusWriteReq;
+  ColumnSchema onCmd = column("OnCMD", 822, 60, CellEditor::CheckBox);
+  onCmd.optional = true;  // files of earlier versions lack it
+  onCmd.missingValue = "N";
+  onCmd.hidden = type != 5;
+  s.columns = {column("", 251, 40, CellEditor::RowNumber),
+               column("SlaveID", 252, 60),
+               column("Type", 253, 115, CellEditor::DropDown),
+               column("Address", 254, 65),
+               column("NPoint", 255, 60),
+               column("PollTime", 256, 70),
+               column("OnChange", 257, 70, CellEditor::CheckBox),
+               onCmd,
+               column("MaxError", 258, 70),
+               mapColumn(709),
+               column("Mnemonic", 261, 100)};
+  s.columns[2].items = {"Coil Status", "Holding Register"};
+  s.captionText = 249;
+  s.descriptionText = 250;
+  s.okText = 262;
+  s.cancelText = 263;
+  s.deleteRowText = 264;
+  s.insertRowText = 378;
+  s.errorPrefixText = 267;
+  s.clientWidth = 880;
+  return s;
+}
+
+std::optional<ValidationError> validateModbusReadReq806(const TableGrid& grid, const TextTable& texts,
+                                                        ProductType type) {
+  return validateRequests(modbusReadReq806Rules(), modbusReadReq806Schema(type), grid, texts);
+}
+
+std::optional<ValidationError> validateModbusWriteReq806(const TableGrid& grid, const TextTable& texts,
+                                                         ProductType type) {
+  return validateRequests(modbusWriteReq806Rules(), modbusWriteReq806Schema(type), grid, texts);
+}
+
+MapKind requestKind(const RequestTableRules& rules, const std::string& typeCell) {
+  if (rules.inputStatusIsStatus) return mapKindOfType(typeCell);
+  return toUpperAscii(trimView(typeCell)) == "COIL STATUS" ? StatusMap : RegisterMap;
+}
+
+bool canEditMap(const RequestTableRules& rules, const TableGrid& grid, int row) {
+  return row >= 1 && row < grid.rows() && !isBlank(grid.cell(row, rules.slaveId));
+}
+
+MapRequest mapRequestOf(const RequestTableRules& rules, const TableGrid& grid, int row) {
+  MapRequest m;
+  m.orientation = rules.orientation;
+  m.slaveId = grid.cell(row, rules.slaveId);
+  m.type = grid.cell(row, rules.type);
+  m.address = grid.cell(row, rules.address);
+  m.nPoint = grid.cell(row, rules.nPoint);
+  m.map = grid.cell(row, rules.map);
+  return m;
+}
+
+}  // namespace tessaro

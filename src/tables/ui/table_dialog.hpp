@@ -1,0 +1,128 @@
+#pragma once
+// The one grid dialog that serves every project table: a title panel, the
+// grid `sga` and a button panel, driven by a TableSchema and a validator.
+// Dialogs that need more (a map button, a double-click on a cell, another
+// widget) use this class as it is: add buttons with addButton, connect to
+// cellDoubleClicked, and read or write cells through cell/setCell.
+#include <QDialog>
+#include <QTableView>
+#include <QStyledItemDelegate>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "tables/table.hpp"
+#include "tables/ui/table_dialog_model.hpp"
+
+class QLabel;
+class QPushButton;
+class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace tessaro {
+
+// The grid view; it can close an open cell editor keeping what was typed, as
+// the OK button expects.
+class TableGridView : public QTableView {
+  Q_OBJECT
+ public:
+  using QTableView::QTableView;
+  void commitOpenEditor();
+};
+
+// Drop-down editor for the schema's DropDown columns; plain text elsewhere.
+class TableCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  TableCellDelegate(const TableSchema& schema, QObject* parent) : QStyledItemDelegate(parent), schema_(schema) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ private:
+  const TableSchema& schema_;
+};
+
+class TableDialog : public QDialog {
+  Q_OBJECT
+ public:
+  using FilePath = std::function<std::filesystem::path()>;
+
+  // `file` gives the table file of the active project each time the dialog
+  // loads or saves, so a project change needs no new dialog.
+  TableDialog(TableSchema schema, TableValidator validator, const TextTable& texts, ProductType type,
+              FilePath file, QWidget* parent = nullptr);
+
+  // Shows the dialog modally; true when it closed with OK (the file saved).
+  bool showModal();
+
+  // Window operations under their usual names.
+  void FormShow();           // clears the grid and loads the file (runs on every show)
+  void Set_Lang();           // caption, description, headers and buttons from the text table
+  bool Controllo_dati();     // validation; shows the message and selects the row on failure
+  void Btn_OKClick();        // validate, save, close with OK; a write failure keeps it open
+  void Btn_DelRowClick();    // asks, then deletes the current row
+  void Btn_InsRowClick();    // inserts a blank row at the current row
+
+  // Extensions for dialogs built on this one.
+  // A further button in the button panel, left of OK; its caption is text
+  // `textIndex` (or `fixedCaption` when the index is -1) and follows Set_Lang.
+  QPushButton* addButton(const QString& objectName, int textIndex, const QString& fixedCaption = {});
+  QFrame* titlePanel() const { return titlePanel_; }
+  QFrame* buttonPanel() const { return buttonPanel_; }
+
+  TableGridView* view() const { return view_; }
+  TableModel* model() const { return model_; }
+  const TableGrid& grid() const { return grid_; }
+  const TableSchema& schema() const { return schema_; }
+  ProductType productType() const { return type_; }
+  const TextTable& texts() const { return texts_; }
+  std::filesystem::path filePath() const { return file_ ? file_() : std::filesystem::path(); }
+
+  // Current grid row (1-based; 1 when the grid has no current cell) and column.
+  int currentRow() const;
+  int currentColumn() const;
+  void setCurrentCell(int gridRow, int column);
+  QString cell(int gridRow, int column) const { return model_->cellText(gridRow, column); }
+  bool setCell(int gridRow, int column, const QString& text) { return model_->setCellText(gridRow, column, text); }
+
+ signals:
+  // A double-click on a data cell, in grid coordinates (row 1 = first table row).
+  void cellDoubleClicked(int gridRow, int column);
+  // After every load of the file (each showing).
+  void loaded();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QString text(int index) const;
+
+  TableSchema schema_;
+  TableValidator validator_;
+  const TextTable& texts_;
+  ProductType type_;
+  FilePath file_;
+  TableGrid grid_;
+
+  QFrame* titlePanel_ = nullptr;
+  QLabel* swCode_ = nullptr;
+  QLabel* swDesc_ = nullptr;
+  TableGridView* view_ = nullptr;
+  TableModel* model_ = nullptr;
+  QFrame* buttonPanel_ = nullptr;
+  QHBoxLayout* extraButtons_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QPushButton* delRowButton_ = nullptr;
+  QPushButton* insRowButton_ = nullptr;
+  struct Extra {
+    QPushButton* button;
+    int textIndex;
+    QString fixedCaption;
+  };
+  std::vector<Extra> extras_;
+};
+
+}  // namespace tessaro

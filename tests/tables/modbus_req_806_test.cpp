@@ -1,0 +1,177 @@
+#include "tables/modbus_req_806.hpp"
+
+#include <gtest/gtest.h>
+
+#include "common/atomic_file.hpp"
+#include "temp_dir.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+TableGrid gridOf(const TableSchema& s, const std::vector<std::pair<int, std::vector<std::string>>>& rows) {
+  TableGrid g(s);
+  for (const auto& [r, cells] : rows)
+    for (std::size_t c = 0; c < cells.size(); ++c) g.setCell(r, static_cast<int>(c) + 1, cells[c]);
+  return g;
+}
+
+std::string describe(const std::optional<ValidationError>& e) {
+  if (!e) return "valid";
+  return (e->informationBox ? "info " : "error ") + e->message;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> row;
+  std::string expected;
+};
+
+const TextTable& texts() {
+  static const TextTable t;
+  return t;
+}
+
+}  // namespace
+
+TEST(ModbusReadReq806, ValidationOfOneRow) {
+  // SlaveID, Type, Address, NPoint, PollTime, MaxError, Regs_Status_Map, Mnemonic
+  const Case cases[] = {
+      {"registers", {"1", "Holding Register", "0", "2", "100", "0", "[1,2][3,4]", ""}, "valid"},
+      {"slave 0", {"0", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
+       "error Error row 1!! Slave ID must be between 1 and 247"},
+      {"slave 248", {"248", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
+       "error Error row 1!! Slave ID must be between 1 and 247"},
+      {"no type", {"1", " ", "0", "1", "100", "0", "[1,2]", ""},
+       "error Error row 1!! Type must be Coil Status or Input Status or Holding Register or Input Register"},
+      {"address 65536", {"1", "Input Register", "65536", "1", "100", "0", "[1,2]", ""},
+       "error Error row 1!! Address must be between 0 and 65535"},
+      {"2000 coils", {"1", "Coil Status", "0", "2000", "100", "0", "", ""}, "info 2"},
+      {"2001 inputs", {"1", "Input Status", "0", "2001", "100", "0", "", ""},
+       "error Error row 1!! NPoint must be between 1 and "},
+      {"126 registers", {"1", "Holding Register", "0", "126", "100", "0", "", ""},
+       "error Error row 1!! NPoint must be between 1 and "},
+      {"lower-case coil status counts as bits", {"1", "coil status", "0", "126", "100", "0", "", ""}, "info 2"},
+      {"poll time 0", {"1", "Holding Register", "0", "1", "0", "0", "[1,2]", ""},
+       "error Error row 1!! Poll Time must be between 1 and 100000000"},
+      {"max error 100000001", {"1", "Holding Register", "0", "1", "1", "100000001", "[1,2]", ""},
+       "error Error row 1!! Max Error must be between 0 and 100000000"},
+      {"map one pair short", {"1", "Holding Register", "0", "2", "1", "0", "[1,2]", ""}, "info 4"},
+      {"status bit 0", {"1", "Coil Status", "0", "1", "1", "0", "[5,0]", ""}, "info 3"},
+      {"empty map", {"1", "Input Register", "0", "1", "1", "0", "", ""}, "info 2"},
+      {"status map", {"1", "Input Status", "0", "2", "1", "0", "[5,1] [5,2]", ""}, "valid"},
+  };
+  const TableSchema s = modbusReadReq806Schema(5);
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(validateModbusReadReq806(gridOf(s, {{1, c.row}}), texts(), 5)), c.expected) << c.name;
+}
+
+TEST(ModbusWriteReq806, ValidationOfOneRow) {
+  // SlaveID, Type, Address, NPoint, PollTime, OnChange, OnCMD, MaxError, Regs_Status_Map, Mnemonic
+  const Case cases[] = {
+      {"registers", {"1", "Holding Register", "0", "2", "0", "Y", "N", "0", "[1,2][3,4]", ""}, "valid"},
+      {"slave text", {"x", "Holding Register", "0", "1", "0", "", "", "0", "[1,2]", ""},
+       "error Error row 1!! Slave ID must be between 1 and 247"},
+      {"no type", {"1", "", "0", "1", "0", "", "", "0", "[1,2]", ""},
+       "error Error row 1!! Type must be Coil Status or Holding Register"},
+      {"address -1", {"1", "Coil Status", "-1", "1", "0", "", "", "0", "[1,1]", ""},
+       "error Error row 1!! Address must be between 0 and 65535"},
+      {"1968 coils", {"1", "Coil Status", "0", "1968", "0", "", "", "0", "", ""}, "info 2"},
+      {"1969 coils", {"1", "Coil Status", "0", "1969", "0", "", "", "0", "", ""},
+       "error Error row 1!! NPoint must be between 1 and "},
+      {"123 registers", {"1", "Holding Register", "0", "123", "0", "", "", "0", "", ""}, "info 2"},
+      {"124 registers", {"1", "Holding Register", "0", "124", "0", "", "", "0", "", ""},
+       "error Error row 1!! NPoint must be between 1 and "},
+      {"input status is a register request here", {"1", "Input Status", "0", "1000", "0", "", "", "0", "", ""},
+       "error Error row 1!! NPoint must be between 1 and "},
+      {"poll time 0 passes", {"1", "Coil Status", "0", "1", "0", "", "", "0", "[7,1]", ""}, "valid"},
+      {"poll time -1", {"1", "Coil Status", "0", "1", "-1", "", "", "0", "[7,1]", ""},
+       "error Error row 1!! Poll Time must be between 0 and 100000000"},
+      {"max error empty", {"1", "Coil Status", "0", "1", "10", "", "", "", "[7,1]", ""},
+       "error Error row 1!! Max Error must be between 0 and 100000000"},
+      {"map out of range", {"1", "Holding Register", "0", "1", "10", "", "", "0", "[2001,1]", ""}, "info 3"},
+  };
+  const TableSchema s = modbusWriteReq806Schema(5);
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(validateModbusWriteReq806(gridOf(s, {{1, c.row}}), texts(), 5)), c.expected) << c.name;
+}
+
+TEST(ModbusReq806, BlankSlaveRows) {
+  const std::vector<std::string> good = {"1", "Holding Register", "0", "1", "10", "0", "[1,2]", ""};
+  const std::vector<std::string> bad = {"1", "Holding Register", "0", "1", "0", "0", "[1,2]", ""};
+  const TableSchema rs = modbusReadReq806Schema(5);
+  // The read table skips a blank row and goes on below it.
+  auto e = validateModbusReadReq806(gridOf(rs, {{1, good}, {2, {" ", "x"}}, {3, bad}}), texts(), 5);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->row, 3);
+  EXPECT_EQ(e->message, "Error row 3!! Poll Time must be between 1 and 100000000");
+
+  // The write table stops validating there, but saves the rows below.
+  const TableSchema ws = modbusWriteReq806Schema(5);
+  const std::vector<std::string> wgood = {"1", "Holding Register", "0", "1", "10", "N", "N", "0", "[1,2]", ""};
+  const std::vector<std::string> wbad = {"1", "Holding Register", "0", "1", "10", "N", "N", "-5", "[1,2]", ""};
+  TableGrid wg = gridOf(ws, {{1, wgood}, {3, wbad}});
+  EXPECT_FALSE(validateModbusWriteReq806(wg, texts(), 5));
+  EXPECT_EQ(tableRows(ws, wg), (std::vector<int>{1, 3}));
+  wg.setCell(2, 1, "2");
+  wg.setCell(2, 2, "Coil Status");
+  EXPECT_TRUE(validateModbusWriteReq806(wg, texts(), 5));  // row 2 is now checked
+
+  EXPECT_TRUE(validateModbusReadReq806(TableGrid(rs), texts(), 5) == std::nullopt);
+  EXPECT_TRUE(validateModbusWriteReq806(TableGrid(ws), texts(), 5) == std::nullopt);
+}
+
+TEST(ModbusReq806, SaveSkipsBlankRowsAndLoadDefaultsOptionalCells) {
+  TempDir dir;
+  const auto file = dir.path() / "Modbus_Write_Req.xml";
+  const TableSchema s = modbusWriteReq806Schema(5);
+  TableGrid g = gridOf(s, {{1, {" 1", "Holding Register", "0x10", "2", "0", "Y", "", "0", "[1,2][3,4]", "Speed "}},
+                           {3, {"2", "Coil Status", "7", "1", "100", "N", "Y", "3", "[9,1]", ""}}});
+  ASSERT_TRUE(saveTable(s, g, 5, file));
+  EXPECT_EQ(*readFileBytes(file),
+            "<ModbusWriteRequest>"
+            "<row SlaveID=\" 1\" Type=\"Holding Register\" Address=\"0x10\" NPoint=\"2\" PollTime=\"0\" OnChange=\"Y\" "
+            "OnCMD=\"\" MaxError=\"0\" Regs_Status_Map=\"[1,2][3,4]\" Mnemonic=\"Speed \"/>"
+            "<row SlaveID=\"2\" Type=\"Coil Status\" Address=\"7\" NPoint=\"1\" PollTime=\"100\" OnChange=\"N\" "
+            "OnCMD=\"Y\" MaxError=\"3\" Regs_Status_Map=\"[9,1]\" Mnemonic=\"\"/>"
+            "</ModbusWriteRequest><!--SW_VERSION = 1.402-->");
+
+  // Older files lack OnCMD ("N") and may lack the map (empty).
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Coil Status\" "
+                                                "Address=\"0\" NPoint=\"1\" PollTime=\"0\" OnChange=\"N\" "
+                                                "MaxError=\"0\" Mnemonic=\"\"/></ModbusWriteRequest>")));
+  TableGrid loaded(s);
+  ASSERT_TRUE(loadTable(s, file, loaded).ok);
+  EXPECT_EQ(loaded.cell(1, 7), "N");
+  EXPECT_EQ(loaded.cell(1, 9), "");
+
+  // The read file has the same root; a row without Mnemonic stops the load.
+  const TableSchema rs = modbusReadReq806Schema(5);
+  EXPECT_EQ(rs.rootName, "ModbusWriteRequest");
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Coil Status\" "
+                                                "Address=\"0\" NPoint=\"1\" PollTime=\"1\" MaxError=\"0\"/>"
+                                                "</ModbusWriteRequest>")));
+  TableGrid rg(rs);
+  EXPECT_FALSE(loadTable(rs, file, rg).ok);
+
+  EXPECT_EQ(rs.dataRows(), 480);
+  EXPECT_TRUE(modbusWriteReq806Schema(2).columns[7].hidden);
+  EXPECT_FALSE(s.columns[7].hidden);
+}
+
+TEST(ModbusReq806, MapRequestOfARow) {
+  const TableSchema ws = modbusWriteReq806Schema(5);
+  TableGrid g = gridOf(ws, {{2, {"4", "Coil Status", "100", "3", "0", "", "", "0", "[1,1]", ""}}});
+  const RequestTableRules& rules = modbusWriteReq806Rules();
+  EXPECT_FALSE(canEditMap(rules, g, 1));
+  EXPECT_FALSE(canEditMap(rules, g, 0));
+  EXPECT_FALSE(canEditMap(rules, g, 481));
+  ASSERT_TRUE(canEditMap(rules, g, 2));
+  MapRequest m = mapRequestOf(rules, g, 2);
+  EXPECT_EQ(m.orientation, MapOrientation::Write);
+  EXPECT_EQ((std::vector<std::string>{m.slaveId, m.type, m.address, m.nPoint, m.map}),
+            (std::vector<std::string>{"4", "Coil Status", "100", "3", "[1,1]"}));
+  EXPECT_EQ(modbusReadReq806Rules().orientation, MapOrientation::Read);
+  EXPECT_EQ(modbusReadReq806Rules().map, 7);
+  EXPECT_EQ(rules.map, 9);
+}

@@ -1,0 +1,276 @@
+#include "tables/ui/modbus_req_806_dialog.hpp"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+#include "common/atomic_file.hpp"
+#include "tables/j1939_803.hpp"
+#include "tables/ui/conf_regs_806_dialog.hpp"
+#include "temp_dir.hpp"
+#include "uikit/messages.hpp"
+#include "uikit/snapshot.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+void whenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
+}
+
+QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
+
+class TableDialogs806Test : public ::testing::Test {
+ protected:
+  void SetUp() override { setMessages(&recorded); }
+  void TearDown() override { setMessages(nullptr); }
+
+  std::unique_ptr<TableDialog> open(const char* window, ProductType type = 5) {
+    auto d = createTableDialog806(window, type, texts, [this] { return files; });
+    EXPECT_NE(d, nullptr) << window;
+    if (d) d->show();
+    return d;
+  }
+  std::string fileBytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
+  void writeFile(ProjectFile f, const std::string& text) { ASSERT_TRUE(writeFileAtomic(fileOf(files, f), text)); }
+
+  // Enters a cell as a user does: types into a text cell, picks a drop-down
+  // item, toggles a check box with the space bar ("N": twice).
+  static void enter(TableDialog& d, int row, int col, const QString& text) {
+    const ColumnSchema& c = d.schema().columns[static_cast<std::size_t>(col)];
+    d.setCurrentCell(row, col);
+    if (c.editor == CellEditor::CheckBox) {
+      QTest::keyClick(d.view(), Qt::Key_Space);
+      if (text == "N") QTest::keyClick(d.view(), Qt::Key_Space);
+      return;
+    }
+    const QModelIndex i = d.model()->indexOf(row, col);
+    d.view()->edit(i);
+    QWidget* editor = d.view()->indexWidget(i);
+    ASSERT_NE(editor, nullptr) << col;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      const int item = combo->findText(text);
+      ASSERT_GE(item, 0) << text.toStdString();
+      combo->setCurrentIndex(item);
+    } else {
+      QTest::keyClicks(editor, text);
+    }
+    d.view()->commitOpenEditor();
+  }
+
+  TempDir dir;
+  ProjectFiles files = Set_Files(5, dir.path());
+  TextTable texts;
+  RecordingMessages recorded;
+};
+
+struct TypedRow {
+  const char* window;
+  ProjectFile file;
+  std::vector<std::pair<int, QString>> cells;  // column, what the user enters
+  std::string expected;
+};
+
+TEST_F(TableDialogs806Test, TypedRowIsSavedOnOkByteForByte) {
+  const TypedRow rows[] = {
+      {kReceiveJ1939_803, ProjectFile::J1939Receive,
+       {{1, "1"}, {2, " 0xFEEC"}, {3, "0"}, {4, "Y"}, {5, "0"}, {6, "17"}, {8, "Vehicle id "}},
+       "<ReceiveJ1939><row DataPage=\"1\" PGN=\" 0xFEEC\" SourceAddress=\"0\" TransportProtocol=\"Y\" StartByte=\"0\" "
+       "NumBytes=\"17\" CancelData=\"\" Mnemonic=\"Vehicle id \"/></ReceiveJ1939><!--SW_VERSION = 1.402-->"},
+      {kTransmitJ1939_803, ProjectFile::J1939Transmit,
+       {{1, "6"}, {2, "0"}, {3, "65296"}, {4, "128"}, {5, "3"}, {6, "Y"}, {8, "Y"}, {9, "100"}, {10, "1, 2,,3,"},
+        {11, "Pump "}},
+       "<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"65296\" SourceAddress=\"128\" NumByte=\"3\" "
+       "Request=\"Y\" DataChange=\"\" OnTimer=\"Y\" SendTimer=\"100\" DefaultValues=\"1, 2,,3,\" Mnemonic=\"Pump \"/>"
+       "</TransmitJ1939><!--SW_VERSION = 1.402-->"},
+      {kModbusReadReq_806, ProjectFile::ModbusReadReq,
+       {{1, "1"}, {2, "Holding Register"}, {3, "0x10"}, {4, "2"}, {5, "100"}, {6, "3"}, {7, "[1,2] [3,4]"}, {8, " Flow"}},
+       "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Holding Register\" Address=\"0x10\" NPoint=\"2\" "
+       "PollTime=\"100\" MaxError=\"3\" Regs_Status_Map=\"[1,2] [3,4]\" Mnemonic=\" Flow\"/></ModbusWriteRequest>"
+       "<!--SW_VERSION = 1.402-->"},
+      {kModbusWriteReq_806, ProjectFile::ModbusWriteReq,
+       {{1, "2"}, {2, "Coil Status"}, {3, "7"}, {4, "1"}, {5, "0"}, {6, "Y"}, {7, "N"}, {8, "0"}, {9, "[9,1]"}},
+       "<ModbusWriteRequest><row SlaveID=\"2\" Type=\"Coil Status\" Address=\"7\" NPoint=\"1\" PollTime=\"0\" "
+       "OnChange=\"Y\" OnCMD=\"N\" MaxError=\"0\" Regs_Status_Map=\"[9,1]\" Mnemonic=\"\"/></ModbusWriteRequest>"
+       "<!--SW_VERSION = 1.402-->"},
+  };
+  for (const TypedRow& t : rows) {
+    recorded.log.clear();
+    auto d = open(t.window);
+    ASSERT_TRUE(d);
+    for (const auto& [col, text] : t.cells) enter(*d, 1, col, text);
+    QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
+    EXPECT_TRUE(recorded.log.isEmpty()) << t.window << ": " << recorded.lastText().toStdString();
+    EXPECT_EQ(d->result(), QDialog::Accepted) << t.window;
+    EXPECT_EQ(fileBytes(t.file), t.expected) << t.window;
+  }
+}
+
+struct FailedRow {
+  const char* window;
+  ProjectFile file;
+  std::string before;
+  int row, col;
+  QString typed;
+  RecordingMessages::Entry::Kind kind;
+  QString message;
+};
+
+TEST_F(TableDialogs806Test, FailedValidationKeepsTheFileAndShowsTheExactMessage) {
+  const std::string rx =
+      "<ReceiveJ1939><row DataPage=\"0\" PGN=\"0xF004\" SourceAddress=\"0\" TransportProtocol=\"N\" StartByte=\"\" "
+      "NumBytes=\"\" CancelData=\"N\" Mnemonic=\"\"/></ReceiveJ1939><!--SW_VERSION = 1.402-->";
+  const std::string tx =
+      "<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"1\" SourceAddress=\"0\" NumByte=\"3\" Request=\"N\" "
+      "DataChange=\"N\" OnTimer=\"N\" SendTimer=\"\" DefaultValues=\"\" Mnemonic=\"\"/></TransmitJ1939>";
+  const std::string rd =
+      "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"2\" PollTime=\"1\" "
+      "MaxError=\"0\" Regs_Status_Map=\"[1,2][3,4]\" Mnemonic=\"\"/></ModbusWriteRequest>";
+  const std::string wr =
+      "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"1\" "
+      "OnChange=\"N\" MaxError=\"0\" Regs_Status_Map=\"[1,2]\" Mnemonic=\"\"/></ModbusWriteRequest>";
+  using K = RecordingMessages::Entry;
+  const FailedRow cases[] = {
+      {kReceiveJ1939_803, ProjectFile::J1939Receive, rx, 1, 5, "7", K::Error,
+       "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 8"},
+      {kTransmitJ1939_803, ProjectFile::J1939Transmit, tx, 1, 10, "1,2", K::Error,
+       "Error in row 1!! Number of Default Values must be equal to Num Byte field"},
+      {kModbusReadReq_806, ProjectFile::ModbusReadReq, rd, 1, 4, "126", K::Error,
+       "Error row 1!! NPoint must be between 1 and "},
+      {kModbusReadReq_806, ProjectFile::ModbusReadReq, rd, 1, 4, "3", K::Information, "4"},
+      {kModbusWriteReq_806, ProjectFile::ModbusWriteReq, wr, 1, 9, "[1,2", K::Information, "2"},
+  };
+  for (const FailedRow& c : cases) {
+    writeFile(c.file, c.before);
+    recorded.log.clear();
+    auto d = open(c.window);
+    ASSERT_TRUE(d);
+    enter(*d, c.row, c.col, c.typed);
+    QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
+    ASSERT_EQ(recorded.log.size(), 1) << c.window;
+    EXPECT_EQ(recorded.log[0].kind, c.kind) << c.window;
+    EXPECT_EQ(recorded.log[0].text, c.message) << c.window;
+    EXPECT_TRUE(d->isVisible()) << c.window;
+    EXPECT_EQ(fileBytes(c.file), c.before) << c.window;
+  }
+}
+
+TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
+  writeFile(ProjectFile::ModbusReadReq,
+            "<ModbusWriteRequest><row SlaveID=\"3\" Type=\"Holding Register\" Address=\"100\" NPoint=\"3\" "
+            "PollTime=\"1\" MaxError=\"0\" Regs_Status_Map=\"[5,6][0,7]\" Mnemonic=\"\"/></ModbusWriteRequest>");
+  writeFile(ProjectFile::J1939Transmit,
+            "<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"0xFF10\" SourceAddress=\"128\" NumByte=\"8\" "
+            "Request=\"N\" DataChange=\"N\" OnTimer=\"N\" SendTimer=\"\" DefaultValues=\"\" Mnemonic=\"\"/>"
+            "</TransmitJ1939>");
+  auto read = open(kModbusReadReq_806);
+  QPushButton* map = button(read.get(), "Btn_RegMap");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->text(), "Map");
+  EXPECT_EQ(read->view()->objectName(), "ACG_Modbus_Read");
+
+  QString frame, caption;
+  whenModal([&](QWidget* w) {
+    caption = w->windowTitle();
+    frame = w->findChild<QComboBox*>("CB_Sel_FrameJ1939")->currentText();
+    QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+  });
+  read->setCurrentCell(1, 3);
+  QTest::mouseClick(map, Qt::LeftButton);
+  EXPECT_EQ(caption, "Configure Registers");
+  EXPECT_EQ(frame, "PRI: 6; DP: 0; PGN: 0xFF10; SA: 128; (8)");  // read requests fill transmitted frames
+  EXPECT_EQ(read->cell(1, 7), "[5,6][0,7][0,0]");
+
+  // Cancel leaves the cell; a row without Slave ID opens nothing.
+  read->setCell(1, 7, "[1,1]");
+  whenModal([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
+  QTest::mouseClick(map, Qt::LeftButton);
+  EXPECT_EQ(read->cell(1, 7), "[1,1]");
+  bool opened = false;
+  whenModal([&](QWidget* w) {
+    opened = qobject_cast<ConfRegs806Dialog*>(w) != nullptr;  // the table window itself is modal too
+    if (opened) QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
+  });
+  read->setCurrentCell(2, 1);
+  QTest::mouseClick(map, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(opened);
+
+  // Write requests: double-click on the map column (9), frames of the receive table.
+  writeFile(ProjectFile::ModbusWriteReq,
+            "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Coil Status\" Address=\"16\" NPoint=\"2\" PollTime=\"0\" "
+            "OnChange=\"N\" OnCMD=\"N\" MaxError=\"0\" Regs_Status_Map=\"[3,1]\" Mnemonic=\"\"/></ModbusWriteRequest>");
+  auto write = open(kModbusWriteReq_806);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(write.get()));
+  frame.clear();
+  whenModal([&](QWidget* w) {
+    caption = w->windowTitle();
+    frame = w->findChild<QComboBox*>("CB_Sel_FrameJ1939")->currentText();
+    QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
+  });
+  write->setCurrentCell(1, 9);  // a click on the current cell would start its editor
+  const QRect cell = write->view()->visualRect(write->model()->indexOf(1, 9));
+  QTest::mousePress(write->view()->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseRelease(write->view()->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(write->view()->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::qWait(QApplication::doubleClickInterval() + 100);  // let a delayed cell editor show up if it would
+  EXPECT_EQ(caption, "Configure Status");
+  EXPECT_EQ(frame, "");  // no receive table in this project
+  EXPECT_EQ(write->cell(1, 9), "[3,1][0,0]");
+  EXPECT_EQ(write->view()->indexWidget(write->model()->indexOf(1, 9)), nullptr);  // no cell editor opened
+  EXPECT_TRUE(write->view()->editTriggers() & QAbstractItemView::DoubleClicked);    // other cells still edit
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(TableDialogs806Test, LayoutByProductTypeAndUnknownWindows) {
+  auto tx5 = open(kTransmitJ1939_803, 5);
+  EXPECT_EQ(tx5->size(), QSize(954, 337));
+  EXPECT_FALSE(tx5->view()->isColumnHidden(tx803::DefaultValues));
+  EXPECT_EQ(tx5->model()->headerData(tx803::DefaultValues, Qt::Horizontal, Qt::DisplayRole).toString(),
+            "Default Values");
+  auto tx2 = open(kTransmitJ1939_803, 2);
+  EXPECT_EQ(tx2->size(), QSize(774, 337));
+  EXPECT_TRUE(tx2->view()->isColumnHidden(tx803::DefaultValues));
+  EXPECT_FALSE(open(kModbusWriteReq_806, 5)->view()->isColumnHidden(7));
+  EXPECT_TRUE(open(kModbusWriteReq_806, 2)->view()->isColumnHidden(7));
+  EXPECT_EQ(open(kModbusReadReq_806)->windowTitle(), "Modbus Read");
+
+  EXPECT_EQ(createTableDialog806("TFParGen", 5, texts, [this] { return files; }), nullptr);
+  EXPECT_FALSE(isTableDialog806("TFParGen"));
+  EXPECT_TRUE(isTableDialog806(kModbusWriteReq_806));
+  EXPECT_FALSE(showTableDialog806(nullptr, "TFParGen", 5, texts, files));
+
+  // The write table asks with the read table's texts, "?" included.
+  auto write = open(kModbusWriteReq_806);
+  write->setCurrentCell(4, 1);
+  recorded.answers = {false};
+  QTest::mouseClick(button(write.get(), "Btn_DelRow"), Qt::LeftButton);
+  EXPECT_EQ(recorded.lastText(), "Are you sure to delete the Row number 4?");
+}
+
+TEST_F(TableDialogs806Test, SnapshotsOfThePumpExample) {
+  files = Set_Files(5, std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Pump");
+  for (const char* w : {kReceiveJ1939_803, kTransmitJ1939_803, kModbusReadReq_806, kModbusWriteReq_806}) {
+    auto d = open(w);
+    EXPECT_FALSE(d->cell(1, 1).isEmpty()) << w;
+    EXPECT_FALSE(saveSnapshot(d.get(), QString::fromLatin1(w)).isEmpty());
+    d->reject();  // nothing written into the example
+  }
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+
+  TableGrid grid(modbusWriteReq806Schema(5));
+  ASSERT_TRUE(loadTable(modbusWriteReq806Schema(5), fileOf(files, ProjectFile::ModbusWriteReq), grid).ok);
+  ConfRegs806Dialog map(texts, 5);
+  map.setRequest(mapRequestOf(modbusWriteReq806Rules(), grid, 1), j1939FileFor(MapOrientation::Write, files));
+  map.show();
+  EXPECT_FALSE(saveSnapshot(&map, "TFConf_Regs_806_pump").isEmpty());
+}
+
+}  // namespace
