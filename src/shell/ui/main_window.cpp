@@ -1,0 +1,389 @@
+#include "shell/ui/main_window.hpp"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+
+#include "platform/desktop_open.hpp"
+#include "shell/project_checks.hpp"
+#include "shell/ui/about_dialog.hpp"
+#include "shell/ui/clickable_label.hpp"
+#include "shell/ui/project_dialogs.hpp"
+#include "shell/ui/soft_options_dialog.hpp"
+#include "shell/ui/version_checker.hpp"
+#include "shell/ui/window_parts.hpp"
+#include "uikit/messages.hpp"
+
+namespace tessaro {
+
+namespace {
+
+// Every step button, with the text-table index of its caption (-1: fixed).
+struct StepButtonText {
+  const char* name;
+  int text;
+  const char* fixed;
+};
+constexpr StepButtonText kStepButtons[] = {
+    {"Btn_New", 11, nullptr},
+    {"Btn_Open", 12, nullptr},
+    {"Btn_Prm_Gen", 13, nullptr},
+    {"Btn_Receive_J1939", 14, nullptr},
+    {"Btn_Transmit_J1939", 15, nullptr},
+    {"Btn_Define_Receive_J1939", 16, nullptr},
+    {"Btn_Define_Transmit_J1939", 17, nullptr},
+    {"Btn_CreateBin", 18, nullptr},
+    {"Btn_Modbus_Write_Request", 334, nullptr},
+    {"Btn_Modbus_Read_Request", 335, nullptr},
+    {"Btn_Define_Receive_SDO", 337, nullptr},
+    {"Btn_Define_Transmit_SDO", 338, nullptr},
+    {"Btn_Define_Receive_TPDO", 339, nullptr},
+    {"Btn_Define_Transmit_RPDO", 340, nullptr},
+    {"Btn_Set_SDO_Client", 341, nullptr},
+    {"Btn_Set_NodeGuard", 342, nullptr},
+    {"Btn_CANopen_EDSFile", 343, nullptr},
+    {"Btn_Receive_CAN", 591, nullptr},
+    {"Btn_Transmit_CAN", 592, nullptr},
+    {"Btn_CreateBin_USB", 818, nullptr},
+    {"Btn_Define_Alarms_DM1", -1, "Define Alarms DM1"},
+    {"Btn_Modbus_Read_DM1", -1, "Modbus Read DM1"},
+    {"Btn_GSD_File", -1, "GSD File"},
+};
+constexpr int kStepButtonWidth = 170;
+constexpr int kStepButtonHeight = 40;
+
+// Windows whose texts follow a change of language, in this order; windows
+// registered later follow them.
+const std::vector<std::string> kLanguageOrder = {
+    "TFNew_Project", "TFOpenConf", "TFParGen", "TFBootCAN", "TFBootTCP", "TFSoftOptions", "TFReceiveJ1939",
+    "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFModbusWriteRequest", "TFModbusReadRequest",
+    "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806", "TFModbusWriteReq_806",
+    "TFDefine_Client_SDO", "TFDefine_NodeGuard", "TFDefine_RPDO", "TFDefine_Server_SDO_Read",
+    "TFDefine_Server_SDO_Write", "TFDefine_TPDO", "TFReceive_J1939_Frame_805", "TFTransmit_J1939_Frame_805",
+    "TFTransmit_J1939_Frame_Atmel_808", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"};
+
+QString linkHtml(const QString& url, const QString& text) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+}  // namespace
+
+TFTessaroFirmWare::TFTessaroFirmWare(ProductType type, const std::filesystem::path& programFolder,
+                                     const std::filesystem::path& dataFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+  ctx_.type = type;
+  setObjectName(QStringLiteral("TFTessaroFirmWare"));
+  FormCreate(programFolder, dataFolder);
+}
+
+TFTessaroFirmWare::~TFTessaroFirmWare() = default;
+
+void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
+                                   const std::filesystem::path& dataFolder) {
+  ctx_.texts.Load_Default_Lang();
+  placeControls();
+
+  ctx_.programFolder = programFolder;
+  ctx_.folders = ShellFolders::beside(dataFolder);
+  ctx_.folders.create();
+
+  ctx_.settings = loadShellSettings(ctx_.folders.settingsFile());
+  ctx_.host = webHost(ctx_.settings);
+
+  updateTimer_ = new QTimer(this);
+  updateTimer_->setObjectName(QStringLiteral("Timer_Update"));
+  updateTimer_->setInterval(kFirstVersionCheckMs);
+  connect(updateTimer_, &QTimer::timeout, this, &TFTessaroFirmWare::Timer_UpdateTimer);
+  enableUpdateTimer();
+
+  setWindowTitle(QString::fromStdString(windowCaption(ctx_.type)));
+  setLabelText(swCode_, QString::fromLatin1(ctx_.product().swCode));
+  setLabelText(swDesc_, QString::fromLatin1(ctx_.product().description));
+
+  ctx_.settings.language = ctx_.texts.Init_Lang(ctx_.folders.language, ctx_.settings.language);
+
+  // The last project, when its folder is still there.
+  std::string last = ctx_.settings.projectName;
+  std::error_code ec;
+  if (last.empty() || !std::filesystem::is_directory(ctx_.folders.projects / toPath(QString::fromStdString(last)), ec))
+    last.clear();
+  ctx_.settings.projectName = last;
+  ctx_.projectPath = last.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(last));
+  Set_Lang();
+  Set_Files();
+}
+
+void TFTessaroFirmWare::placeControls() {
+  swCode_ = placed<QLabel>(this, "L_SW_Code", 16, 8);
+  QFont codeFont = swCode_->font();
+  codeFont.setPixelSize(26);
+  codeFont.setBold(true);
+  swCode_->setFont(codeFont);
+  swDesc_ = placed<QLabel>(this, "L_SW_Desc", 16, 42);
+  QFont descFont = swDesc_->font();
+  descFont.setPixelSize(16);
+  descFont.setBold(true);
+  swDesc_->setFont(descFont);
+
+  const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
+      {"Btn_Info", QStyle::SP_MessageBoxInformation},
+      {"Btn_Opz", QStyle::SP_FileDialogDetailedView},
+      {"Btn_Close", QStyle::SP_DialogCloseButton}};
+  int left = 516;
+  for (const auto& [name, icon] : icons) {
+    QPushButton* b = placedButton(this, name, left, 8, 50, 50);
+    b->setIcon(style()->standardIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    buttons_[QLatin1String(name)] = b;
+    left += 58;
+  }
+
+  begin_ = placed<QLabel>(this, "L_Begin", 16, 84);
+  auto* shape2 = placed<QFrame>(this, "Shape2", 80, 70, 604, 36);
+  shape2->setFrameShape(QFrame::Box);
+  nameConf_ = placed<QLabel>(this, "L_Name_Conf", 87, 73);
+  nameConfL2_ = placed<QLabel>(this, "L_Name_Conf_L2", 87, 88);
+  QFont nameFont = nameConfL2_->font();
+  nameFont.setBold(true);
+  nameConfL2_->setFont(nameFont);
+
+  const ProductInfo& p = ctx_.product();
+  for (int s = 1; s <= 8; ++s) {
+    const QByteArray name = "L_Step_" + QByteArray::number(s);
+    QLabel* l = placed<QLabel>(this, name.constData(), 16, StepLayout::labelTop(s));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setVisible(s <= static_cast<int>(p.steps.size()));
+    stepLabels_.push_back(l);
+  }
+  for (const auto& b : kStepButtons) {
+    QPushButton* button = placedButton(this, b.name, 0, 0, kStepButtonWidth, kStepButtonHeight);
+    button->hide();
+    buttons_[QLatin1String(b.name)] = button;
+  }
+  for (std::size_t s = 0; s < p.steps.size(); ++s) {
+    for (std::size_t c = 0; c < p.steps[s].size() && c < 3; ++c) {
+      QPushButton* b = buttons_.at(QLatin1String(p.steps[s][c]));
+      b->move(StepLayout::kButtonColumns[c], StepLayout::buttonTop(static_cast<int>(s) + 1));
+      b->show();
+    }
+  }
+  for (auto& [name, b] : buttons_) connect(b, &QPushButton::clicked, this, [this, n = name] { Btn_Click(n); });
+
+  const int lastStep = std::max(1, stepOfButton(ctx_.type, "Btn_CreateBin"));
+  const int createBinTop = StepLayout::buttonTop(lastStep);
+  tarvex_ = placed<ClickableLabel>(this, "L_Tarvex", 565, StepLayout::labelTop(lastStep));
+  tarvex_->setCursor(Qt::PointingHandCursor);
+  QPalette link = tarvex_->palette();
+  link.setColor(QPalette::WindowText, QColor(0, 0, 200));
+  tarvex_->setPalette(link);
+  QFont linkFont = tarvex_->font();
+  linkFont.setUnderline(true);
+  tarvex_->setFont(linkFont);
+  connect(tarvex_, &ClickableLabel::clicked, this, &TFTessaroFirmWare::L_TarvexClick);
+
+  shape1_ = placed<QFrame>(this, "Shape1", 10, createBinTop + 51, 674, 1);
+  shape1_->setFrameShape(QFrame::HLine);
+  shape1_->setFrameShadow(QFrame::Plain);
+  shape1_->setLineWidth(1);
+
+  llUpdate_ = placed<QLabel>(this, "LL_Update", 80, createBinTop + 66, 520, 22);
+  llUpdate_->setTextFormat(Qt::RichText);
+  connect(llUpdate_, &QLabel::linkActivated, this, [](const QString& url) { openWebPage(QUrl(url)); });
+  llUpdate_->hide();
+
+  setFixedSize(694, createBinTop + 152);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFTessaroFirmWare::createShellDialogs() {
+  if (newProject_) return;
+  newProject_ = new TFNew_Project(ctx_, this);
+  openConf_ = new TFOpenConf(ctx_, this);
+  about_ = new TFAbout(ctx_, this);
+  options_ = new TFSoftOptions(ctx_, [this] { Change_Language(); }, this);
+  registry_.add("TFNew_Project", [this] { return newProject_->exec() == QDialog::Accepted; },
+                [this] { newProject_->Set_Lang(); });
+  registry_.add("TFOpenConf", [this] { return openConf_->exec() == QDialog::Accepted; },
+                [this] { openConf_->Set_Lang(); });
+  registry_.add("TFAbout", [this] { return about_->exec() == QDialog::Accepted; });
+  registry_.add("TFSoftOptions", [this] { return options_->exec() == QDialog::Accepted; },
+                [this] { options_->Set_Lang(); });
+}
+
+QPushButton* TFTessaroFirmWare::button(const QString& name) const {
+  auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void TFTessaroFirmWare::Set_Lang() {
+  setLabelText(begin_, ctx_.text(0));
+  for (int s = 1; s <= 8; ++s) setLabelText(stepLabels_[static_cast<std::size_t>(s - 1)], ctx_.text(s <= 7 ? s : 336));
+  for (const auto& b : kStepButtons)
+    buttons_.at(QLatin1String(b.name))->setText(b.text >= 0 ? ctx_.text(b.text) : QString::fromLatin1(b.fixed));
+  buttons_.at(QStringLiteral("Btn_Info"))->setToolTip(ctx_.text(19));
+  buttons_.at(QStringLiteral("Btn_Opz"))->setToolTip(ctx_.text(20));
+  buttons_.at(QStringLiteral("Btn_Close"))->setToolTip(ctx_.text(21));
+  setLabelText(tarvex_, QUrl(QString::fromStdString(ctx_.host)).host());
+  showProjectLabels();
+}
+
+void TFTessaroFirmWare::showProjectLabels() {
+  if (!ctx_.settings.projectName.empty()) {
+    setLabelText(nameConf_, ctx_.text(10));
+    setLabelText(nameConfL2_, QString::fromStdString(ctx_.settings.projectName));
+  } else {
+    setLabelText(nameConf_, ctx_.text(8));
+    setLabelText(nameConfL2_, ctx_.text(9));
+  }
+}
+
+void TFTessaroFirmWare::Set_Files() { ctx_.files = tessaro::Set_Files(ctx_.type, ctx_.projectPath); }
+
+void TFTessaroFirmWare::setActiveProject(const std::string& name) {
+  ctx_.settings.projectName = name;
+  ctx_.projectPath = name.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(name));
+  showProjectLabels();
+  Set_Files();
+  if (ctx_.type == 2) Check_DM1_Enable();
+}
+
+void TFTessaroFirmWare::Create_New_Project() {
+  if (!newProject_ || newProject_->exec() != QDialog::Accepted) return;
+  setActiveProject(newProject_->createdName());
+}
+
+void TFTessaroFirmWare::Open_Project() {
+  if (!openConf_ || openConf_->exec() != QDialog::Accepted) return;
+  setActiveProject(openConf_->Name_Conf.toStdString());
+}
+
+bool TFTessaroFirmWare::Save_Setting() {
+  const IoResult r = tessaro::Save_Setting(ctx_.folders.settingsFile(), ctx_.settings);
+  if (!r) messages().error(this, QString::fromStdString(r.message));
+  return r.ok;
+}
+
+void TFTessaroFirmWare::enableUpdateTimer() {
+  if (ctx_.settings.internetEnabled && ctx_.settings.checkAtStart) {
+    if (!updateTimer_->isActive()) updateTimer_->start();
+  } else {
+    updateTimer_->stop();
+  }
+}
+
+void TFTessaroFirmWare::Btn_Click(const QString& b) {
+  if (b == QLatin1String("Btn_New")) return Create_New_Project();
+  if (b == QLatin1String("Btn_Open")) return Open_Project();
+  if (b == QLatin1String("Btn_Close")) {
+    close();
+    return;
+  }
+  if (b == QLatin1String("Btn_Info")) {
+    registry_.show("TFAbout");
+    return;
+  }
+  if (b == QLatin1String("Btn_Opz")) {
+    if (registry_.show("TFSoftOptions")) {
+      Save_Setting();
+      enableUpdateTimer();
+    }
+    return;
+  }
+  if (!ctx_.hasProject()) {
+    messages().error(this, ctx_.text(22));
+    return;
+  }
+  if (b == QLatin1String("Btn_Prm_Gen")) return Show_ParGen_Form();
+  if (b == QLatin1String("Btn_CreateBin")) return Update_Device(0);
+  if (b == QLatin1String("Btn_CreateBin_USB")) return Update_Device(1);
+  if (b == QLatin1String("Btn_CANopen_EDSFile")) return Create_EDS();
+  if (b == QLatin1String("Btn_GSD_File")) return Check_Create_GSD();
+  const std::string window = dialogForButton(ctx_.type, b.toStdString(), Select_Type_808());
+  if (!window.empty()) registry_.show(window);
+}
+
+void TFTessaroFirmWare::Show_ParGen_Form() {
+  registry_.show("TFParGen");
+  if (ctx_.type == 2) Check_DM1_Enable();
+}
+
+void TFTessaroFirmWare::Check_DM1_Enable() {
+  const bool enabled = ctx_.hasProject() && dm1SendingEnabled(ctx_.file(ProjectFile::ParGen));
+  buttons_.at(QStringLiteral("Btn_Modbus_Read_DM1"))->setEnabled(enabled);
+  buttons_.at(QStringLiteral("Btn_Define_Alarms_DM1"))->setEnabled(enabled);
+}
+
+bool TFTessaroFirmWare::Check_Modules_Creation() {
+  const int error = tessaro::Check_Modules_Creation(ctx_.files);
+  if (error == 0) return true;
+  messages().error(this, ctx_.text(error));
+  return false;
+}
+
+void TFTessaroFirmWare::Check_Create_GSD() {
+  if (Check_Modules_Creation() && registry_.writeGsd) registry_.writeGsd();
+}
+
+void TFTessaroFirmWare::Create_EDS() {
+  if (!registry_.writeEds) return;
+  QFileDialog save(this);
+  save.setObjectName(QStringLiteral("SaveEDS"));
+  save.setAcceptMode(QFileDialog::AcceptSave);
+  save.setNameFilter(QStringLiteral("Electronic Data Sheet (*.eds)"));
+  save.setDefaultSuffix(QStringLiteral("eds"));
+  save.setDirectory(toQString(ctx_.projectPath));
+  if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
+  registry_.writeEds(toPath(save.selectedFiles().first()));
+}
+
+void TFTessaroFirmWare::Update_Device(int Type_Board) {
+  if (ctx_.type == 8 && !Check_Modules_Creation()) return;
+  if (registry_.updateDevice) registry_.updateDevice(Type_Board);
+}
+
+int TFTessaroFirmWare::Select_Type_808() const {
+  return ctx_.hasProject() ? tessaro::Select_Type_808(ctx_.type, ctx_.file(ProjectFile::ParGen)) : 0;
+}
+
+void TFTessaroFirmWare::Timer_UpdateTimer() {
+  updateTimer_->stop();
+  if (Check_Version(ctx_.host, ctx_.type)) {
+    llUpdate_->setText(linkHtml(QString::fromStdString(downloadPageUrl(ctx_.host, ctx_.type, false)), ctx_.text(23)));
+    llUpdate_->show();
+  } else {
+    llUpdate_->hide();
+  }
+  updateTimer_->setInterval(kVersionCheckEveryMs);
+  updateTimer_->start();
+}
+
+void TFTessaroFirmWare::Change_Language() {
+  Set_Lang();
+  registry_.applyLanguage(kLanguageOrder);
+}
+
+void TFTessaroFirmWare::L_TarvexClick() {
+  openWebPage(QUrl(QString::fromStdString(makerPageUrl(ctx_.host, ctx_.type))));
+}
+
+void TFTessaroFirmWare::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!e->spontaneous() && ctx_.type == 2) Check_DM1_Enable();
+}
+
+void TFTessaroFirmWare::closeEvent(QCloseEvent* e) {
+  Save_Setting();
+  QWidget::closeEvent(e);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,263 @@
+#include "shell/ui/main_window.hpp"
+
+#include <QFrame>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "shell/settings_file.hpp"
+#include "shell_test_util.hpp"
+#include "uikit/snapshot.hpp"
+
+using namespace tessaro;
+using tessaro::test::ShellFixture;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test, public ShellFixture {};
+
+TEST_F(MainWindowTest, FirstRunCreatesTheFoldersOpensNoProjectAndWritesDefaultsOnClose) {
+  auto w = makeMain(5);
+  for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"}) EXPECT_TRUE(std::filesystem::is_directory(folder() / f)) << f;
+  EXPECT_EQ(w->windowTitle(), "Tarvex - Configurator SW40806 - J1939 / Modbus Master ");
+  EXPECT_EQ(labelText(w.get(), "L_SW_Code"), "SW40806");
+  EXPECT_EQ(labelText(w.get(), "L_SW_Desc"), "J1939 / Modbus Master - Converter");
+  EXPECT_EQ(labelText(w.get(), "L_Name_Conf"), "None Configuration Opened ");
+  EXPECT_EQ(labelText(w.get(), "L_Name_Conf_L2"), "Use Step1 to open or create new configuration");
+  EXPECT_FALSE(w->updateTimer()->isActive());
+  EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+
+  w->show();
+  QTest::mouseClick(w->button("Btn_Close"), Qt::LeftButton);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(readFileBytes(settingsFile()).value_or(""),
+            "<Conf_Settings><lastproj><projectname></projectname></lastproj><lastipadd><ipaddress>192.168.2.205"
+            "</ipaddress></lastipadd><lastlang><language>English</language></lastlang><lastinternet>"
+            "<enable_internet>0</enable_internet><enable_update>0</enable_update></lastinternet></Conf_Settings>");
+  EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+TEST_F(MainWindowTest, StartUpReopensTheLastProjectOnlyWhenItsFolderExistsAndKeepsTheHost) {
+  writeSettings("Pump", true, true, "<update_host>127.0.0.1:9</update_host>");
+  makeProject("Pump");
+  {
+    auto w = makeMain(5);
+    EXPECT_EQ(labelText(w.get(), "L_Name_Conf"), "Opened Configuration of the Converter : ");
+    EXPECT_EQ(labelText(w.get(), "L_Name_Conf_L2"), "Pump");
+    EXPECT_EQ(w->context().file(ProjectFile::J1939Receive), folder() / "PROJECTS" / "Pump" / "J1939_Receive.xml");
+    EXPECT_TRUE(w->updateTimer()->isActive());
+    EXPECT_EQ(w->updateTimer()->interval(), kFirstVersionCheckMs);
+    w->close();
+  }
+  ShellSettings saved = loadShellSettings(settingsFile());
+  EXPECT_EQ(saved.projectName, "Pump");
+  EXPECT_EQ(saved.ipAddress, "10.0.0.1");
+  EXPECT_EQ(saved.updateHost, "127.0.0.1:9");
+
+  std::filesystem::remove_all(folder() / "PROJECTS" / "Pump");
+  writeSettings("Pump", true, false);
+  {
+    auto w = makeMain(5);
+    EXPECT_EQ(labelText(w.get(), "L_Name_Conf"), "None Configuration Opened ");
+    EXPECT_FALSE(w->context().hasProject());
+    EXPECT_FALSE(w->updateTimer()->isActive());  // check at start is off
+    w->close();
+  }
+  EXPECT_EQ(loadShellSettings(settingsFile()).projectName, "");
+}
+
+// Every product type: the step buttons stand where the catalogue puts them,
+// the others are hidden, and the window size follows the update row.
+TEST_F(MainWindowTest, StepsAndWindowSizeFollowTheProductType) {
+  const char* allButtons[] = {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_Receive_J1939", "Btn_Transmit_J1939",
+                              "Btn_Define_Receive_J1939", "Btn_Define_Transmit_J1939", "Btn_CreateBin",
+                              "Btn_CreateBin_USB", "Btn_Modbus_Write_Request", "Btn_Modbus_Read_Request",
+                              "Btn_Define_Receive_SDO", "Btn_Define_Transmit_SDO", "Btn_Define_Receive_TPDO",
+                              "Btn_Define_Transmit_RPDO", "Btn_Set_SDO_Client", "Btn_Set_NodeGuard",
+                              "Btn_CANopen_EDSFile", "Btn_Receive_CAN", "Btn_Transmit_CAN", "Btn_Define_Alarms_DM1",
+                              "Btn_Modbus_Read_DM1", "Btn_GSD_File"};
+  for (ProductType type : kProductTypes) {
+    SCOPED_TRACE(type);
+    auto w = makeMain(type);
+    w->show();
+    const ProductInfo& p = *productInfo(type);
+    for (const char* name : allButtons) {
+      QPushButton* b = w->button(QLatin1String(name));
+      ASSERT_NE(b, nullptr) << name;
+      const int step = stepOfButton(type, name);
+      EXPECT_EQ(b->isVisible(), step > 0) << name;
+      if (step == 0) continue;
+      const auto& row = p.steps[static_cast<std::size_t>(step - 1)];
+      const int column = static_cast<int>(std::find_if(row.begin(), row.end(), [&](const char* n) {
+                                            return std::string(n) == name;
+                                          }) - row.begin());
+      EXPECT_EQ(b->pos(), QPoint(StepLayout::kButtonColumns[column], StepLayout::buttonTop(step))) << name;
+    }
+    for (int s = 1; s <= 8; ++s) {
+      auto* label = w->findChild<QLabel*>(QStringLiteral("L_Step_%1").arg(s));
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->isVisible(), s <= stepCount(type)) << s;
+      EXPECT_EQ(label->y(), StepLayout::labelTop(s));
+    }
+    const int top = StepLayout::buttonTop(stepOfButton(type, "Btn_CreateBin"));
+    EXPECT_EQ(w->size(), QSize(694, top + 152));
+    EXPECT_EQ(w->findChild<QFrame*>("Shape1")->geometry(), QRect(10, top + 51, 674, 1));
+    EXPECT_EQ(w->findChild<QLabel*>("L_Tarvex")->pos(), QPoint(565, StepLayout::labelTop(stepCount(type))));
+    EXPECT_FALSE(w->findChild<QLabel*>("LL_Update")->isVisible());
+    EXPECT_EQ(w->button("Btn_CreateBin")->text(), "Update Device");
+    EXPECT_EQ(labelText(w.get(), "L_Step_8"), "Step 8");
+    saveSnapshot(w.get(), QStringLiteral("TFTessaroFirmWare_type%1").arg(type));
+  }
+}
+
+TEST_F(MainWindowTest, WithoutAProjectEveryStepButProjectsAndTitleButtonsSaysProjectNotValid) {
+  auto w = makeMain(5);
+  std::vector<std::string> opened;
+  w->dialogs().add("TFParGen", [&] { opened.push_back("TFParGen"); return true; });
+  w->dialogs().add("TFReceive_J1939_803", [&] { opened.push_back("TFReceive_J1939_803"); return true; });
+  int updates = 0;
+  w->dialogs().updateDevice = [&](int) { ++updates; };
+  w->show();
+  for (const char* b : {"Btn_Prm_Gen", "Btn_Receive_J1939", "Btn_CreateBin", "Btn_CreateBin_USB"}) {
+    recorded.log.clear();
+    QTest::mouseClick(w->button(QLatin1String(b)), Qt::LeftButton);
+    ASSERT_EQ(recorded.log.size(), 1) << b;
+    EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+    EXPECT_EQ(recorded.log[0].text, "Project not valid");
+  }
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(updates, 0);
+}
+
+struct DispatchCase {
+  ProductType type;
+  const char* parGen;  // ParGen.xml of the project, nullptr for none
+  const char* button;
+  const char* window;  // registered window expected to open; nullptr: the update action
+  int board;
+};
+
+TEST_F(MainWindowTest, WithAProjectEachButtonOpensItsRegisteredDialogOrTheUpdate) {
+  const DispatchCase cases[] = {
+      {5, nullptr, "Btn_Prm_Gen", "TFParGen", 0},
+      {5, nullptr, "Btn_Receive_J1939", "TFReceive_J1939_803", 0},
+      {5, nullptr, "Btn_Transmit_J1939", "TFTransmit_J1939_803", 0},
+      {5, nullptr, "Btn_Modbus_Write_Request", "TFModbusWriteReq_806", 0},
+      {5, nullptr, "Btn_Modbus_Read_Request", "TFModbusReadReq_806", 0},
+      {5, nullptr, "Btn_CreateBin", nullptr, 0},
+      {5, nullptr, "Btn_CreateBin_USB", nullptr, 1},
+      {2, nullptr, "Btn_Modbus_Read_Request", "TFModbusReadRequest", 0},
+      {4, nullptr, "Btn_Set_NodeGuard", "TFDefine_NodeGuard", 0},
+      {6, nullptr, "Btn_Transmit_CAN", "TFTransmit_CAN_Frames", 0},
+      {7, "<Par_Gen><Device_Type>1</Device_Type></Par_Gen>", "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 0},
+      {7, "<Par_Gen><Device_Type>x</Device_Type></Par_Gen>", "Btn_Transmit_J1939", "TFTransmit_J1939_Frame_Atmel_808", 0},
+      {9, nullptr, "Btn_Receive_J1939", "TFReceiveJ1939", 0},
+      {1006, nullptr, "Btn_CreateBin", nullptr, 0},
+  };
+  writeSettings("Pump");
+  makeProject("Pump");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " type " + std::to_string(c.type));
+    std::filesystem::remove(folder() / "PROJECTS" / "Pump" / "ParGen.xml");
+    if (c.parGen) writeFileAtomic(folder() / "PROJECTS" / "Pump" / "ParGen.xml", std::string(c.parGen));
+    auto w = makeMain(c.type);
+    std::vector<std::string> opened;
+    for (const char* name : {"TFParGen", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusWriteReq_806",
+                             "TFModbusReadReq_806", "TFModbusReadRequest", "TFDefine_NodeGuard",
+                             "TFTransmit_CAN_Frames", "TFReceive_J1939_Frame_805", "TFTransmit_J1939_Frame_Atmel_808",
+                             "TFReceiveJ1939"})
+      w->dialogs().add(name, [&opened, name] { opened.push_back(name); return false; });
+    std::vector<int> boards;
+    w->dialogs().updateDevice = [&](int board) { boards.push_back(board); };
+    w->show();
+    recorded.log.clear();
+    QTest::mouseClick(w->button(QLatin1String(c.button)), Qt::LeftButton);
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    if (c.window) {
+      EXPECT_EQ(opened, std::vector<std::string>{c.window});
+      EXPECT_TRUE(boards.empty());
+    } else {
+      EXPECT_TRUE(opened.empty());
+      EXPECT_EQ(boards, std::vector<int>{c.board});
+    }
+    w->hide();
+  }
+}
+
+TEST_F(MainWindowTest, UnregisteredDialogsAndUpdateDoNothing) {
+  writeSettings("Pump");
+  makeProject("Pump");
+  auto w = makeMain(5);
+  w->show();
+  for (const char* b : {"Btn_Prm_Gen", "Btn_Receive_J1939", "Btn_CreateBin"})
+    QTest::mouseClick(w->button(QLatin1String(b)), Qt::LeftButton);
+  EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+TEST_F(MainWindowTest, Dm1ButtonsFollowTheProjectSettingsInModbusTcpMaster) {
+  writeSettings("Pump");
+  makeProject("Pump");
+  const auto parGen = folder() / "PROJECTS" / "Pump" / "ParGen.xml";
+  auto w = makeMain(2);
+  bool sendDm1 = true;
+  w->dialogs().add("TFParGen", [&] {
+    writeFileAtomic(parGen, std::string("<Par_Gen><J1939_Send_DM1>") + (sendDm1 ? "1" : "0") + "</J1939_Send_DM1></Par_Gen>");
+    return true;
+  });
+  w->show();
+  EXPECT_FALSE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
+  QTest::mouseClick(w->button("Btn_Prm_Gen"), Qt::LeftButton);
+  EXPECT_TRUE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
+  EXPECT_TRUE(w->button("Btn_Define_Alarms_DM1")->isEnabled());
+  sendDm1 = false;
+  QTest::mouseClick(w->button("Btn_Prm_Gen"), Qt::LeftButton);
+  EXPECT_FALSE(w->button("Btn_Define_Alarms_DM1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ProfibusModuleCheckStopsTheUpdateWithItsMessage) {
+  writeSettings("Pump");
+  makeProject("Pump");
+  const auto project = folder() / "PROJECTS" / "Pump";
+  writeFileAtomic(project / "ParGen.xml", std::string("<Par_Gen><Profi_Module>1</Profi_Module></Par_Gen>"));
+  writeFileAtomic(project / "J1939_Receive.xml",
+                  std::string("<ReceiveNMEA2000><row TransportProtocol=\" y \" NumBytes=\"65\"/></ReceiveNMEA2000>"));
+  auto w = makeMain(8);
+  int updates = 0, gsd = 0;
+  w->dialogs().updateDevice = [&](int) { ++updates; };
+  w->dialogs().writeGsd = [&] { ++gsd; };
+  w->show();
+  QTest::mouseClick(w->button("Btn_CreateBin"), Qt::LeftButton);
+  QTest::mouseClick(w->button("Btn_GSD_File"), Qt::LeftButton);
+  EXPECT_EQ(updates, 0);
+  EXPECT_EQ(gsd, 0);
+  ASSERT_EQ(recorded.log.size(), 2);
+  EXPECT_EQ(recorded.log[0].text.toStdString(), w->context().texts[717]);
+
+  writeFileAtomic(project / "J1939_Receive.xml",
+                  std::string("<ReceiveNMEA2000><row TransportProtocol=\"Y\" NumBytes=\"64\"/></ReceiveNMEA2000>"));
+  QTest::mouseClick(w->button("Btn_CreateBin"), Qt::LeftButton);
+  QTest::mouseClick(w->button("Btn_GSD_File"), Qt::LeftButton);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(gsd, 1);
+}
+
+TEST_F(MainWindowTest, WebLabelOpensTheMakerPage) {
+  auto w = makeMain(5);
+  w->show();
+  auto* label = w->findChild<QLabel*>("L_Tarvex");
+  QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toStdString(), makerPageUrl(w->context().host, 5));
+  EXPECT_TRUE(opened[0].endsWith("/HOME/default.asp?frompg=SW40806"));
+}
+
+TEST_F(MainWindowTest, AWriteFailureOfTheSettingsIsReported) {
+  auto w = makeMain(5);
+  std::filesystem::create_directories(settingsFile());  // a folder where the file should go
+  w->show();
+  w->close();
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_TRUE(recorded.lastText().contains("Tessaro.xml")) << recorded.lastText().toStdString();
+}
+
+}  // namespace
