@@ -99,14 +99,24 @@ std::string GatewayModel::busFrame(std::uint32_t id, std::string_view data) {
     if (at + 8 > 400) return {};
     if (command_.size() < at + 8) command_.resize(at + 8, '0');
     command_.replace(at, 8, *chars);
+    received_.resize(std::max(received_.size(), at / 8 + 1), false);
+    received_[at / 8] = true;
     return {};
   }
   if (id == kClosingFrameId) {
     int count = 0;
     for (int i = 0; i < 3; ++i) count = count * 10 + ((*chars)[static_cast<std::size_t>(i)] - '0');
     std::string command = command_.substr(0, std::min<std::size_t>(command_.size(), static_cast<std::size_t>(count)));
+    const std::size_t frames = (static_cast<std::size_t>(count) + 7) / 8;
+    const bool complete = received_.size() >= frames &&
+                          std::all_of(received_.begin(), received_.begin() + static_cast<long>(frames), [](bool b) { return b; });
     command_.clear();
-    if (static_cast<int>(command.size()) != count) return {};
+    received_.clear();
+    // a command with a frame missing is not carried out
+    if (static_cast<int>(command.size()) != count || !complete) {
+      ++incomplete_;
+      return {};
+    }
     return execute(command);
   }
   return {};
@@ -129,7 +139,12 @@ std::string GatewayModel::execute(std::string_view cmd) {
   auto address = hexField(cmd, 2, 6);
   auto code = hexField(cmd, 8, 2);
   auto count = hexField(cmd, 10, 4);
-  if (!address || !code || !count || silent()) return {};
+  if (!address || !code || !count) return {};
+  const bool block = *code == kCmdRead || *code == kCmdWrite || *code == kCmdWriteInternal;
+  if (silent()) {
+    if (block) ++blockCommands_;
+    return {};
+  }
 
   switch (*code) {
     case kCmdStatus:
@@ -204,7 +219,8 @@ std::string GatewayModel::stateText() const {
     << "block_commands=" << blockCommands_ << '\n'
     << "dropped=" << dropped_ << '\n'
     << "corrupted=" << corrupted_ << '\n'
-    << "refused=" << refused_ << '\n';
+    << "refused=" << refused_ << '\n'
+    << "incomplete=" << incomplete_ << '\n';
   return s.str();
 }
 

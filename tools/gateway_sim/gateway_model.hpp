@@ -46,6 +46,7 @@ class GatewayModel {
   int dropped() const { return dropped_; }
   int corrupted() const { return corrupted_; }
   int refused() const { return refused_; }
+  int incompleteCommands() const { return incomplete_; }
   bool silent() const;
   std::uint32_t converterBitRate() const { return canRate_; }
 
@@ -67,6 +68,8 @@ class GatewayModel {
   bool bootLoader_ = false;
   int wakeUps_ = 0;
   std::string command_;
+  std::vector<bool> received_;   // data frames of the command being assembled
+  int incomplete_ = 0;
   int goToApp_ = 0;
   int bootEntries_ = 0;
   bool checkRecordWritten_ = false;
