@@ -192,7 +192,6 @@ int TUSB_CAN::startSearchSlave(int baud) {
   if (!begin(kBootEntry)) return -1;
   searchBaud_ = baud;
   searchResult_ = -1;
-  indice_memoria_start_ = indice_memoria_end_ = indice_memoria_ = 0;
   stato_.store(kBootEntry, std::memory_order_release);
   wake_.notify_all();
   return 1;
@@ -201,7 +200,6 @@ int TUSB_CAN::startSearchSlave(int baud) {
 int TUSB_CAN::startGoToApp() {
   std::lock_guard lk(mutex_);
   if (!begin(kGoToApp)) return -1;
-  indice_memoria_start_ = indice_memoria_end_ = indice_memoria_ = 0;
   stato_.store(kGoToApp, std::memory_order_release);
   wake_.notify_all();
   return 1;
