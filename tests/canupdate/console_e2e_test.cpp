@@ -81,7 +81,10 @@ TEST_F(ConsoleE2E, FullUpdateReadsBackEqualAndStartsTheApplication) {
 TEST_F(ConsoleE2E, MissingBank2GoesToTheApplication) {
   std::filesystem::remove(dir.path() / "bin" / "bank2.bin");
   SimProcess sim;
-  EXPECT_EQ(run(args(sim, "8", "NO NO PW PR"), kFast), 4) << out;
+  auto a = args(sim, "8", "NO NO PW PR");
+  ASSERT_EQ(a[0].rfind("/dev/", 0), 0u);
+  a[0] = a[0].substr(5);   // a name under /dev works as well as the full path
+  EXPECT_EQ(run(a, kFast), 4) << out;
   sim.stop();
   EXPECT_TRUE(says("PROJECT : File Project not found")) << out;
   EXPECT_EQ(sim.state("go_to_app"), "1");
@@ -98,6 +101,16 @@ TEST_F(ConsoleE2E, FirmwareReadBackMismatchWritesNoBanks) {
   EXPECT_EQ(sim.state("go_to_app"), "1");
   // the read-back file is gone
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_NE(e.path().extension(), ".b79");
+}
+
+TEST_F(ConsoleE2E, PortThatCannotBeOpened) {
+  SimProcess sim;
+  auto a = args(sim, "8", "FW NO NO NO");
+  a[0] = (dir.path() / "no-such-port").string();
+  EXPECT_EQ(run(a, kFast), 2) << out;
+  EXPECT_TRUE(says("the port cannot be opened")) << out;
+  EXPECT_EQ(platform::serialDeviceName("ttyUSB0"), "/dev/ttyUSB0");
+  EXPECT_EQ(platform::serialDeviceName("/dev/pts/3"), "/dev/pts/3");
 }
 
 TEST_F(ConsoleE2E, WrongBitRateIndexIsDeviceNotFound) {
