@@ -1,0 +1,333 @@
+#include "canupdate/auto_sequence.hpp"
+
+#include <system_error>
+
+#include "canupdate/read_back.hpp"
+#include "canupdate/updater_ops.hpp"
+
+namespace tessaro::canupdate {
+
+std::uint32_t rgbOf(StatusColour c) {
+  switch (c) {
+    case StatusColour::Black: return 0x000000;
+    case StatusColour::Lime: return 0x00FF00;
+    case StatusColour::Red: return 0xFF0000;
+    case StatusColour::Grey: return 0x808080;
+    case StatusColour::Green: return 0x008000;
+    case StatusColour::Blue: return 0x0000FF;
+    case StatusColour::Yellow: return 0xFFFF00;
+  }
+  return 0;
+}
+
+namespace {
+
+using C = StatusColour;
+
+AutoAction act(AutoAction::Kind k) {
+  AutoAction a;
+  a.kind = k;
+  return a;
+}
+
+StatusLook transferLook(int value, std::string_view missingText) {
+  switch (value) {
+    case 0: return {"Not Used", C::Grey};
+    case 1: return {"Waiting...", C::Black};
+    case 2: return {"OK", C::Lime};
+    case 3: return {"Write in Progress...", C::Green};
+    case 4: return {"Read in Progress...", C::Blue};
+    case 5: return {"Error", C::Red};
+    case 6: return {"Error After Read", C::Red};
+    case 7: return {missingText, C::Red};
+    default: return {"", C::Black};
+  }
+}
+
+}  // namespace
+
+StatusLook initLook(int value) {
+  switch (value) {
+    case 0: return {"Waiting...", C::Black};
+    case 1: return {"OK", C::Lime};
+    case 2: return {"Device Not Found", C::Red};
+    case 4: case 5: case 6: case 7: case 8: return {"Error", C::Grey};
+    default: return {"", C::Black};
+  }
+}
+
+StatusLook firmLook(int value) { return transferLook(value, "File Firmware not found"); }
+
+StatusLook projLook(int value) {
+  if (value == 8) return {"Erase Memory", C::Yellow};
+  return transferLook(value, "File Project not found");
+}
+
+std::string_view failStageText(FailStage s) {
+  switch (s) {
+    case FailStage::None: return "every requested step ended OK";
+    case FailStage::CommandLine: return "bad command line";
+    case FailStage::Port: return "the port cannot be opened";
+    case FailStage::DeviceNotFound: return "device not found";
+    case FailStage::MissingFile: return "file not found";
+    case FailStage::Write: return "write failed";
+    case FailStage::ReadBack: return "read-back differs from the file";
+  }
+  return "";
+}
+
+AutoAction AutoSequence::go(Step s, AutoAction a) {
+  step_ = s;
+  return a;
+}
+
+AutoAction AutoSequence::wait(Step s, int ms) {
+  AutoAction a;
+  a.kind = AutoAction::Wait;
+  a.ms = ms;
+  return go(s, a);
+}
+
+void AutoSequence::fail(FailStage s) {
+  if (failure_ == FailStage::None) failure_ = s;
+}
+
+int AutoSequence::resultValue(ActionResult r) {
+  switch (r) {
+    case ActionResult::Ok: return 2;
+    case ActionResult::Differ: return 6;
+    default: return 5;
+  }
+}
+
+AutoAction AutoSequence::finished() { return go(Step::Done, act(AutoAction::Done)); }
+
+AutoAction AutoSequence::start() {
+  status_ = {0, args_.PFirm ? 1 : 0, args_.PProj ? 1 : 0};
+  failure_ = FailStage::None;
+  sentToApp_ = false;
+  return go(Step::Connect, act(AutoAction::Connect));
+}
+
+AutoAction AutoSequence::failInit(FailStage stage) {
+  fail(stage);
+  status_.init = 2;
+  if (args_.PFirm) status_.firm = 5;
+  if (args_.PProj) status_.proj = 5;
+  return finished();
+}
+
+AutoAction AutoSequence::afterFirmware() { return wait(Step::FwDoneWait, 500); }
+
+AutoAction AutoSequence::banks() {
+  if (!args_.PProj) return endBanks();
+  AutoAction a = act(AutoAction::CheckFiles);
+  a.file = args_.bank1();
+  a.file2 = args_.bank2();
+  return go(Step::ProjCheck, a);
+}
+
+AutoAction AutoSequence::endBanks() {
+  if (status_.proj == 2 || status_.proj == 7) return wait(Step::ProjEndWait, 500);
+  return finished();
+}
+
+AutoAction AutoSequence::next(ActionResult r) {
+  const bool ok = r == ActionResult::Ok;
+  switch (step_) {
+    case Step::Connect:
+      if (!ok) return failInit(FailStage::Port);
+      return go(Step::Boot, act(AutoAction::BootEntry));
+    case Step::Boot:
+      if (!ok) return failInit(FailStage::DeviceNotFound);
+      status_.init = 1;
+      return wait(Step::AfterBoot, 500);
+    case Step::AfterBoot: {
+      if (!args_.PFirm) return afterFirmware();
+      AutoAction a = act(AutoAction::CheckFiles);
+      a.file = args_.Firm_File;
+      return go(Step::FwCheck, a);
+    }
+    case Step::FwCheck: {
+      if (!ok) {
+        status_.firm = 7;
+        fail(FailStage::MissingFile);
+        return afterFirmware();
+      }
+      status_.firm = 3;
+      AutoAction a = act(AutoAction::WriteFile);
+      a.section = 0;
+      a.file = args_.Firm_File;
+      return go(Step::FwWrite, a);
+    }
+    case Step::FwWrite:
+      if (!ok) {
+        status_.firm = 5;
+        fail(FailStage::Write);
+        return afterFirmware();
+      }
+      return wait(Step::FwWriteWait, 500);
+    case Step::FwWriteWait:
+      return go(Step::FwCheckRecord, act(AutoAction::WriteCheckRecord));
+    case Step::FwCheckRecord:
+      if (!ok) {
+        status_.firm = 5;
+        fail(FailStage::Write);
+        return afterFirmware();
+      }
+      return wait(Step::FwRecordWait, 1100);
+    case Step::FwRecordWait: {
+      if (!args_.PRFirm) {
+        status_.firm = 2;
+        return afterFirmware();
+      }
+      status_.firm = 4;
+      AutoAction a = act(AutoAction::Verify);
+      a.section = 0;
+      a.file = args_.Firm_File;
+      a.readBackPrefix = firmwareReadBackPrefix(args_.Firm_File);
+      return go(Step::FwVerify, a);
+    }
+    case Step::FwVerify:
+      status_.firm = resultValue(r);
+      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+      return afterFirmware();
+    case Step::FwDoneWait:
+      if (status_.firm != 0 && status_.firm != 2) return wait(Step::FwErrorWait, 500);
+      return banks();
+    case Step::FwErrorWait:
+    case Step::ProjEndWait:
+      return go(step_ == Step::FwErrorWait ? Step::FwGoApp : Step::ProjGoApp, act(AutoAction::GoToApp));
+    case Step::FwGoApp:
+    case Step::ProjGoApp:
+      sentToApp_ = ok;
+      return finished();
+    case Step::ProjCheck: {
+      if (!ok) {
+        status_.proj = 7;
+        fail(FailStage::MissingFile);
+        return endBanks();
+      }
+      status_.proj = 3;
+      AutoAction a = act(AutoAction::WriteFile);
+      a.section = 1;
+      a.file = args_.bank1();
+      return go(Step::B1Write, a);
+    }
+    case Step::B1Write:
+      if (!ok) {
+        status_.proj = 5;
+        fail(FailStage::Write);
+        return endBanks();
+      }
+      return wait(Step::B1Wait, 500);
+    case Step::B1Wait: {
+      if (!args_.PRProj) return wait(Step::B2PreWait, 100);
+      status_.proj = 4;
+      AutoAction a = act(AutoAction::Verify);
+      a.section = 1;
+      a.file = args_.bank1();
+      a.readBackPrefix = bankReadBackPrefix(a.file);
+      return go(Step::B1Verify, a);
+    }
+    case Step::B1Verify:
+      if (!ok) {
+        status_.proj = resultValue(r);
+        fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+        return endBanks();
+      }
+      return wait(Step::B2PreWait, 100);
+    case Step::B2PreWait: {
+      status_.proj = 3;
+      AutoAction a = act(AutoAction::WriteFile);
+      a.section = 2;
+      a.file = args_.bank2();
+      return go(Step::B2Write, a);
+    }
+    case Step::B2Write:
+      if (!ok) {
+        status_.proj = 5;
+        fail(FailStage::Write);
+        return endBanks();
+      }
+      if (!args_.PRProj) {
+        status_.proj = 2;
+        return endBanks();
+      }
+      return wait(Step::B2Wait, 500);
+    case Step::B2Wait: {
+      status_.proj = 4;
+      AutoAction a = act(AutoAction::Verify);
+      a.section = 2;
+      a.file = args_.bank2();
+      a.readBackPrefix = bankReadBackPrefix(a.file);
+      return go(Step::B2Verify, a);
+    }
+    case Step::B2Verify:
+      status_.proj = resultValue(r);
+      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+      return endBanks();
+    case Step::Done:
+      return finished();
+  }
+  return finished();
+}
+
+namespace {
+
+ActionResult fromTransfer(TransferResult t) {
+  switch (t) {
+    case TransferResult::Ok: return ActionResult::Ok;
+    case TransferResult::NotStarted: return ActionResult::NotStarted;
+    default: return ActionResult::Failed;
+  }
+}
+
+bool isFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+ActionResult perform(const AutoAction& a, UpdaterOps& ops, const UpdaterArgs& args) {
+  auto okIf = [](bool b) { return b ? ActionResult::Ok : ActionResult::Failed; };
+  switch (a.kind) {
+    case AutoAction::Connect: return okIf(ops.connect(args.Com_Port));
+    case AutoAction::BootEntry: return okIf(ops.searchSlave(args.CAN_Baud) > 0);
+    case AutoAction::Wait: return okIf(ops.waitMs(a.ms));
+    case AutoAction::CheckFiles: return okIf(isFile(a.file) && (a.file2.empty() || isFile(a.file2)));
+    case AutoAction::WriteFile: return fromTransfer(ops.writeFile(a.section, a.file));
+    case AutoAction::WriteCheckRecord: return okIf(ops.writeCheckRecord());
+    case AutoAction::Verify: {
+      std::error_code ec;
+      auto size = std::filesystem::file_size(a.file, ec);
+      if (ec) return ActionResult::NotStarted;
+      auto readBack = readBackFileName(a.readBackPrefix, LocalTime::now());
+      TransferResult t = ops.readFile(a.section, readBack, static_cast<std::uint32_t>(size));
+      if (t != TransferResult::Ok) return fromTransfer(t);
+      return Confronta_File(a.file, readBack) ? ActionResult::Ok : ActionResult::Differ;
+    }
+    case AutoAction::GoToApp: return okIf(ops.goToApp());
+    case AutoAction::Done: break;
+  }
+  return ActionResult::Ok;
+}
+
+}  // namespace
+
+void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args,
+                     const std::function<void(const AutoStatus&)>& onStatus) {
+  AutoStatus shown = seq.status();
+  AutoAction a = seq.start();
+  if (onStatus) onStatus(seq.status());
+  shown = seq.status();
+  while (a.kind != AutoAction::Done) {
+    ActionResult r = perform(a, ops, args);
+    a = seq.next(r);
+    if (!(seq.status() == shown)) {
+      shown = seq.status();
+      if (onStatus) onStatus(shown);
+    }
+  }
+}
+
+}  // namespace tessaro::canupdate

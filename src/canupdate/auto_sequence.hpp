@@ -1,0 +1,90 @@
+#pragma once
+// `Download_Auto` as a state machine: it says which operation comes next and
+// keeps the three status values; a driver performs the operations.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "canupdate/command_line.hpp"
+
+namespace tessaro::canupdate {
+
+class UpdaterOps;
+
+// Status values shown by `AggiornaLabel(Init, Firm, Proj)`.
+struct AutoStatus {
+  int init = 0, firm = 0, proj = 0;
+  bool operator==(const AutoStatus&) const = default;
+};
+
+enum class StatusColour { Black, Lime, Red, Grey, Green, Blue, Yellow };
+std::uint32_t rgbOf(StatusColour c);   // 0xRRGGBB
+
+struct StatusLook {
+  std::string_view text;   // empty for a value the label has no text for
+  StatusColour colour;
+};
+StatusLook initLook(int value);
+StatusLook firmLook(int value);
+StatusLook projLook(int value);
+
+// Where a sequence failed first; each has its own exit code in the console.
+enum class FailStage { None = 0, CommandLine = 1, Port = 2, DeviceNotFound = 3, MissingFile = 4,
+                       Write = 5, ReadBack = 6 };
+std::string_view failStageText(FailStage s);
+
+struct AutoAction {
+  enum Kind { Connect, BootEntry, Wait, CheckFiles, WriteFile, WriteCheckRecord, Verify, GoToApp, Done };
+  Kind kind = Done;
+  int ms = 0;                                  // Wait
+  int section = 0;                             // WriteFile, Verify
+  std::filesystem::path file;                  // CheckFiles, WriteFile, Verify
+  std::filesystem::path file2;                 // CheckFiles (second bank)
+  std::filesystem::path readBackPrefix;        // Verify
+};
+
+// Ok, or: Failed (the operation ran and failed), NotStarted (it could not
+// start), Differ (Verify: the read-back is not the file).
+enum class ActionResult { Ok, Failed, NotStarted, Differ };
+
+class AutoSequence {
+ public:
+  explicit AutoSequence(UpdaterArgs args) : args_(std::move(args)) {}
+  AutoAction start();
+  AutoAction next(ActionResult previous);
+
+  const AutoStatus& status() const { return status_; }
+  FailStage failure() const { return failure_; }
+  bool sentToApplication() const { return sentToApp_; }
+  bool done() const { return step_ == Step::Done; }
+
+ private:
+  enum class Step {
+    Connect, Boot, AfterBoot, FwCheck, FwWrite, FwWriteWait, FwCheckRecord, FwRecordWait,
+    FwVerify, FwDoneWait, FwErrorWait, FwGoApp, ProjCheck, B1Write, B1Wait, B1Verify,
+    B2PreWait, B2Write, B2Wait, B2Verify, ProjEndWait, ProjGoApp, Done
+  };
+  AutoAction go(Step s, AutoAction a);
+  AutoAction wait(Step s, int ms);
+  AutoAction failInit(FailStage stage);
+  AutoAction afterFirmware();
+  AutoAction banks();
+  AutoAction endBanks();
+  AutoAction finished();
+  void fail(FailStage s);
+  static int resultValue(ActionResult r);
+
+  UpdaterArgs args_;
+  AutoStatus status_;
+  Step step_ = Step::Connect;
+  FailStage failure_ = FailStage::None;
+  bool sentToApp_ = false;
+};
+
+// Runs the sequence against the worker. `onStatus` is called after every
+// change of the status values (on the calling thread).
+void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args,
+                     const std::function<void(const AutoStatus&)>& onStatus);
+
+}  // namespace tessaro::canupdate

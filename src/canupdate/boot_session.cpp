@@ -1,0 +1,141 @@
+#include "canupdate/boot_session.hpp"
+
+#include <algorithm>
+
+#include "canupdate/boot_protocol.hpp"
+
+namespace tessaro::canupdate {
+
+bool BootSession::wait(int ms) {
+  // Long waits are cut into steps so that a cancel is noticed quickly.
+  while (ms > 0) {
+    if (cancelled()) return false;
+    int step = std::min(ms, 100);
+    clock_.sleepMs(step);
+    ms -= step;
+  }
+  return !cancelled();
+}
+
+bool BootSession::Send_Frame(std::string_view line) {
+  link_.purge(true, true);
+  std::string text(line);
+  text += "\r\n";
+  return link_.write(text);
+}
+
+bool BootSession::Send_CAN_Frames(std::string_view command) {
+  link_.purge(true, true);
+  bool ok = true;
+  for (const Frame& f : dataFrames(command)) {
+    ok = Send_Frame(lineSendPacket(f.id, f.data)) && ok;
+    clock_.sleepMs(kPaceMs);
+  }
+  clock_.sleepMs(kPaceMs);
+  link_.purge(true, false);
+  Frame closing = closingFrame(static_cast<int>(command.size()));
+  std::string text = lineSendPacket(closing.id, closing.data) + "\r\n";
+  return link_.write(text) && ok;
+}
+
+std::string BootSession::collectReply() {
+  std::string text;
+  int emptyPolls = 0;
+  bool received = false;
+  while (!cancelled()) {
+    clock_.sleepMs(kPaceMs);
+    if (link_.bytesQueued() > 0) {
+      text += link_.readAll();
+      received = true;
+      emptyPolls = 0;
+      continue;
+    }
+    ++emptyPolls;
+    if (received ? emptyPolls >= kQuietPollsAfterData : emptyPolls >= kGiveUpPolls) break;
+  }
+  return text;
+}
+
+std::optional<std::vector<std::uint8_t>> BootSession::Wait_Responce_Read_CMD(int count) {
+  std::string text = collectReply();
+  if (cancelled()) return std::nullopt;
+  return decodeReadReply(text, count);
+}
+
+bool BootSession::Wait_Responce_Write_CMD() {
+  std::string text = collectReply();
+  return !cancelled() && decodeWriteReply(text);
+}
+
+bool BootSession::wait_responce_Is_in_Boot() {
+  std::size_t previous = 0;
+  int emptyPolls = 0;
+  while (!cancelled()) {
+    clock_.sleepMs(kPaceMs);
+    std::size_t n = link_.bytesQueued();
+    if (n == 0) {
+      previous = 0;
+      if (++emptyPolls >= kGiveUpPolls) return false;
+      continue;
+    }
+    if (n == previous) return decodeStatusReply(link_.readAll());
+    previous = n;
+  }
+  return false;
+}
+
+bool BootSession::tryBootEntry(int settleMs) {
+  for (int i = 0; i < 3; ++i) {
+    Send_Frame(lineSendPacket(kWakeUpId, kZeroData));
+    clock_.sleepMs(kPaceMs);
+  }
+  Send_Frame(lineSendPacket(kBootRequestId, kBootRequestData));
+  clock_.sleepMs(kPaceMs);
+  if (!wait(settleMs)) return false;
+  Send_Frame(lineBaudrateCan(kBootLoaderBitRate));
+  clock_.sleepMs(100);
+  if (!wait(3000)) return false;
+  Send_CAN_Frames(commandText(0, 0, kCmdStatus, 0));
+  return wait_responce_Is_in_Boot();
+}
+
+int BootSession::Search_Slave(int baud) {
+  link_.setBaudRate(baud == 1 || baud == 2 ? kSlowLinkBaud : kLinkBaud);
+  const std::string setup[] = {lineDisableBinMode(), lineDisableInfoMessage(),
+                               lineBaudrateCan(bitRateOfIndex(baud)), lineEnableCanRxTx(),
+                               lineMappa29(), lineMappa11()};
+  for (const std::string& line : setup) {
+    Send_Frame(line);
+    clock_.sleepMs(kPaceMs);
+  }
+  if (baud != 0) {
+    bool inBoot = tryBootEntry(1000);
+    return inBoot && baud >= 1 && baud <= 11 ? baud : -1;
+  }
+  for (int index = 3; index <= 11; ++index) {
+    if (cancelled()) return -1;
+    Send_Frame(lineBaudrateCan(bitRateOfIndex(index)));
+    clock_.sleepMs(100);
+    if (tryBootEntry(500)) return index;
+  }
+  return -1;
+}
+
+bool BootSession::GO_TO_APP() {
+  bool ok = Send_Frame(lineBaudrateCan(kBootLoaderBitRate));
+  clock_.sleepMs(100);
+  return Send_CAN_Frames(commandText(0, 0, kCmdGoToApp, 0)) && ok;
+}
+
+std::optional<std::vector<std::uint8_t>> BootSession::readBlock(std::uint32_t address, int count) {
+  if (!Send_CAN_Frames(commandText(0, address, kCmdRead, count))) return std::nullopt;
+  return Wait_Responce_Read_CMD(count);
+}
+
+bool BootSession::writeBlock(std::uint32_t address, int command, const std::uint8_t* data,
+                             int count) {
+  if (!Send_CAN_Frames(writeCommandText(0, address, command, data, count))) return false;
+  return Wait_Responce_Write_CMD();
+}
+
+}  // namespace tessaro::canupdate

@@ -1,0 +1,60 @@
+#pragma once
+// One conversation with the boot loader through the converter: command lines,
+// boot commands split into frames, reply polling, boot entry and the return to
+// the application. Runs on the thread that owns the transport.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "canupdate/transport.hpp"
+
+namespace tessaro::canupdate {
+
+inline constexpr int kPaceMs = 10;            // after every frame line and between polls
+inline constexpr int kGiveUpPolls = 1100;     // empty polls before a reply is given up
+inline constexpr int kQuietPollsAfterData = 2;
+
+class BootSession {
+ public:
+  // `cancel`, when given, makes every wait end early once it is set.
+  BootSession(Transport& link, Clock& clock, const std::atomic<bool>* cancel = nullptr)
+      : link_(link), clock_(clock), cancel_(cancel) {}
+
+  // One converter command line: both queues purged, then the text and CR LF.
+  bool Send_Frame(std::string_view line);
+  // A boot command as data frames and the closing frame.
+  bool Send_CAN_Frames(std::string_view command);
+
+  // Reply of a read command: `count` data bytes, or nullopt.
+  std::optional<std::vector<std::uint8_t>> Wait_Responce_Read_CMD(int count);
+  bool Wait_Responce_Write_CMD();
+  bool wait_responce_Is_in_Boot();
+
+  // Puts the device into its boot loader. `baud` is the CAN index: 1..11, or
+  // 0 to try 20 kbit/s .. 1 Mbit/s in turn. Returns the index that worked, or -1
+  // (also for an index outside 0..11, which is tried at 250 kbit/s).
+  int Search_Slave(int baud);
+  bool GO_TO_APP();
+
+  // Block commands: read `count` bytes at `address`; write `count` bytes with
+  // command `command` (0x02 or 0x0B) and wait for "O.K.".
+  std::optional<std::vector<std::uint8_t>> readBlock(std::uint32_t address, int count);
+  bool writeBlock(std::uint32_t address, int command, const std::uint8_t* data, int count);
+
+  // Waits `ms` in steps that notice a cancel; false when cancelled.
+  bool wait(int ms);
+  bool cancelled() const { return cancel_ && cancel_->load(); }
+
+ private:
+  std::string collectReply();   // read and write replies
+  bool tryBootEntry(int settleMs);
+
+  Transport& link_;
+  Clock& clock_;
+  const std::atomic<bool>* cancel_;
+};
+
+}  // namespace tessaro::canupdate

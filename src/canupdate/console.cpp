@@ -1,0 +1,75 @@
+#include "canupdate/console.hpp"
+
+#include <ostream>
+
+#include "canupdate/updater_ops.hpp"
+#include "common/text.hpp"
+
+namespace tessaro::canupdate {
+
+int exitCodeOf(FailStage s) { return static_cast<int>(s); }
+
+const char* consoleUsage() {
+  return "usage: CAN_40806_Update --console <port> <can index 0..11> FW|NO FR|NO PW|NO PR|NO "
+         "<firmware file> <bank folder>\n"
+         "exit codes: 0 every requested step OK, 1 bad command line, 2 port, 3 device not found,\n"
+         "            4 missing file, 5 write, 6 read-back compare\n";
+}
+
+namespace {
+
+void printChanges(std::ostream& out, const AutoStatus& before, const AutoStatus& now, bool all) {
+  if (all || before.init != now.init) out << "INIT : " << initLook(now.init).text << '\n';
+  if (all || before.firm != now.firm) out << "FIRMWARE : " << firmLook(now.firm).text << '\n';
+  if (all || before.proj != now.proj) out << "PROJECT : " << projLook(now.proj).text << '\n';
+  out.flush();
+}
+
+}  // namespace
+
+int runConsole(const std::vector<std::string>& args, const TransportFactory& factory, Clock& clock,
+               std::ostream& out, std::ostream& err) {
+  if (args.size() != 8) {
+    err << "Expected 8 arguments after --console, got " << args.size() << ".\n" << consoleUsage();
+    return exitCodeOf(FailStage::CommandLine);
+  }
+  auto index = textToIntStrict(args[1]);
+  if (!index || *index < 0 || *index > 11) {
+    err << "The CAN index must be a number from 0 to 11, not \"" << args[1] << "\".\n" << consoleUsage();
+    return exitCodeOf(FailStage::CommandLine);
+  }
+  UpdaterArgs parsed = parseUpdaterArgs(args);
+  if (!parsed.anyWrite()) {
+    err << "Nothing to do: neither FW nor PW was given.\n" << consoleUsage();
+    return exitCodeOf(FailStage::CommandLine);
+  }
+
+  UpdaterOps ops(factory, clock);
+  AutoSequence seq(parsed);
+  AutoStatus last;
+  bool first = true;
+  runAutoSequence(seq, ops, parsed, [&](const AutoStatus& s) {
+    printChanges(out, last, s, first);
+    first = false;
+    last = s;
+  });
+  ops.disconnect();
+
+  const AutoStatus& s = seq.status();
+  out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
+      << " | PROJECT : " << projLook(s.proj).text << '\n';
+  out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader")
+      << '\n';
+  if (seq.failure() != FailStage::None) {
+    std::string detail = ops.lastError();
+    out << "Result: " << failStageText(seq.failure());
+    if (!detail.empty()) out << " (" << detail << ")";
+    out << ", exit code " << exitCodeOf(seq.failure()) << '\n';
+  } else {
+    out << "Result: " << failStageText(seq.failure()) << '\n';
+  }
+  out.flush();
+  return exitCodeOf(seq.failure());
+}
+
+}  // namespace tessaro::canupdate

@@ -1,0 +1,385 @@
+#include "canupdate/ui/main_window.hpp"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "canupdate/project_record.hpp"
+#include "canupdate/read_back.hpp"
+#include "platform/com_port_list.hpp"
+
+namespace tessaro::canupdate::ui {
+
+namespace {
+
+QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+template <class W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+void paint(QLabel* label, const StatusLook& look) {
+  if (look.text.empty()) return;   // a value this label has no text for
+  label->setText(q(look.text));
+  label->setStyleSheet(QStringLiteral("color: #%1; font-weight: bold;")
+                           .arg(rgbOf(look.colour), 6, 16, QLatin1Char('0')));
+}
+
+}  // namespace
+
+TFMain::TFMain(std::vector<std::string> args, TransportFactory factory, Clock* clock, MessageSink* messages,
+               std::filesystem::path programDir, QWidget* parent)
+    : QWidget(parent),
+      args_(std::move(args)),
+      ownClock_(clock ? nullptr : std::make_unique<RealClock>()),
+      clock_(clock ? clock : ownClock_.get()),
+      ownMessages_(messages ? nullptr : std::make_unique<MessageBoxSink>(this)),
+      messages_(messages ? messages : ownMessages_.get()),
+      programDir_(programDir.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
+                                     : std::move(programDir)),
+      ops_(std::move(factory), *clock_) {
+  buildWidgets();
+  FormCreate();
+}
+
+TFMain::~TFMain() {
+  ops_.abort();
+  if (job_.joinable()) job_.join();
+}
+
+void TFMain::buildWidgets() {
+  setObjectName("FMain");
+  setWindowTitle("SW40806 CAN Update");
+  auto* root = new QVBoxLayout(this);
+
+  // PROJECT
+  GroupBox1 = named(new QGroupBox(" PROJECT "), "GroupBox1");
+  auto* g1 = new QGridLayout(GroupBox1);
+  CB_BR_C0 = named(new QComboBox, "CB_BR_C0");
+  CB_BR_C1 = named(new QComboBox, "CB_BR_C1");
+  for (QComboBox* cb : {CB_BR_C0, CB_BR_C1}) {
+    for (const auto& t : bitRateTexts()) cb->addItem(q(t));
+    cb->setCurrentText("250000");
+  }
+  E_ID_Board = named(new QLineEdit("0x55"), "E_ID_Board");
+  LbButton1 = named(new QPushButton("Write Project"), "LbButton1");
+  LbButton2 = named(new QPushButton("Read Project"), "LbButton2");
+  Label9 = named(new QLabel, "Label9");
+  g1->addWidget(new QLabel("CAN 0 bit rate"), 0, 0);
+  g1->addWidget(CB_BR_C0, 0, 1);
+  g1->addWidget(new QLabel("CAN 1 bit rate"), 1, 0);
+  g1->addWidget(CB_BR_C1, 1, 1);
+  g1->addWidget(new QLabel("Board ID"), 2, 0);
+  g1->addWidget(E_ID_Board, 2, 1);
+  g1->addWidget(LbButton1, 3, 0);
+  g1->addWidget(LbButton2, 3, 1);
+  g1->addWidget(Label9, 4, 0, 1, 2);
+
+  // FIRMWARE
+  GroupBox2 = named(new QGroupBox(" FIRMWARE "), "GroupBox2");
+  auto* g2 = new QGridLayout(GroupBox2);
+  CB_Read = named(new QCheckBox("Read after write"), "CB_Read");
+  CB_Read->setChecked(true);
+  LbButton5 = named(new QPushButton("Write Firmware"), "LbButton5");
+  Label11 = named(new QLabel, "Label11");
+  GPB = named(new QProgressBar, "GPB");
+  GPB->setRange(0, 100);
+  GPB->setValue(0);
+  g2->addWidget(CB_Read, 0, 0);
+  g2->addWidget(LbButton5, 0, 1);
+  g2->addWidget(Label11, 1, 0, 1, 2);
+  g2->addWidget(GPB, 2, 0, 1, 2);
+
+  // UPDATE
+  GroupBox3 = named(new QGroupBox(" UPDATE "), "GroupBox3");
+  auto* g3 = new QGridLayout(GroupBox3);
+  CB_COMPort_List = named(new QComboBox, "CB_COMPort_List");
+  CB_COMPort_List->setEditable(true);   // a device path can be typed too
+  Btn_Search_COMPort = named(new QPushButton("..."), "Btn_Search_COMPort");
+  Btn_Search_COMPort->setToolTip("Search COM Port Avaiable");
+  Btn_Connect = named(new QPushButton("Connect COMPort"), "Btn_Connect");
+  Btn_Disconnect = named(new QPushButton("Disconnect COMPort"), "Btn_Disconnect");
+  LStatusCOMPort = named(new QLabel, "LStatusCOMPort");
+  CB_CAN_Search = named(new QComboBox, "CB_CAN_Search");
+  CB_CAN_Search->addItem("Search Baudrate");
+  for (const auto& t : bitRateTexts()) CB_CAN_Search->addItem(q(t));
+  BtnSearchDevice = named(new QPushButton("Search Device"), "BtnSearchDevice");
+  Label7 = named(new QLabel, "Label7");
+  CreateBin = named(new QPushButton("Go to Application"), "CreateBin");
+  g3->addWidget(CB_COMPort_List, 0, 0);
+  g3->addWidget(Btn_Search_COMPort, 0, 1);
+  g3->addWidget(Btn_Connect, 1, 0);
+  g3->addWidget(Btn_Disconnect, 1, 1);
+  g3->addWidget(LStatusCOMPort, 2, 0, 1, 2);
+  g3->addWidget(CB_CAN_Search, 3, 0);
+  g3->addWidget(BtnSearchDevice, 3, 1);
+  g3->addWidget(Label7, 4, 0, 1, 2);
+  g3->addWidget(CreateBin, 5, 0, 1, 2);
+
+  // automatic panel
+  Panel_Auto = named(new QFrame, "Panel_Auto");
+  Panel_Auto->setFrameShape(QFrame::StyledPanel);
+  auto* pa = new QGridLayout(Panel_Auto);
+  LInit = named(new QLabel, "LInit");
+  LFirm = named(new QLabel, "LFirm");
+  LProj = named(new QLabel, "LProj");
+  const char* captions[] = {"INIT :", "FIRMWARE :", "PROJECT :"};
+  QLabel* states[] = {LInit, LFirm, LProj};
+  for (int i = 0; i < 3; ++i) {
+    auto* c = new QLabel(captions[i]);
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    pa->addWidget(c, i, 0);
+    pa->addWidget(states[i], i, 1);
+  }
+  ProgressBar1 = named(new QProgressBar, "ProgressBar1");
+  ProgressBar1->setRange(0, 100);
+  pa->addWidget(ProgressBar1, 3, 0, 1, 2);
+  auto* version = new QLabel("Ver. 1.002");
+  version->setAlignment(Qt::AlignRight);
+  pa->addWidget(version, 4, 1);
+  pa->setColumnStretch(1, 1);
+
+  root->addWidget(GroupBox1);
+  root->addWidget(GroupBox2);
+  root->addWidget(GroupBox3);
+  root->addWidget(Panel_Auto);
+
+  T_Auto = new QTimer(this);
+  T_Auto->setObjectName("T_Auto");
+  T_Auto->setInterval(500);
+  T_Avvio_Auto = new QTimer(this);
+  T_Avvio_Auto->setObjectName("T_Avvio_Auto");
+  T_Avvio_Auto->setInterval(300);
+  T_Avvio_Auto->setSingleShot(true);
+
+  connect(T_Auto, &QTimer::timeout, this, [this] { T_AutoTimer(); });
+  connect(T_Avvio_Auto, &QTimer::timeout, this, &TFMain::Download_Auto);
+  connect(Btn_Search_COMPort, &QPushButton::clicked, this, &TFMain::Btn_Search_COMPortClick);
+  connect(Btn_Connect, &QPushButton::clicked, this, &TFMain::Btn_ConnectClick);
+  connect(Btn_Disconnect, &QPushButton::clicked, this, &TFMain::Btn_DisconnectClick);
+  connect(BtnSearchDevice, &QPushButton::clicked, this, &TFMain::BtnSearchDeviceClick);
+  connect(CreateBin, &QPushButton::clicked, this, &TFMain::CreateBinClick);
+  connect(LbButton1, &QPushButton::clicked, this, &TFMain::LbButton1Click);
+  connect(LbButton2, &QPushButton::clicked, this, &TFMain::LbButton2Click);
+  connect(LbButton5, &QPushButton::clicked, this, &TFMain::LbButton5Click);
+}
+
+void TFMain::FormCreate() {
+  params_ = parseUpdaterArgs(args_);
+  LStatusCOMPort->setText("Disconnect");
+  if (args_.empty() || !params_.anyWrite()) {
+    // manual mode (with arguments but neither write requested, nothing runs)
+    PB_Auto = !args_.empty();
+    Panel_Auto->hide();
+    setFixedSize(378, 592);
+    Btn_Search_COMPortClick();
+    return;
+  }
+  PB_Auto = true;
+  GroupBox1->hide();
+  GroupBox2->hide();
+  GroupBox3->hide();
+  Panel_Auto->show();
+  setFixedSize(402, 162);
+  ProgressBar1->setValue(0);
+  AggiornaLabel(0, params_.PFirm ? 1 : 0, params_.PProj ? 1 : 0);
+  T_Avvio_Auto->start();
+}
+
+void TFMain::AggiornaLabel(int Init, int Firm, int Proj) {
+  shown_ = {Init, Firm, Proj};
+  paint(LInit, initLook(Init));
+  paint(LFirm, firmLook(Firm));
+  paint(LProj, projLook(Proj));
+  repaint();
+}
+
+void TFMain::onGui(std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); }
+
+bool TFMain::runJob(std::function<void()> work, std::function<void()> done) {
+  if (jobRunning_) return false;
+  if (job_.joinable()) job_.join();
+  jobRunning_ = true;
+  job_ = std::thread([this, work = std::move(work), done = std::move(done)]() mutable {
+    work();
+    onGui([this, done = std::move(done)] {
+      finishJob();
+      if (done) done();
+    });
+  });
+  return true;
+}
+
+void TFMain::finishJob() {
+  if (job_.joinable()) job_.join();
+  jobRunning_ = false;
+}
+
+void TFMain::startProgress() {
+  (Panel_Auto->isVisible() ? ProgressBar1 : GPB)->setValue(0);
+  T_Auto->start();
+}
+
+void TFMain::T_AutoTimer() {
+  Progress p = ops_.progress();
+  (Panel_Auto->isHidden() ? GPB : ProgressBar1)->setValue(progressPercent(p));
+  if (p.stato == kIdle) T_Auto->stop();
+}
+
+void TFMain::Download_Auto() {
+  runJob([this] {
+    AutoSequence seq(params_);
+    runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
+      onGui([this, s] {
+        const bool transferStarts = (s.firm != shown_.firm && (s.firm == 3 || s.firm == 4)) ||
+                                    (s.proj != shown_.proj && (s.proj == 3 || s.proj == 4));
+        AggiornaLabel(s.init, s.firm, s.proj);
+        if (transferStarts) startProgress();
+      });
+    });
+  });
+}
+
+bool TFMain::checkInit() {
+  if (Do_init) return true;
+  messages_->error("Error! Connect ComPort and Search the device before");
+  return false;
+}
+
+void TFMain::Btn_Search_COMPortClick() {
+  CB_COMPort_List->clear();
+  for (const auto& p : platform::EnumPorts()) CB_COMPort_List->addItem(q(p));
+  if (CB_COMPort_List->count() > 0) CB_COMPort_List->setCurrentIndex(0);
+}
+
+void TFMain::Btn_ConnectClick() {
+  // a second Connect ends the first worker before the new one opens the port
+  const std::string port = PB_Auto && !args_.empty() && Panel_Auto->isVisible()
+                               ? args_.front()
+                               : CB_COMPort_List->currentText().trimmed().toStdString();
+  auto opened = std::make_shared<bool>(false);
+  runJob([this, port, opened] { *opened = ops_.connect(port); },
+         [this, opened] {
+           Do_init = *opened;
+           LStatusCOMPort->setText(*opened ? "COM Port Connected" : "Error!!");
+         });
+}
+
+void TFMain::Btn_DisconnectClick() {
+  // a running transfer is ended first, so the worker is never destroyed under it
+  if (jobRunning_) {
+    ops_.abort();
+    finishJob();
+    T_Auto->stop();
+  }
+  ops_.clearAbort();
+  ops_.disconnect();
+  LStatusCOMPort->setText("Disconnect");
+  Do_init = false;
+}
+
+void TFMain::BtnSearchDeviceClick() {
+  if (!checkInit()) return;
+  const int index = CB_CAN_Search->currentIndex();
+  Label7->setText("Searching...");
+  auto found = std::make_shared<int>(-1);
+  runJob([this, index, found] { *found = ops_.searchSlave(index); },
+         [this, found] {
+           Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
+                                      : QString("Error! Device Not Found"));
+         });
+}
+
+void TFMain::CreateBinClick() {
+  if (!checkInit()) return;
+  runJob([this] { ops_.goToApp(); });
+}
+
+void TFMain::LbButton1Click() {
+  if (!checkInit()) return;
+  Label9->clear();
+  auto record = buildProjectRecord(CB_BR_C0->currentText().toStdString(), CB_BR_C1->currentText().toStdString(),
+                                   E_ID_Board->text().trimmed().toStdString());
+  if (!record) return;   // a text that is not a number cancels the operation
+  runJob([this, r = *record] { ops_.writeProject(r); });
+}
+
+void TFMain::LbButton2Click() {
+  Label9->clear();
+  if (!checkInit()) return;
+  Label9->setText("Reading project...");
+  auto record = std::make_shared<std::optional<std::array<std::uint8_t, 16>>>();
+  // waits for the device's answer rather than a fixed time
+  runJob([this, record] { *record = ops_.readProject(); },
+         [this, record] {
+           if (!*record) {
+             Label9->setText("Error on Read Project data");
+             return;
+           }
+           ProjectRecordView v = decodeProjectRecord(**record);
+           if (v.bitRate0Item >= 0) CB_BR_C0->setCurrentIndex(v.bitRate0Item);
+           if (v.bitRate1Item >= 0) CB_BR_C1->setCurrentIndex(v.bitRate1Item);
+           E_ID_Board->setText(q(v.boardId));
+           Label9->setText(q(v.message));
+         });
+}
+
+void TFMain::LbButton5Click() {
+  if (!checkInit()) return;
+  if (jobRunning_) return;
+  if (!messages_->question("Do you really want to update the firmware?")) return;
+  const std::filesystem::path firmware = programDir_ / "master" / "Sim408xx.sim";
+  const std::filesystem::path prefix = programDir_ / "master" / "Sim408xx";
+  const bool readAfter = CB_Read->isChecked();
+  runJob([this, firmware, prefix, readAfter] {
+    auto say = [this](const char* text, bool progress = false) {
+      onGui([this, t = QString(text), progress] {
+        Label11->setText(t);
+        if (progress) startProgress();
+      });
+    };
+    say("Write Firmware", true);
+    if (ops_.writeFile(0, firmware) != TransferResult::Ok || !ops_.writeCheckRecord()) {
+      say("Error in Write Firmware");
+      return;
+    }
+    ops_.waitMs(1000);
+    if (!readAfter) {
+      say("Update Done");
+      return;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(firmware, ec);
+    say("Read Firmware", true);
+    const auto readBack = readBackFileName(prefix, LocalTime::now());
+    if (ec || ops_.readFile(0, readBack, static_cast<std::uint32_t>(size)) != TransferResult::Ok) {
+      say("Error in Read Firmware");
+      return;
+    }
+    say(Confronta_File(firmware, readBack) ? "Update Done" : "Error after read");
+  });
+}
+
+void TFMain::closeEvent(QCloseEvent* e) {
+  // closing ends a running operation; the worker closes the port
+  ops_.abort();
+  if (job_.joinable()) job_.join();
+  jobRunning_ = false;
+  e->accept();
+}
+
+}  // namespace tessaro::canupdate::ui

@@ -1,0 +1,92 @@
+#include "platform/serial_port.hpp"
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QSerialPort>
+
+namespace tessaro::platform {
+
+std::string serialDeviceName(const std::string& portName) {
+#ifdef _WIN32
+  if (portName.rfind("\\\\.\\", 0) == 0) return portName;
+  return "\\\\.\\" + portName;
+#else
+  if (!portName.empty() && portName.front() == '/') return portName;
+  return "/dev/" + portName;
+#endif
+}
+
+SerialTransport::SerialTransport() {
+  // A serial port needs an event dispatcher in its thread, even though this
+  // one is only used through the blocking calls.
+  if (!QAbstractEventDispatcher::instance()) dispatcherHolder_ = std::make_unique<QEventLoop>();
+  port_ = std::make_unique<QSerialPort>();
+}
+
+SerialTransport::~SerialTransport() {
+  if (port_ && port_->isOpen()) port_->close();
+}
+
+std::unique_ptr<SerialTransport> SerialTransport::open(const std::string& portName, std::string* error) {
+  std::unique_ptr<SerialTransport> t(new SerialTransport());
+  QSerialPort& p = *t->port_;
+  p.setPortName(QString::fromStdString(serialDeviceName(portName)));
+  if (!p.open(QIODevice::ReadWrite)) {
+    if (error) *error = p.errorString().toStdString();
+    return nullptr;
+  }
+  const bool ok = p.setBaudRate(canupdate::kLinkBaud) && p.setDataBits(QSerialPort::Data8) &&
+                  p.setParity(QSerialPort::NoParity) && p.setStopBits(QSerialPort::OneStop) &&
+                  p.setFlowControl(QSerialPort::NoFlowControl);
+  if (!ok) {
+    if (error) *error = p.errorString().toStdString();
+    return nullptr;
+  }
+  p.clear();
+  return t;
+}
+
+bool SerialTransport::setBaudRate(int baud) { return port_->setBaudRate(baud); }
+
+void SerialTransport::purge(bool receive, bool transmit) {
+  if (receive) port_->clear(QSerialPort::Input);
+  // Every write waits until its bytes are handed to the driver, so output is
+  // only left behind by a write that failed: then it is thrown away. Flushing
+  // the driver's queue otherwise could only cut a line the converter has not
+  // finished reading.
+  if (transmit && (port_->bytesToWrite() > 0 || failedWrite_)) {
+    port_->clear(QSerialPort::Output);
+    failedWrite_ = false;
+  }
+}
+
+bool SerialTransport::write(std::string_view bytes) {
+  if (port_->write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    failedWrite_ = true;
+    return false;
+  }
+  while (port_->bytesToWrite() > 0) {
+    if (!port_->waitForBytesWritten(2000)) {   // the link's write time-out
+      failedWrite_ = true;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::size_t SerialTransport::bytesQueued() {
+  // Pull whatever the OS holds into the port's buffer, without waiting.
+  port_->waitForReadyRead(0);
+  port_->clearError();
+  return static_cast<std::size_t>(port_->bytesAvailable());
+}
+
+std::string SerialTransport::readAll() { return port_->readAll().toStdString(); }
+
+canupdate::TransportFactory serialTransportFactory() {
+  return [](const std::string& port) -> std::unique_ptr<canupdate::Transport> {
+    return SerialTransport::open(port);
+  };
+}
+
+}  // namespace tessaro::platform

@@ -1,0 +1,241 @@
+// The automatic sequence: the state machine with scripted results, then the
+// whole sequence and the console against the in-process device model.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "../common/temp_dir.hpp"
+#include "canupdate/auto_sequence.hpp"
+#include "canupdate/boot_protocol.hpp"
+#include "canupdate/console.hpp"
+#include "canupdate/updater_ops.hpp"
+#include "common/atomic_file.hpp"
+#include "gateway_sim/model_transport.hpp"
+
+namespace tessaro::canupdate {
+namespace {
+
+using K = AutoAction::Kind;
+using R = ActionResult;
+
+UpdaterArgs args(const std::string& fw, const std::string& fr, const std::string& pw, const std::string& pr) {
+  return parseUpdaterArgs({"COM3", "8", fw, fr, pw, pr, "/m/fw.sim", "/p/bin/"});
+}
+
+struct Scripted {
+  std::vector<std::string> trace;   // "Write 0", "Verify 1", "Wait 500" ...
+  AutoStatus status;
+  FailStage failure;
+  bool toApp;
+};
+
+// Runs the state machine; `outcome` gives the result of an action (Ok when it returns nothing).
+Scripted script(const UpdaterArgs& a, const std::function<std::optional<R>(const AutoAction&)>& outcome) {
+  AutoSequence seq(a);
+  Scripted s;
+  AutoAction act = seq.start();
+  EXPECT_EQ(seq.status(), (AutoStatus{0, a.PFirm ? 1 : 0, a.PProj ? 1 : 0}));
+  for (int guard = 0; act.kind != K::Done && guard < 100; ++guard) {
+    static const std::map<K, std::string> names = {
+        {K::Connect, "Connect"}, {K::BootEntry, "Boot"}, {K::Wait, "Wait"}, {K::CheckFiles, "Check"},
+        {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"}, {K::GoToApp, "App"}};
+    std::string t = names.at(act.kind);
+    if (act.kind == K::Wait) t += " " + std::to_string(act.ms);
+    if (act.kind == K::WriteFile || act.kind == K::Verify) t += " " + std::to_string(act.section);
+    s.trace.push_back(t);
+    act = seq.next(outcome(act).value_or(R::Ok));
+  }
+  s.status = seq.status();
+  s.failure = seq.failure();
+  s.toApp = seq.sentToApplication();
+  return s;
+}
+
+auto allOk = [](const AutoAction&) -> std::optional<R> { return std::nullopt; };
+
+TEST(AutoSequenceMachine, FullUpdateStepsAndWaits) {
+  Scripted s = script(args("FW", "FR", "PW", "PR"), allOk);
+  const std::vector<std::string> expected = {
+      "Connect", "Boot", "Wait 500", "Check", "Write 0", "Wait 500", "Record", "Wait 1100", "Verify 0",
+      "Wait 500", "Check", "Write 1", "Wait 500", "Verify 1", "Wait 100", "Write 2", "Wait 500",
+      "Verify 2", "Wait 500", "App"};
+  EXPECT_EQ(s.trace, expected);
+  EXPECT_EQ(s.status, (AutoStatus{1, 2, 2}));
+  EXPECT_EQ(s.failure, FailStage::None);
+  EXPECT_TRUE(s.toApp);
+}
+
+TEST(AutoSequenceMachine, Outcomes) {
+  struct Case {
+    const char* name;
+    UpdaterArgs a;
+    std::function<std::optional<R>(const AutoAction&)> outcome;
+    AutoStatus status;
+    FailStage failure;
+    bool toApp;
+  } cases[] = {
+      {"firmware only stays in the boot loader", args("FW", "NO", "NO", "NO"), allOk, {1, 2, 0}, FailStage::None, false},
+      {"banks without read-back", args("NO", "NO", "PW", "NO"), allOk, {1, 0, 2}, FailStage::None, true},
+      {"port", args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Connect) return R::Failed; return {}; },
+       {2, 5, 5}, FailStage::Port, false},
+      {"device not found", args("FW", "NO", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::BootEntry) return R::Failed; return {}; },
+       {2, 5, 0}, FailStage::DeviceNotFound, false},
+      {"missing firmware goes to the application", args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::CheckFiles && x.file2.empty()) return R::Failed; return {}; },
+       {1, 7, 1}, FailStage::MissingFile, true},
+      {"missing bank goes to the application", args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::CheckFiles) return R::Failed; return {}; },
+       {1, 0, 7}, FailStage::MissingFile, true},
+      {"firmware read-back differs: no banks", args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::Differ; return {}; },
+       {1, 6, 1}, FailStage::ReadBack, true},
+      {"firmware write gave up", args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteFile) return R::Failed; return {}; },
+       {1, 5, 1}, FailStage::Write, true},
+      {"firmware could not start", args("FW", "NO", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteFile) return R::NotStarted; return {}; },
+       {1, 5, 0}, FailStage::Write, true},
+      {"check record not acknowledged", args("FW", "NO", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteCheckRecord) return R::Failed; return {}; },
+       {1, 5, 0}, FailStage::Write, true},
+      {"firmware read-back failed", args("FW", "FR", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::Failed; return {}; },
+       {1, 5, 0}, FailStage::Write, true},
+      {"bank 1 differs: bank 2 not written, stays in boot", args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify && x.section == 1) return R::Differ; return {}; },
+       {1, 0, 6}, FailStage::ReadBack, false},
+      {"bank 2 differs", args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify && x.section == 2) return R::Differ; return {}; },
+       {1, 0, 6}, FailStage::ReadBack, false},
+      {"bank 2 write gave up", args("NO", "NO", "PW", "NO"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteFile && x.section == 2) return R::Failed; return {}; },
+       {1, 0, 5}, FailStage::Write, false},
+  };
+  for (const Case& c : cases) {
+    Scripted s = script(c.a, c.outcome);
+    EXPECT_EQ(s.status, c.status) << c.name;
+    EXPECT_EQ(s.failure, c.failure) << c.name;
+    EXPECT_EQ(s.toApp, c.toApp) << c.name;
+  }
+  // bank 1 differs: nothing is written to section 2
+  Scripted s = script(args("NO", "NO", "PW", "PR"), [](const AutoAction& x) -> std::optional<R> {
+    if (x.kind == K::Verify) return R::Differ;
+    return {};
+  });
+  EXPECT_EQ(std::count(s.trace.begin(), s.trace.end(), "Write 2"), 0);
+}
+
+TEST(AutoSequenceMachine, StatusLooks) {
+  EXPECT_EQ(initLook(0).text, "Waiting...");
+  EXPECT_EQ(initLook(2).text, "Device Not Found");
+  EXPECT_EQ(initLook(2).colour, StatusColour::Red);
+  for (int v = 4; v <= 8; ++v) EXPECT_EQ(initLook(v).colour, StatusColour::Grey);
+  EXPECT_EQ(firmLook(0).text, "Not Used");
+  EXPECT_EQ(firmLook(3).colour, StatusColour::Green);
+  EXPECT_EQ(firmLook(4).colour, StatusColour::Blue);
+  EXPECT_EQ(firmLook(6).text, "Error After Read");
+  EXPECT_EQ(firmLook(7).text, "File Firmware not found");
+  EXPECT_EQ(projLook(7).text, "File Project not found");
+  EXPECT_EQ(projLook(8).text, "Erase Memory");
+  EXPECT_EQ(rgbOf(projLook(8).colour), 0xFFFF00u);
+  EXPECT_EQ(rgbOf(StatusColour::Red), 0xFF0000u);
+  EXPECT_EQ(firmLook(8).text, "");
+}
+
+// --- the whole sequence against the device model ---
+
+std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 13 + seed);
+  return v;
+}
+
+struct ConsoleRun {
+  int code;
+  std::string out, err;
+};
+
+struct ModelRig {
+  explicit ModelRig(std::uint32_t rate = 250000, gatewaysim::Faults f = {}) : model(rate, f) {
+    fw = pattern(1000, 1);
+    b1 = pattern(4096, 2);
+    b2 = pattern(700, 3);
+    writeFileAtomic(dir.path() / "fw.sim", fw);
+    std::filesystem::create_directories(dir.path() / "bin");
+    writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1);
+    writeFileAtomic(dir.path() / "bin" / "bank2.bin", b2);
+  }
+  ConsoleRun run(std::vector<std::string> a) {
+    if (a.size() >= 8) {
+      a[6] = (dir.path() / a[6]).string();
+      a[7] = (dir.path() / a[7]).string() + "/";
+    }
+    std::ostringstream out, err;
+    VirtualClock clock;
+    int code = runConsole(a, gatewaysim::modelTransportFactory(model), clock, out, err);
+    return {code, out.str(), err.str()};
+  }
+  gatewaysim::GatewayModel model;
+  TempDir dir;
+  std::vector<std::uint8_t> fw, b1, b2;
+};
+
+TEST(ConsoleWithModel, FullUpdateWritesEverythingAndStartsTheApplication) {
+  ModelRig rig;
+  ConsoleRun r = rig.run({"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, 1000), rig.fw);
+  EXPECT_EQ(rig.model.memoryAt(kBank1Address, 4096), rig.b1);
+  EXPECT_EQ(rig.model.memoryAt(kBank2Address, 700), rig.b2);
+  EXPECT_TRUE(rig.model.checkRecordWritten());
+  EXPECT_EQ(rig.model.checkRecordWord(1), kFirmwareAddress + 1000);
+  EXPECT_EQ(rig.model.goToAppCount(), 1);
+  EXPECT_FALSE(rig.model.inBootLoader());
+  EXPECT_NE(r.out.find("INIT : OK\n"), std::string::npos);
+  EXPECT_NE(r.out.find("FIRMWARE : Read in Progress...\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK"), std::string::npos);
+  // read-back files are removed after the comparison
+  for (const auto& e : std::filesystem::recursive_directory_iterator(rig.dir.path()))
+    EXPECT_NE(e.path().extension(), ".b79") << e.path();
+}
+
+TEST(ConsoleWithModel, ExitCodes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> a;
+    std::uint32_t rate;
+    gatewaysim::Faults faults;
+    int code;
+    const char* summary;
+  } cases[] = {
+      {"firmware only", {"sim", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 0,
+       "FIRMWARE : OK | PROJECT : Not Used"},
+      {"too few arguments", {"sim", "8", "FW"}, 250000, {}, 1, nullptr},
+      {"index not a number", {"sim", "x", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
+      {"nothing to do", {"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
+      {"port", {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 2, "INIT : Device Not Found"},
+      {"wrong bit rate", {"sim", "9", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 3,
+       "INIT : Device Not Found | FIRMWARE : Error"},
+      {"missing firmware", {"sim", "8", "FW", "NO", "NO", "NO", "none.sim", "bin"}, 250000, {}, 4,
+       "FIRMWARE : File Firmware not found"},
+      {"refused writes", {"sim", "8", "FW", "NO", "PW", "NO", "fw.sim", "bin"}, 250000,
+       gatewaysim::Faults{0, 0, 1, -1, false, -1}, 5, "FIRMWARE : Error | PROJECT : Waiting..."},
+      {"bad memory cell", {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"}, 250000,
+       gatewaysim::Faults{0, 0, 0, -1, false, static_cast<long>(kBank1Address + 100)}, 6,
+       "PROJECT : Error After Read"},
+  };
+  for (const Case& c : cases) {
+    ModelRig rig(c.rate, c.faults);
+    ConsoleRun r = rig.run(c.a);
+    EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.out << r.err;
+    if (c.summary) EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.name << "\n" << r.out;
+    else EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tessaro::canupdate

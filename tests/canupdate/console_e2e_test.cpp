@@ -1,0 +1,182 @@
+// The console updater through a real pseudo-terminal against gateway-sim.
+// Most cases shrink the protocol's waits (a test-only clock scale); one runs
+// the shipped program at the real timing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <sstream>
+
+#include "../common/temp_dir.hpp"
+#include "canupdate/boot_protocol.hpp"
+#include "canupdate/console.hpp"
+#include "common/atomic_file.hpp"
+#include "platform/serial_port.hpp"
+#include "sim_process.hpp"
+
+namespace tessaro::canupdate {
+namespace {
+
+using test::SimProcess;
+
+std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 8));
+  return v;
+}
+
+class ConsoleE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fw = pattern(1000, 1);
+    b1 = pattern(4096, 2);
+    b2 = pattern(300, 3);
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", fw));
+    std::filesystem::create_directories(dir.path() / "bin");
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1));
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank2.bin", b2));
+  }
+  std::vector<std::string> args(const SimProcess& sim, const std::string& index, const std::string& options) {
+    std::istringstream in(options);
+    std::vector<std::string> a = {sim.device(), index};
+    std::string t;
+    while (in >> t) a.push_back(t);
+    a.push_back((dir.path() / "fw.sim").string());
+    a.push_back((dir.path() / "bin").string() + "/");
+    return a;
+  }
+  int run(const std::vector<std::string>& a, double scale) {
+    std::ostringstream o, e;
+    RealClock clock(scale);
+    int code = runConsole(a, platform::serialTransportFactory(), clock, o, e);
+    out = o.str() + e.str();
+    return code;
+  }
+  bool says(const std::string& text) const { return out.find(text) != std::string::npos; }
+
+  TempDir dir;
+  std::vector<std::uint8_t> fw, b1, b2;
+  std::string out;
+};
+
+constexpr double kFast = 0.1;
+
+TEST_F(ConsoleE2E, FullUpdateReadsBackEqualAndStartsTheApplication) {
+  SimProcess sim;
+  ASSERT_EQ(run(args(sim, "8", "FW FR PW PR"), kFast), 0) << out;
+  sim.stop();
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
+  EXPECT_EQ(sim.memoryAt(kBank1Address, b1.size()), b1);
+  EXPECT_EQ(sim.memoryAt(kBank2Address, b2.size()), b2);
+  EXPECT_EQ(sim.state("check_record"), "1");
+  EXPECT_EQ(sim.state("check_start"), std::to_string(kFirmwareAddress));
+  EXPECT_EQ(sim.state("check_end"), std::to_string(kFirmwareAddress + fw.size()));
+  std::uint32_t sum = 0;
+  for (auto b : fw) sum += b;
+  EXPECT_EQ(sim.state("check_sum"), std::to_string(sum));
+  EXPECT_EQ(sim.state("go_to_app"), "1");
+  EXPECT_EQ(sim.state("mode"), "application");
+  EXPECT_TRUE(says("Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK")) << out;
+}
+
+TEST_F(ConsoleE2E, MissingBank2GoesToTheApplication) {
+  std::filesystem::remove(dir.path() / "bin" / "bank2.bin");
+  SimProcess sim;
+  auto a = args(sim, "8", "NO NO PW PR");
+  ASSERT_EQ(a[0].rfind("/dev/", 0), 0u);
+  a[0] = a[0].substr(5);   // a name under /dev works as well as the full path
+  EXPECT_EQ(run(a, kFast), 4) << out;
+  sim.stop();
+  EXPECT_TRUE(says("PROJECT : File Project not found")) << out;
+  EXPECT_EQ(sim.state("go_to_app"), "1");
+  EXPECT_EQ(sim.state("block_commands"), "0");
+}
+
+TEST_F(ConsoleE2E, FirmwareReadBackMismatchWritesNoBanks) {
+  SimProcess sim({"--bad-cell", std::to_string(kFirmwareAddress + 10)});
+  EXPECT_EQ(run(args(sim, "8", "FW FR PW PR"), kFast), 6) << out;
+  sim.stop();
+  EXPECT_TRUE(says("FIRMWARE : Error After Read")) << out;
+  EXPECT_EQ(sim.memoryAt(kBank1Address, 16), std::vector<std::uint8_t>(16, 0xFF));
+  EXPECT_EQ(sim.memoryAt(kBank2Address, 16), std::vector<std::uint8_t>(16, 0xFF));
+  EXPECT_EQ(sim.state("go_to_app"), "1");
+  // the read-back file is gone
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_NE(e.path().extension(), ".b79");
+}
+
+TEST_F(ConsoleE2E, PortThatCannotBeOpened) {
+  SimProcess sim;
+  auto a = args(sim, "8", "FW NO NO NO");
+  a[0] = (dir.path() / "no-such-port").string();
+  EXPECT_EQ(run(a, kFast), 2) << out;
+  EXPECT_TRUE(says("the port cannot be opened")) << out;
+  EXPECT_EQ(platform::serialDeviceName("ttyUSB0"), "/dev/ttyUSB0");
+  EXPECT_EQ(platform::serialDeviceName("/dev/pts/3"), "/dev/pts/3");
+}
+
+TEST_F(ConsoleE2E, WrongBitRateIndexIsDeviceNotFound) {
+  SimProcess sim;   // application at 250 kbit/s
+  EXPECT_EQ(run(args(sim, "9", "FW NO NO NO"), kFast), 3) << out;
+  sim.stop();
+  EXPECT_TRUE(says("INIT : Device Not Found")) << out;
+  EXPECT_EQ(sim.state("mode"), "application");
+  EXPECT_EQ(sim.state("boot_entries"), "0");
+}
+
+TEST_F(ConsoleE2E, SearchFindsA500KbitDevice) {
+  SimProcess sim({"--bitrate", "500000"});
+  EXPECT_EQ(run(args(sim, "0", "FW NO NO NO"), 0.05), 0) << out;
+  sim.stop();
+  EXPECT_EQ(sim.state("boot_entries"), "1");
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
+  EXPECT_EQ(sim.state("mode"), "boot");   // firmware without banks stays in the boot loader
+}
+
+TEST_F(ConsoleE2E, DroppedAndCorruptedRepliesAreRetried) {
+  SimProcess sim({"--drop-every", "11", "--corrupt-every", "4", "--noise"});
+  EXPECT_EQ(run(args(sim, "8", "FW FR NO NO"), 0.05), 0) << out;
+  sim.stop();
+  EXPECT_NE(sim.state("dropped"), "0");
+  EXPECT_NE(sim.state("corrupted"), "0");
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
+  EXPECT_EQ(sim.state("check_record"), "1");
+}
+
+// A device that goes silent: the block is tried 10 times, each try giving up
+// after 1100 empty polls, so at the real timing the transfer ends within
+// 10 x (0.22 s sending + 11 s polling) = about 112 s, plus 1.1 s for the
+// closing waits and the return to the application.
+TEST_F(ConsoleE2E, SilentDeviceEndsAsAnErrorAfterTheRetryLimit) {
+  SimProcess sim({"--silent-after", "3"});
+  EXPECT_EQ(run(args(sim, "8", "FW NO NO NO"), 0.01), 5) << out;
+  sim.stop();
+  EXPECT_TRUE(says("FIRMWARE : Error")) << out;
+  EXPECT_TRUE(says("after 10 attempts")) << out;
+  EXPECT_EQ(sim.state("block_commands"), std::to_string(3 + kBlockRetryLimit));
+}
+
+// The shipped program at the protocol's real timing (about 8 s).
+TEST_F(ConsoleE2E, ShippedProgramAtRealTimingLeavesTheDeviceInTheBootLoader) {
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", pattern(256, 9)));
+  SimProcess sim;
+  auto a = args(sim, "8", "FW NO NO NO");
+  a.insert(a.begin(), "--console");
+  test::ProgramRun r = test::runProgram(std::string(TESSARO_BIN_DIR) + "/CAN_40806_Update", a);
+  EXPECT_EQ(r.code, 0) << r.out;
+  sim.stop();
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, 256), pattern(256, 9));
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress + 256, 64), std::vector<std::uint8_t>(64, 0));
+  EXPECT_EQ(sim.state("check_record"), "1");
+  EXPECT_EQ(sim.state("mode"), "boot");
+  EXPECT_EQ(sim.state("go_to_app"), "0");
+  EXPECT_NE(r.out.find("FIRMWARE : OK\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("PROJECT : Not Used"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace tessaro::canupdate
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

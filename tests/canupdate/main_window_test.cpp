@@ -1,0 +1,276 @@
+// The updater window on the offscreen platform against the in-process device
+// model; each main state is rendered to a PNG under build/.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "../common/temp_dir.hpp"
+#include "canupdate/boot_protocol.hpp"
+#include "canupdate/ui/main_window.hpp"
+#include "common/atomic_file.hpp"
+#include "gateway_sim/model_transport.hpp"
+
+namespace tessaro::canupdate::ui {
+namespace {
+
+class RecordingSink final : public MessageSink {
+ public:
+  void error(const QString& t) override { errors << t; }
+  bool question(const QString& t) override {
+    questions << t;
+    return answer;
+  }
+  void information(const QString& t) override { infos << t; }
+  QStringList errors, questions, infos;
+  bool answer = true;
+};
+
+// Lets queued updates arrive until `done` holds (guard against a hang, not a timing check).
+template <class F>
+bool waitFor(F done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  QCoreApplication::processEvents();
+  return done();
+}
+
+void render(QWidget& w, const QString& name) {
+  const QString dir = QString(TESSARO_BIN_DIR) + "/../screenshots";
+  QDir().mkpath(dir);
+  EXPECT_TRUE(w.grab().save(dir + "/" + name + ".png")) << name.toStdString();
+}
+
+std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 5 + seed);
+  return v;
+}
+
+struct Rig {
+  Rig() {
+    writeFileAtomic(dir.path() / "fw.sim", fw);
+    std::filesystem::create_directories(dir.path() / "bin");
+    std::filesystem::create_directories(dir.path() / "master");
+    writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1);
+    writeFileAtomic(dir.path() / "bin" / "bank2.bin", b2);
+    writeFileAtomic(dir.path() / "master" / "Sim408xx.sim", fw);
+  }
+  std::unique_ptr<TFMain> window(std::vector<std::string> args) {
+    if (args.size() == 8) {
+      args[6] = (dir.path() / args[6]).string();
+      args[7] = (dir.path() / args[7]).string() + "/";
+    }
+    return std::make_unique<TFMain>(args, gatewaysim::modelTransportFactory(model), &clock, &sink, dir.path());
+  }
+  gatewaysim::GatewayModel model{250000};
+  VirtualClock clock;
+  RecordingSink sink;
+  TempDir dir;
+  std::vector<std::uint8_t> fw = pattern(700, 1), b1 = pattern(4096, 2), b2 = pattern(200, 3);
+};
+
+template <class T>
+T* child(QWidget& w, const char* name) {
+  T* c = w.findChild<T*>(name);
+  EXPECT_NE(c, nullptr) << name;
+  return c;
+}
+
+QString text(QWidget& w, const char* label) { return child<QLabel>(w, label)->text(); }
+QString colour(QWidget& w, const char* label) { return child<QLabel>(w, label)->styleSheet(); }
+
+TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
+  Rig rig;
+  auto w = rig.window({"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+  w->show();
+  EXPECT_TRUE(w->automaticMode());
+  EXPECT_EQ(w->size(), QSize(402, 162));
+  EXPECT_FALSE(child<QWidget>(*w, "GroupBox1")->isVisible());
+  EXPECT_EQ(text(*w, "LInit"), "Waiting...");
+  EXPECT_EQ(text(*w, "LFirm"), "Waiting...");
+  render(*w, "canupdate_auto_start");
+
+  ASSERT_TRUE(waitFor([&] { return w->autoStatus().init != 0 && !w->busy(); }));
+  EXPECT_EQ(text(*w, "LInit"), "OK");
+  EXPECT_EQ(text(*w, "LFirm"), "OK");
+  EXPECT_EQ(text(*w, "LProj"), "OK");
+  EXPECT_TRUE(colour(*w, "LProj").contains("#00ff00")) << colour(*w, "LProj").toStdString();
+  EXPECT_EQ(rig.model.memoryAt(kBank2Address, rig.b2.size()), rig.b2);
+  EXPECT_EQ(rig.model.goToAppCount(), 1);
+  EXPECT_TRUE(w->isVisible());   // the window stays open on the final states
+  render(*w, "canupdate_auto_done");
+
+  // a transfer in progress, as the timer shows it
+  w->AggiornaLabel(1, 2, 3);
+  child<QProgressBar>(*w, "ProgressBar1")->setValue(40);
+  EXPECT_TRUE(colour(*w, "LProj").contains("#008000"));
+  render(*w, "canupdate_auto_writing");
+}
+
+TEST(AutomaticWindow, FailuresShowTheirStates) {
+  {
+    Rig rig;
+    auto w = rig.window({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+    w->show();
+    ASSERT_TRUE(waitFor([&] { return w->autoStatus().init != 0 && !w->busy(); }));
+    EXPECT_EQ(text(*w, "LInit"), "Device Not Found");
+    EXPECT_TRUE(colour(*w, "LInit").contains("#ff0000"));
+    EXPECT_EQ(text(*w, "LFirm"), "Error");
+    render(*w, "canupdate_auto_not_found");
+  }
+  {
+    Rig rig;
+    std::filesystem::remove(rig.dir.path() / "bin" / "bank2.bin");
+    auto w = rig.window({"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"});
+    w->show();
+    ASSERT_TRUE(waitFor([&] { return w->autoStatus().proj == 7 && !w->busy(); }));
+    EXPECT_EQ(text(*w, "LFirm"), "Not Used");
+    EXPECT_TRUE(colour(*w, "LFirm").contains("#808080"));
+    EXPECT_EQ(text(*w, "LProj"), "File Project not found");
+    EXPECT_EQ(rig.model.goToAppCount(), 1);
+    render(*w, "canupdate_auto_missing_bank");
+  }
+}
+
+TEST(AutomaticWindow, ArgumentsWithoutWritesRunNothing) {
+  Rig rig;
+  auto w = rig.window({"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"});
+  w->show();
+  QTest::qWait(400);
+  EXPECT_FALSE(w->busy());
+  EXPECT_TRUE(child<QWidget>(*w, "GroupBox3")->isVisible());
+  EXPECT_FALSE(child<QWidget>(*w, "Panel_Auto")->isVisible());
+  EXPECT_EQ(rig.model.bootEntries(), 0);
+}
+
+TEST(ManualWindow, OperationsNeedAConnection) {
+  Rig rig;
+  auto w = rig.window({});
+  w->show();
+  EXPECT_EQ(w->size(), QSize(378, 592));
+  EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
+  EXPECT_FALSE(child<QWidget>(*w, "Panel_Auto")->isVisible());
+  render(*w, "canupdate_manual_start");
+  for (const char* button : {"BtnSearchDevice", "CreateBin", "LbButton1", "LbButton2", "LbButton5"})
+    QTest::mouseClick(child<QPushButton>(*w, button), Qt::LeftButton);
+  EXPECT_EQ(rig.sink.errors.size(), 5);
+  EXPECT_EQ(rig.sink.errors.value(0), "Error! Connect ComPort and Search the device before");
+  EXPECT_TRUE(rig.sink.questions.isEmpty());
+}
+
+TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
+  Rig rig;
+  auto w = rig.window({});
+  w->show();
+  auto* ports = child<QComboBox>(*w, "CB_COMPort_List");
+  ports->setEditText("sim");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "LStatusCOMPort"), "COM Port Connected");
+
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");
+
+  // project record round trip
+  child<QComboBox>(*w, "CB_BR_C0")->setCurrentText("500000");
+  child<QComboBox>(*w, "CB_BR_C1")->setCurrentText("125000");
+  child<QLineEdit>(*w, "E_ID_Board")->setText("$2A");
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton1"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  const std::vector<std::uint8_t> record = {0x20, 0xA1, 0x07, 0, 0x48, 0xE8, 0x01, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(rig.model.memoryAt(kBank1Address, 16), record);
+  child<QComboBox>(*w, "CB_BR_C0")->setCurrentText("5000");
+  child<QLineEdit>(*w, "E_ID_Board")->setText("");
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton2"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label9"), "Project readed correctly");
+  EXPECT_EQ(child<QComboBox>(*w, "CB_BR_C0")->currentText(), "500000");
+  EXPECT_EQ(child<QLineEdit>(*w, "E_ID_Board")->text(), "0x2A");
+
+  // a board identifier that is not a number: nothing is written
+  const int before = rig.model.blockCommands();
+  child<QLineEdit>(*w, "E_ID_Board")->setText("zz");
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton1"), Qt::LeftButton);
+  EXPECT_FALSE(w->busy());
+  EXPECT_EQ(rig.model.blockCommands(), before);
+
+  // firmware: No leaves it alone, Yes writes, checks and reads back
+  rig.sink.answer = false;
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
+  EXPECT_FALSE(w->busy());
+  rig.sink.answer = true;
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(rig.sink.questions.value(1), "Do you really want to update the firmware?");
+  EXPECT_EQ(text(*w, "Label11"), "Update Done");
+  EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, rig.fw.size()), rig.fw);
+  EXPECT_TRUE(rig.model.checkRecordWritten());
+  for (const auto& e : std::filesystem::directory_iterator(rig.dir.path() / "master"))
+    EXPECT_NE(e.path().extension(), ".b79");
+  render(*w, "canupdate_manual_connected");
+
+  QTest::mouseClick(child<QPushButton>(*w, "CreateBin"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(rig.model.goToAppCount(), 1);
+
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
+  EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
+}
+
+TEST(ManualWindow, FailedSearchAndReadBackErrors) {
+  Rig rig;
+  rig.model = gatewaysim::GatewayModel(250000, gatewaysim::Faults{0, 0, 0, -1, false, kFirmwareAddress + 3});
+  auto w = rig.window({});
+  w->show();
+  child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(9);
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label7"), "Error! Device Not Found");
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(0);   // search
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label11"), "Error after read");
+  render(*w, "canupdate_manual_errors");
+}
+
+TEST(ManualWindow, ConnectFailureShowsError) {
+  Rig rig;
+  auto w = rig.window({});
+  child<QComboBox>(*w, "CB_COMPort_List")->setEditText("missing");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "LStatusCOMPort"), "Error!!");
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  EXPECT_EQ(rig.sink.errors.size(), 1);
+}
+
+}  // namespace
+}  // namespace tessaro::canupdate::ui
+
+int main(int argc, char** argv) {
+  // test discovery runs this without the test environment
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,162 @@
+#include "gateway_sim/pty_simulator.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "common/atomic_file.hpp"
+#include "common/text.hpp"
+
+namespace tessaro::gatewaysim {
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+bool writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool dump(const SimOptions& o, const GatewayModel& model, std::ostream& err) {
+  if (o.dumpDir.empty()) return true;
+  std::filesystem::path dir(o.dumpDir);
+  const auto& mem = model.memory();
+  IoResult a = writeFileAtomic(dir / "memory.bin", std::string_view(reinterpret_cast<const char*>(mem.data()), mem.size()));
+  IoResult b = writeFileAtomic(dir / "state.txt", model.stateText());
+  if (!a) err << a.message << '\n';
+  if (!b) err << b.message << '\n';
+  return a && b;
+}
+
+}  // namespace
+
+const char* simUsage() {
+  return "usage: gateway-sim [--bitrate N] [--drop-every N] [--corrupt-every N] [--refuse-every N]\n"
+         "                   [--silent-after N] [--noise] [--bad-cell ADDR]\n"
+         "                   [--dump-dir DIR]\n"
+         "  --bitrate N        CAN bit rate of the gateway's application (default 250000)\n"
+         "  --drop-every N     every Nth block reply is lost\n"
+         "  --corrupt-every N  every Nth block reply is damaged\n"
+         "  --refuse-every N   every Nth write is refused\n"
+         "  --silent-after N   the device stops answering after N block replies\n"
+         "  --noise            frames of other devices between the replies\n"
+         "  --bad-cell ADDR    the byte at this device address reads back inverted\n"
+         "  --dump-dir DIR     write memory.bin and state.txt there on exit\n"
+         "Prints \"Device: <path>\"; open that path as the converter's port. Ends on SIGINT or SIGTERM.\n";
+}
+
+bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (a == "--noise") {
+      o.faults.busNoise = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      error = "Option " + a + " needs a value";
+      return false;
+    }
+    const std::string& v = args[++i];
+    if (a == "--dump-dir") {
+      o.dumpDir = v;
+      continue;
+    }
+    auto n = textToIntStrict(v);
+    if (!n || *n < 0) {
+      error = "Option " + a + " needs a number, not \"" + v + "\"";
+      return false;
+    }
+    if (a == "--bitrate") o.bitRate = static_cast<std::uint32_t>(*n);
+    else if (a == "--drop-every") o.faults.dropEvery = *n;
+    else if (a == "--corrupt-every") o.faults.corruptEvery = *n;
+    else if (a == "--refuse-every") o.faults.refuseEvery = *n;
+    else if (a == "--silent-after") o.faults.silentAfter = *n;
+    else if (a == "--bad-cell") o.faults.badCell = *n;
+    else {
+      error = "Unknown option " + a;
+      return false;
+    }
+  }
+  return true;
+}
+
+int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    err << "Cannot open a pseudo-terminal: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  const char* name = ::ptsname(master);
+  if (!name) {
+    err << "Cannot name the pseudo-terminal: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  const std::string path = name;
+  // Holding the slave open keeps the master readable between connections.
+  int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (slave < 0) {
+    err << "Cannot open " << path << ": " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  termios t{};
+  ::tcgetattr(slave, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(slave, TCSANOW, &t);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+  struct sigaction sa{};
+  sa.sa_handler = onSignal;
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+
+  GatewayModel model(o.bitRate, o.faults);
+  out << "Device: " << path << std::endl;
+
+  char buf[4096];
+  while (!g_stop) {
+    pollfd p{master, POLLIN, 0};
+    int r = ::poll(&p, 1, 50);
+    if (r < 0 && errno != EINTR) break;
+    if (r <= 0) continue;
+    ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) {
+      if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) break;
+      continue;
+    }
+    std::string reply = model.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    if (!reply.empty()) writeAll(master, reply);
+  }
+  bool ok = dump(o, model, err);
+  ::close(slave);
+  ::close(master);
+  return ok ? 0 : 1;
+}
+
+}  // namespace tessaro::gatewaysim
