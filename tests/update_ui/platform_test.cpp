@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/com_ports_update.hpp"
+#include "platform/com_ports.hpp"
 #include "platform/ping_icmp.hpp"
 #include "temp_dir.hpp"
 

@@ -16,7 +16,7 @@
 
 #include "canupdate/project_record.hpp"
 #include "canupdate/read_back.hpp"
-#include "platform/com_port_list.hpp"
+#include "platform/com_ports.hpp"
 
 namespace tessaro::canupdate::ui {
 
@@ -262,7 +262,7 @@ bool TFMain::checkInit() {
 
 void TFMain::Btn_Search_COMPortClick() {
   CB_COMPort_List->clear();
-  for (const auto& p : platform::EnumPorts()) CB_COMPort_List->addItem(q(p));
+  for (const auto& p : listComPorts()) CB_COMPort_List->addItem(q(p));
   if (CB_COMPort_List->count() > 0) CB_COMPort_List->setCurrentIndex(0);
 }
 

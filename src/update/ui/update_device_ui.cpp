@@ -1,6 +1,6 @@
 #include "update/ui/update_device_ui.hpp"
 
-#include "platform/com_ports_update.hpp"
+#include "platform/com_ports.hpp"
 #include "platform/ping_icmp.hpp"
 #include "shell/projects.hpp"
 #include "uikit/messages.hpp"
@@ -12,7 +12,7 @@ namespace {
 
 UpdateDialogContext withDefaults(UpdateDialogContext ctx) {
   if (!ctx.echo) ctx.echo = [](const std::string& ip) { return icmpEcho(ip); };
-  if (!ctx.listComPorts) ctx.listComPorts = listUpdateComPorts;
+  if (!ctx.listComPorts) ctx.listComPorts = listComPorts;
   if (!ctx.clock) ctx.clock = steadyMilliseconds;
   return ctx;
 }

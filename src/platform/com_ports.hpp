@@ -1,5 +1,6 @@
 #pragma once
-// The COM ports of the update dialogs: every port that exists, including the
+// The COM ports of the update dialogs and the CAN updater: every port that
+// exists, including the
 // ones another program holds open.
 #include <filesystem>
 #include <string>
@@ -9,7 +10,7 @@ namespace tessaro {
 
 // Windows: "COM1" ... "COM256" whose device opens or answers "access
 // denied", in ascending order. Linux: the serial devices under /dev.
-std::vector<std::string> listUpdateComPorts();
+std::vector<std::string> listComPorts();
 
 // The serial devices (ttyS*, ttyUSB*, ttyACM*) in `devFolder` as full paths,
 // sorted by kind and number; a device is listed when it opens or is refused

@@ -1,4 +1,4 @@
-#include "platform/com_ports_update.hpp"
+#include "platform/com_ports.hpp"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ std::vector<std::string> listSerialDevices(const std::filesystem::path& devFolde
   return paths;
 }
 
-std::vector<std::string> listUpdateComPorts() {
+std::vector<std::string> listComPorts() {
 #ifdef _WIN32
   std::vector<std::string> ports;
   for (int n = 1; n <= 256; ++n) {
