@@ -221,4 +221,40 @@ TEST(ModbusMasterReview, DocumentsThatAreNotWellFormedStopTheBuild) {
   }
 }
 
+TEST(ModbusMasterReview, FrameByteCountsThatDoNotFitTheirFieldsStopTheBuild) {
+  // A negative count would wrap into a 16-bit field (-3 is 65533 bytes) and
+  // move every later frame's data offset below zero.
+  struct Case {
+    const char* file;
+    Row row;
+    const char* attribute;
+  } cases[] = {
+      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "-4"}}, "NumBytes"},
+      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "-3"}, {"NumBytes", "4"}}, "StartByte"},
+      {"J1939_Receive.xml", {{"PGN", "1"}, {"StartByte", "0"}, {"NumBytes", "-2"}}, "NumBytes"},
+      {"J1939_Receive.xml", {{"PGN", "1"}, {"StartByte", "-2"}, {"NumBytes", "3"}}, "StartByte"},
+      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "65536"}}, "NumBytes"},
+      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65536"}, {"NumBytes", "1"}}, "StartByte"},
+      {"J1939_Transmit.xml", {{"PGN", "1"}, {"NumByte", "-3"}}, "NumByte"},
+  };
+  for (const auto& c : cases) {
+    ProjectInMemory p;
+    p.set(c.file, tableXml("Frames", {{{"PGN", "9"}}, c.row}));
+    auto e = buildError(p);
+    ASSERT_TRUE(e) << c.file << " " << c.attribute;
+    EXPECT_EQ(e->file(), c.file);
+    EXPECT_EQ(e->row(), 2);
+    EXPECT_EQ(e->attribute(), c.attribute);
+  }
+  // The largest values that fit still build.
+  ProjectInMemory p;
+  p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65535"}, {"NumBytes", "65535"}}}));
+  p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {{{"PGN", "1"}, {"NumByte", "0"}}}));
+  const Banks img = build(p);
+  EXPECT_EQ(u16At(img.b2, 14), 65535u);
+  EXPECT_EQ(u16At(img.b2, 16), 65535u);
+  EXPECT_EQ(img.word(kReceiveBytes), 65535u);
+  EXPECT_EQ(u16At(img.b2, 32 + 16), 0u);
+}
+
 }  // namespace
