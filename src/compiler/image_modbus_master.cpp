@@ -82,6 +82,14 @@ void checkFrameCapacity(const Image& img, const RowFields& r) {
                    " frames (receive and transmit together)");
 }
 
+// A receive frame's start byte and byte count are 16-bit fields; a value
+// outside 0..65535 would be packed as another number (-3 as 65533) and would
+// move the data offsets of the frames after it.
+void checkFitsField(const RowFields& r, const char* attribute, std::int32_t v) {
+  if (v < 0 || v > 0xFFFF)
+    r.fail(attribute, std::to_string(v) + " does not fit the 16-bit field of the frame entry (0 to 65535)");
+}
+
 void readReceiveFrames(const ProjectSource& project, Image& img) {
   const bool peerToPeer = img.words[kJ1939Flags] & 1u;
   std::int64_t dataOffset = 0;
@@ -110,6 +118,8 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
         bytes = 8;
       }
     }
+    checkFitsField(r, "StartByte", start);
+    checkFitsField(r, "NumBytes", bytes);
     f.dataOffset = static_cast<std::uint32_t>(dataOffset);
     f.startByte = u32(start);
     f.byteCount = u32(bytes);
@@ -142,6 +152,7 @@ void readTransmitFrames(const ProjectSource& project, Image& img) {
       f.word4 = u32(r.integer("SendTimer", 0));
     }
     const std::int32_t bytes = r.integer("NumByte", 8);
+    if (bytes < 0) r.fail("NumByte", "a frame cannot have a negative number of bytes");
     f.multiPacket = bytes > 8 ? 1 : 0;
     f.dataOffset = static_cast<std::uint32_t>(dataOffset);
     f.startByte = 0;

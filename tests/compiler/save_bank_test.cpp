@@ -109,6 +109,22 @@ TEST(BuildAndSave, MissingBinFolderIsCreatedMissingProjectIsRefused) {
   EXPECT_FALSE(fs::exists(p.tmp.path() / "NoSuchProject"));
 }
 
+TEST(BuildAndSave, ProjectWithoutTablesReplacesOldBanksWithDefaultsAndAnEmptyBank2) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "Empty";
+  fs::create_directories(dir / "bin");
+  writeText(dir / "bin" / "bank1.bin", "old bank 1");
+  writeText(dir / "bin" / "bank2.bin", std::string(388, 'x'));  // entries the device must not keep
+  BuildOutcome out = buildAndSave(dir, 5);
+  ASSERT_TRUE(out.ok) << out.message;
+  const Bytes b1 = fileBytes(dir / "bin" / "bank1.bin");
+  ASSERT_EQ(b1.size(), 4096u);
+  EXPECT_EQ(u32At(b1, 0), 1000000u);
+  EXPECT_EQ(u32At(b1, 2044), 810u);
+  EXPECT_EQ(b1[4095], 0xFF);
+  EXPECT_EQ(fs::file_size(dir / "bin" / "bank2.bin"), 0u);
+}
+
 TEST(BuildAndSave, OnlyAvailableImagesBuild) {
   Project p;
   BuildOutcome out = buildAndSave(p.dir, 0);
