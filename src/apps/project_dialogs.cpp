@@ -66,6 +66,7 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
                    [d] { d->Set_Lang(); });
     } else if (window == "TFBootCAN") {
       // All four update dialogs come to life here; one Set_Lang serves them.
+      // "Update Device" reaches them through updateDevice, after the build.
       auto set = createUpdateDialogs(main, options);
       made.update = set;
       registry.add(window, [set] { return set->bootCan->exec() == QDialog::Accepted; }, [set] { set->Set_Lang(); });

@@ -19,7 +19,6 @@
 #include "shell_test_util.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
-#include "test_support.hpp"
 
 namespace tessaro {
 namespace {
