@@ -2,7 +2,7 @@
 # dump. The core sources are compiled into the target with the sanitizers, so
 # the rest of the fuzz build stays uninstrumented.
 set(_fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/compiler_fuzz.cpp)
-foreach(lib tessaro_compiler tessaro_common)
+foreach(lib tessaro_compiler tessaro_shell tessaro_common)
   get_target_property(_src ${lib} SOURCES)
   get_target_property(_dir ${lib} SOURCE_DIR)
   list(TRANSFORM _src PREPEND ${_dir}/)

@@ -1,16 +1,23 @@
 // tessaro-cli: builds, checks and decodes project configurations without
 // windows. Exit codes: 0 success, 1 build or validation error, 2 usage.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "apps/project_table_checks.hpp"
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/bank_dump.hpp"
 #include "compiler/table_checks.hpp"
+#include "update/update_cli.hpp"
 
 namespace fs = std::filesystem;
 using namespace tessaro;
@@ -28,6 +35,7 @@ const char* const kMainHelp =
     "  build PROJECT_DIR       compile the project and write its bank files into PROJECT_DIR/bin\n"
     "  check PROJECT_DIR       run the table checks and print each table's first error\n"
     "  dump [--json] FILE...   decode bank files into readable text (or JSON)\n"
+    "  update-command ARGS     print the updater program and command line an update dialog would start\n"
     "\n"
     "Options:\n"
     "  --type N   product type to serve (default: the type of this build)\n"
@@ -57,8 +65,25 @@ const char* const kDumpHelp =
     "taken from the same folder. Exit code 1 when a bank is inconsistent.\n"
     "  --json   machine-readable output\n";
 
-// The table checks of a product type. The table validators are wired in here.
-std::vector<TableCheck> registeredTableChecks(int /*productType*/) { return {}; }
+const char* const kUpdateCommandHelp =
+    "Usage: tessaro-cli [--type N] update-command --route can|usb|serial|tcp|ethernet\n"
+    "         [--port P] [--ip A.B.C.D] [--bitrate-index I]\n"
+    "         [--options FW,FR,PW,PR | --update-option 0|1|2 [--read-back]] PROJECT_DIR\n"
+    "\n"
+    "Prints the updater program (in the folder of tessaro-cli) and the command line that\n"
+    "the update dialog of the route would start it with for the project. For the routes\n"
+    "that use NetLoader, writes NetLoader.xml beside tessaro-cli and names it.\n"
+    "  --route           can (converter), usb, serial, tcp or ethernet\n"
+    "  --port            COM port of the can, usb and serial routes\n"
+    "  --ip              device address of the tcp and ethernet routes\n"
+    "  --bitrate-index   CAN bit rate list entry, 0 (search) to 11\n"
+    "  --options         the four check boxes: any of FW, FR, PW, PR (NO: none)\n"
+    "  --update-option   the options list of the usb and ethernet forms, with --read-back\n"
+    "--type may also follow update-command.\n";
+
+// The table checks of a product type: every table window of its steps whose
+// check is available.
+std::vector<TableCheck> registeredTableChecks(int productType) { return projectTableChecks(productType).checks; }
 
 struct Args {
   int productType = TESSARO_PRODUCT_TYPE;
@@ -77,6 +102,7 @@ const char* helpOf(const std::string& command) {
   if (command == "build") return kBuildHelp;
   if (command == "check") return kCheckHelp;
   if (command == "dump") return kDumpHelp;
+  if (command == "update-command") return kUpdateCommandHelp;
   return kMainHelp;
 }
 
@@ -147,9 +173,17 @@ int runCheck(const Args& a) {
   for (const TableIssue& i : issues) {
     std::cout << i.table << ": ";
     if (i.row > 0) std::cout << "row " << i.row << ": ";
-    std::cout << i.message << "\n";
+    std::cout << i.message;
+    if (!i.note.empty()) std::cout << "  (" << i.note << ")";
+    std::cout << "\n";
   }
   if (issues.empty()) std::cout << checks.size() << " tables checked, no errors\n";
+  const std::vector<std::string> unchecked = projectTableChecks(a.productType).unchecked;
+  if (!unchecked.empty()) {
+    std::cerr << "Not checked yet:";
+    for (const std::string& w : unchecked) std::cerr << " " << w;
+    std::cerr << "\n";
+  }
   return issues.empty() ? kOk : kFailed;
 }
 
@@ -192,9 +226,54 @@ int runDump(const Args& a) {
   return dump.ok() ? kOk : kFailed;
 }
 
+// The folder of this program: updaters and MASTER are looked for beside it.
+fs::path executableFolder(const char* argv0) {
+  std::error_code ec;
+#ifdef _WIN32
+  std::wstring buf(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+  if (n > 0 && n < buf.size()) return fs::path(buf.substr(0, n)).parent_path();
+#else
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.parent_path();
+#endif
+  const fs::path p = fs::absolute(fs::path(argv0 ? argv0 : ""), ec);
+  return ec ? fs::current_path(ec) : p.parent_path();
+}
+
+// Position of "update-command" when it is the command; only --type and
+// --help may stand before it. Its own arguments follow their own rules.
+int updateCommandPosition(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--type") ++i;
+    else if (arg.rfind("--type=", 0) == 0 || arg == "--help" || arg == "-h") continue;
+    else if (arg == "--") return i + 1 < argc && std::string(argv[i + 1]) == "update-command" ? i + 1 : 0;
+    else return arg == "update-command" ? i : 0;
+  }
+  return 0;
+}
+
+int runUpdateCommandLine(int argc, char** argv, int position) {
+  Args a;
+  if (auto code = parse(position, argv, a)) return *code;
+  std::vector<std::string> rest(argv + position + 1, argv + argc);
+  if (a.help || std::find(rest.begin(), rest.end(), "--help") != rest.end() ||
+      std::find(rest.begin(), rest.end(), "-h") != rest.end()) {
+    std::cout << kUpdateCommandHelp;
+    return kOk;
+  }
+  // The type given before the command (or the build's), unless the command's
+  // own --type follows.
+  std::vector<std::string> args{"--type", std::to_string(a.productType)};
+  args.insert(args.end(), rest.begin(), rest.end());
+  return runUpdateCommand(args, std::cout, std::cerr, executableFolder(argc > 0 ? argv[0] : nullptr));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int position = updateCommandPosition(argc, argv)) return runUpdateCommandLine(argc, argv, position);
   Args a;
   if (auto code = parse(argc, argv, a)) return *code;
   if (a.help) {

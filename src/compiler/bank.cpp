@@ -75,10 +75,6 @@ void removeQuietly(const std::vector<fs::path>& paths) {
 
 }  // namespace
 
-bool isKnownProductType(int productType) {
-  return (productType >= 0 && productType <= 10) || productType == 1006;
-}
-
 const ImageKind* findImage(int productType) {
   for (const ImageKind& k : kImages)
     if (k.productType == productType) return &k;

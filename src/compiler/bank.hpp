@@ -11,6 +11,7 @@
 #include "common/atomic_file.hpp"
 #include "compiler/bank_set.hpp"
 #include "compiler/project_source.hpp"
+#include "shell/catalogue.hpp"
 
 namespace tessaro {
 
@@ -20,8 +21,7 @@ struct ImageKind {
   BankSet (*build)(const ProjectSource&);
 };
 
-// Product types of the catalogue: 0..10 and 1006.
-bool isKnownProductType(int productType);
+// isKnownProductType (0..10 and 1006) is the product catalogue's.
 
 // The image of a product type; nullptr while it is not available yet.
 const ImageKind* findImage(int productType);

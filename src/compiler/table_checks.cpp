@@ -11,7 +11,7 @@ std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks,
     try {
       if (auto issue = c.run(projectDir)) issues.push_back(std::move(*issue));
     } catch (const std::exception& e) {  // a check that cannot run is an error of its table
-      issues.push_back({c.table, 0, e.what()});
+      issues.push_back({c.table, 0, e.what(), {}});
     }
   }
   return issues;

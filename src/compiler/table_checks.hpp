@@ -14,6 +14,7 @@ struct TableIssue {
   std::string table;    // file name, e.g. "J1939_Receive.xml"
   int row = 0;          // 1-based grid row; 0 when the table as a whole is at fault
   std::string message;  // the dialog's message text
+  std::string note;     // where a bare message (a map check code) came from; may be empty
 };
 
 struct TableCheck {

@@ -110,12 +110,108 @@ TEST(TessaroCli, DumpDecodesAndVerifies) {
   EXPECT_EQ(cli({"dump", (p.dir / "missing.bin").string()}).code, 1);
 }
 
-TEST(TessaroCli, CheckRunsTheRegisteredTableChecks) {
-  Project p;
+// A copy of the example project, with the table files only.
+struct PumpCopy {
+  TempDir tmp;
+  fs::path dir = tmp.path() / "Pump";
+  PumpCopy() {
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
+      if (e.path().extension() == ".xml") fs::copy_file(e.path(), dir / e.path().filename());
+  }
+  // Replaces the first `from` in a table file by `to`.
+  void edit(const char* file, const std::string& from, const std::string& to) {
+    std::ifstream in(dir / file);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << file << ": " << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(dir / file, std::ios::trunc) << text;
+  }
+};
+
+TEST(TessaroCli, CheckPassesTheExampleProject) {
+  PumpCopy p;
   CliRun r = cli({"check", p.dir.string()});
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "nothing was checked")) << r.out;
+  EXPECT_EQ(r.out, "5 tables checked, no errors\n");
   EXPECT_EQ(cli({"check", (p.tmp.path() / "none").string()}).code, 1);
+}
+
+TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
+  struct Case {
+    const char* file;
+    std::string from, to;
+    std::string line;  // the whole line printed
+  } cases[] = {
+      {"ParGen.xml", "<J1939_TIMEOUT>3<", "<J1939_TIMEOUT>100001<",
+       "ParGen.xml: Error J1939!! TimeOut must be between 0 and 100000s  (element J1939_TIMEOUT)"},
+      {"J1939_Receive.xml", "PGN=\"0xFEEE\"", "PGN=\"0x1FEEE\"",
+       "J1939_Receive.xml: row 2: Error in row 2!! PGN must be between 0x0000 and 0xFFFF"},
+      {"J1939_Transmit.xml", "SourceAddress=\"0x80\" NumByte=\"12\"", "SourceAddress=\"240\" NumByte=\"12\"",
+       "J1939_Transmit.xml: row 2: Error in row 2!! Source Address must be between 0 and 239"},
+      {"Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"248\"",
+       "Modbus_Write_Req.xml: row 4: Error row 4!! Slave ID must be between 1 and 247"},
+      {"Modbus_Read_Req.xml", "[1,2][3,4][5,6]", "[1,2][3,4]",
+       "Modbus_Read_Req.xml: row 1: 4  (map check of Regs_Status_Map: the number of map pairs differs from NPoint)"},
+      {"Modbus_Write_Req.xml", "[1,1][1,2][1,3][1,4]", "[1,1][1,2][1,3][1,9]",
+       "Modbus_Write_Req.xml: row 2: 3  (map check of Regs_Status_Map: a position of the map is out of range)"},
+  };
+  for (const Case& c : cases) {
+    PumpCopy p;
+    p.edit(c.file, c.from, c.to);
+    CliRun r = cli({"check", p.dir.string()});
+    EXPECT_EQ(r.code, 1) << c.line;
+    EXPECT_EQ(r.out, c.line + "\n");
+  }
+
+  // Each broken table reports its first error only; a file that is not XML
+  // is named with the reader's message.
+  PumpCopy p;
+  p.edit("J1939_Receive.xml", "PGN=\"0xF004\"", "PGN=\"0x10000\"");
+  p.edit("J1939_Receive.xml", "PGN=\"0xFEEE\"", "PGN=\"x\"");
+  std::ofstream(p.dir / "J1939_Transmit.xml", std::ios::trunc) << "<TransmitJ1939><row";
+  CliRun r = cli({"check", p.dir.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.out, "J1939_Receive.xml: row 1: Error in row 1!! PGN")) << r.out;
+  EXPECT_FALSE(contains(r.out, "row 2")) << r.out;
+  EXPECT_TRUE(contains(r.out, "J1939_Transmit.xml: The file " + (p.dir / "J1939_Transmit.xml").string() +
+                                  " cannot be read")) << r.out;
+}
+
+TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {
+  PumpCopy p;
+  CliRun r = cli({"--type", "0", "check", p.dir.string()});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "1 tables checked, no errors")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Not checked yet: TFReceiveJ1939")) << r.out;
+}
+
+TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
+  PumpCopy p;
+  const std::string bin = fs::path(TESSARO_BIN_DIR).lexically_normal().string();
+  const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+  CliRun can = cli({"update-command", "--route", "can", "--port", "COM7", "--bitrate-index", "8", p.dir.string()});
+  EXPECT_EQ(can.code, 0) << can.out;
+  EXPECT_EQ(can.out, "Program: " + bin + sep + "CAN_40806_Update\nCommand line: COM7 8 FW FR PW PR \"" + bin + sep +
+                         "MASTER" + sep + "sim40806.sim\" \"" + p.dir.string() + sep + "bin" + sep + "\"\n");
+
+  // --type before the command and after it.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--type", "4", "update-command", "--route", "can", "--port", "COM1", p.dir.string()},
+        std::vector<std::string>{"update-command", "--type", "4", "--route", "can", "--port", "COM1", p.dir.string()}}) {
+    CliRun r = cli(args);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(contains(r.out, sep + "CAN_40805_Update\n")) << r.out;
+  }
+
+  CliRun help = cli({"update-command", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(contains(help.out, "--route")) << help.out;
+  EXPECT_TRUE(contains(cli({"--help"}).out, "update-command")) << "main help lists it";
+  CliRun noPort = cli({"update-command", "--route", "can", p.dir.string()});
+  EXPECT_EQ(noPort.code, 2);
+  EXPECT_TRUE(contains(noPort.out, "the can route needs --port")) << noPort.out;
 }
 
 TEST(TessaroCli, UsageAndHelp) {

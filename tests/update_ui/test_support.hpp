@@ -1,6 +1,6 @@
 #pragma once
-// What the update dialog tests share: a recorded updater start, a real start
-// through QProcess for the end-to-end tests, and a fake ICMP network.
+// What the update dialog tests share: a recorded updater start, a stand-in
+// updater that records its arguments, and a fake ICMP network.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,13 +13,6 @@ struct StartRecord {
   std::string program;
   std::string commandLine;
 };
-
-// Splits a command line the way the updaters read it: blanks separate,
-// double quotes group and are removed, a backslash is a plain character.
-std::vector<std::string> splitUpdaterCommandLine(const std::string& line);
-
-// Starts the program with the split command line and waits for it to end.
-void startAndWait(const std::string& program, const std::string& commandLine);
 
 // Writes an executable stand-in updater `name` into `folder` that records its
 // arguments, one per line, into <folder>/<name>.args.

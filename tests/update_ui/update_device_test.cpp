@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "common/atomic_file.hpp"
+#include "compiler/bank.hpp"
+#include "platform/process_start.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
@@ -26,6 +28,8 @@ class UpdateDeviceFlow : public ::testing::Test {
     bootOptionsMemory() = {};
     std::filesystem::create_directories(master);
     std::filesystem::create_directories(project);
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
+      if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
   }
   void TearDown() override { setMessages(nullptr); }
 
@@ -35,23 +39,21 @@ class UpdateDeviceFlow : public ::testing::Test {
     c.swCode = QString::fromLatin1(productInfoOrDefault(type).swCode);
     c.programFolder = dir.path();
     c.projectPath = [this] { return project; };
-    c.startProgram = test::startAndWait;
+    c.startProgram = [](const std::string& program, const std::string& commandLine) {
+      Start_Program(program, commandLine, false);
+    };
     c.listComPorts = [this] { return ports; };
     return c;
   }
 
-  // Stands in for the compiler: writes the banks of type 5 into bin.
+  // The compiler on the copy of the example project.
   UpdateDeviceSteps buildingSteps() {
     UpdateDeviceSteps s;
     s.build = [this]() -> std::optional<std::string> {
       ++builds;
-      std::error_code ec;
-      std::filesystem::create_directories(project / "bin", ec);
-      for (const char* bank : {"bank1.bin", "bank2.bin"}) {
-        IoResult r = writeFileAtomic(project / "bin" / bank, std::string(4096, '\x5A'));
-        if (!r) return r.message;
-      }
-      return std::nullopt;
+      const BuildOutcome out = buildAndSave(project, 5);
+      if (out.ok) return std::nullopt;
+      return out.message;
     };
     return s;
   }

@@ -1,0 +1,259 @@
+// The main window wired as the program wires it: the example project is
+// opened, "Update Device" compiles it with the real compiler and starts a
+// stand-in updater through the real Start_Program; the step buttons open the
+// real dialogs; a change of language reaches them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+#include "apps/project_dialogs.hpp"
+#include "common/atomic_file.hpp"
+#include "compiler/bank.hpp"
+#include "shell_test_util.hpp"
+#include "tables/ui/pargen_dialog.hpp"
+#include "tables/ui/table_dialog.hpp"
+
+namespace tessaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
+
+class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
+ protected:
+  void SetUp() override {
+    bootOptionsMemory() = {};
+    // Only the table files: banks a developer built into the example stay out.
+    fs::create_directories(project);
+    for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
+      if (e.path().extension() == ".xml") fs::copy_file(e.path(), project / e.path().filename());
+    writeSettings("Pump");
+  }
+  void TearDown() override { w.reset(); }
+
+  void start(ProductType type = 5) {
+    w = makeMain(type);
+    ProjectDialogOptions options;
+    options.listComPorts = [this] { return ports; };
+    made = registerProjectDialogs(*w, options);
+    w->show();
+  }
+
+  // A stand-in updater that records its arguments and what its last argument
+  // (the bank folder) held when it ran.
+  void writeUpdater(const std::string& name) {
+    const fs::path script = folder() / name;
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; last=$a; done > \"$0.args\"\n"
+                             "ls \"$last\" > \"$0.bin\" 2>/dev/null\n";
+    fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
+  }
+  std::vector<std::string> lines(const std::string& file) const {
+    std::vector<std::string> out;
+    std::ifstream in(folder() / file);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
+
+  // Presses a button of the main window; `onModal` acts on the modal window
+  // it opens, which is then closed if still open. Returns the window's object
+  // name ("" when none opened), so a wrong or missing dialog never blocks.
+  QString press(const char* button, std::function<void(QWidget*)> onModal = {}) {
+    QString seen;
+    QTimer::singleShot(0, w.get(), [&seen, onModal] {
+      QWidget* m = QApplication::activeModalWidget();
+      if (!m) return;
+      seen = m->objectName();
+      if (onModal) onModal(m);
+      if (m->isVisible()) QMetaObject::invokeMethod(m, "reject");
+    });
+    QTest::mouseClick(w->button(QLatin1String(button)), Qt::LeftButton);
+    QCoreApplication::processEvents();  // the guard runs now when no window opened
+    return seen;
+  }
+
+  std::vector<std::uint8_t> bytes(const fs::path& p) const {
+    auto b = readFileBytes(p);
+    return b ? std::vector<std::uint8_t>(b->begin(), b->end()) : std::vector<std::uint8_t>{};
+  }
+
+  fs::path project = folder() / "PROJECTS" / "Pump";
+  fs::path master = folder() / "MASTER";
+  std::vector<std::string> ports{"COM3", "COM7"};
+  std::unique_ptr<TFTessaroFirmWare> w;
+  ProjectDialogs made;
+};
+
+TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
+  struct Case {
+    ProductType type;
+    std::vector<std::string> windows;
+  } cases[] = {
+      {5, {"TFParGen", "TFBootCAN", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806",
+           "TFModbusWriteReq_806"}},
+      {2, {"TFParGen", "TFBootCAN", "TFReceive_J1939_803", "TFTransmit_J1939_803"}},
+      {0, {"TFParGen", "TFBootCAN"}},
+  };
+  for (const Case& c : cases) {
+    start(c.type);
+    EXPECT_EQ(made.windows, c.windows) << c.type;
+    for (const auto& window : c.windows) EXPECT_TRUE(w->dialogs().contains(window)) << window;
+    EXPECT_TRUE(w->dialogs().updateDevice) << c.type;
+    ASSERT_NE(made.parGen, nullptr);
+    EXPECT_EQ(made.parGen->productType(), c.type);
+    EXPECT_EQ(made.parGen->parentWidget(), w.get());
+    w.reset();
+  }
+}
+
+TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
+  writeUpdater("CAN_40806_Update");
+  start();
+  ASSERT_FALSE(fs::exists(project / "bin" / "bank1.bin"));
+  const QString opened = press("Btn_CreateBin", [](QWidget* m) {
+    auto* can = qobject_cast<TFBootCAN*>(m);
+    ASSERT_NE(can, nullptr);
+    EXPECT_EQ(can->CB_Com->count(), 2);
+    can->CB_Com->setCurrentIndex(1);
+    can->CB_CAN_Search->setCurrentIndex(8);
+    QTest::mouseClick(can->Btn_Next, Qt::LeftButton);
+    QTest::mouseClick(can->Btn_Update, Qt::LeftButton);
+  });
+  EXPECT_EQ(opened, made.update->bootCan->objectName());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+
+  EXPECT_EQ(lines("CAN_40806_Update.args"),
+            (std::vector<std::string>{"COM7", "8", "FW", "FR", "PW", "PR",
+                                      master.string() + kSep + "sim40806.sim",
+                                      project.string() + kSep + "bin" + kSep}));
+  // The banks were there when the updater ran, and they are the compiler's.
+  EXPECT_EQ(lines("CAN_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+  TempDir other;
+  fs::copy(project, other.path() / "Pump", fs::copy_options::recursive);
+  fs::remove_all(other.path() / "Pump" / "bin");
+  ASSERT_TRUE(buildAndSave(other.path() / "Pump", 5).ok);
+  for (const char* bank : {"bank1.bin", "bank2.bin"})
+    EXPECT_EQ(bytes(project / "bin" / bank), bytes(other.path() / "Pump" / "bin" / bank)) << bank;
+  EXPECT_EQ(bytes(project / "bin" / "bank1.bin").size(), 4096u);
+}
+
+TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {
+  writeUpdater("USB_40806_Update");
+  ports = {"/dev/ttyACM0"};
+  start();
+  const QString opened = press("Btn_CreateBin_USB", [](QWidget* m) {
+    auto* boot = qobject_cast<TFBoot*>(m);
+    ASSERT_NE(boot, nullptr);
+    EXPECT_EQ(boot->formType(), TFBoot::Usb);
+    boot->CB_Update_Options->setCurrentIndex(0);
+    boot->CB_Update_Option_Read_Back->setChecked(true);
+    QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+  });
+  EXPECT_EQ(opened, made.update->boot->objectName());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  EXPECT_EQ(lines("USB_40806_Update.args"),
+            (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR",
+                                      master.string() + kSep + "sim40806.sim",
+                                      project.string() + kSep + "bin" + kSep}));
+  EXPECT_EQ(lines("USB_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+TEST_F(WiredMainWindow, ABuildErrorIsShownAndNoUpdaterStarts) {
+  writeUpdater("CAN_40806_Update");
+  writeFileAtomic(project / "J1939_Receive.xml", std::string("<ReceiveJ1939><row DataPage=\"0\" PGN=</ReceiveJ1939>"));
+  const std::string expected = buildAndSave(project, 5).message;
+  ASSERT_NE(expected.find("J1939_Receive.xml"), std::string::npos) << expected;
+
+  start();
+  EXPECT_EQ(press("Btn_CreateBin"), QString());
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_EQ(recorded.log[0].text.toStdString(), expected);
+  EXPECT_FALSE(fs::exists(folder() / "CAN_40806_Update.args"));
+  EXPECT_FALSE(fs::exists(project / "bin" / "bank1.bin"));
+
+  // Without a project nothing is built either.
+  w->setActiveProject("");
+  EXPECT_EQ(press("Btn_CreateBin"), QString());
+  EXPECT_EQ(recorded.lastText(), w->context().text(22));
+}
+
+TEST_F(WiredMainWindow, EveryStepButtonOpensItsDialogOnTheActiveProject) {
+  start();
+  struct Case {
+    const char* button;
+    const char* window;
+    int column;          // a cell of the first row to compare, 0: none
+    const char* value;   // what examples/Pump holds there
+  } cases[] = {
+      {"Btn_Prm_Gen", "TFParGen", 0, nullptr},
+      {"Btn_Receive_J1939", "TFReceive_J1939_803", 2, "0xF004"},
+      {"Btn_Transmit_J1939", "TFTransmit_J1939_803", 3, "0xFF10"},
+      {"Btn_Modbus_Write_Request", "TFModbusWriteReq_806", 3, "0x0100"},
+      {"Btn_Modbus_Read_Request", "TFModbusReadReq_806", 4, "3"},
+  };
+  for (const Case& c : cases) {
+    QWidget* expectedWindow = c.column ? static_cast<QWidget*>(made.tables.at(c.window)) : made.parGen;
+    QString cell;
+    const QString opened = press(c.button, [&](QWidget* m) {
+      EXPECT_EQ(m, expectedWindow) << c.button;
+      if (auto* t = qobject_cast<TableDialog*>(m); t && c.column) cell = t->cell(1, c.column);
+    });
+    EXPECT_EQ(opened, expectedWindow->objectName()) << c.button;
+    if (c.column) {
+      EXPECT_EQ(cell.toStdString(), c.value) << c.button;
+    }
+  }
+  auto* parGen = made.parGen;
+  EXPECT_EQ(parGen->parGenFile(), project / "ParGen.xml");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredMainWindow, SettingsOkInModbusTcpMasterSwitchesTheDm1Buttons) {
+  fs::remove(project / "ParGen.xml");
+  start(2);
+  EXPECT_FALSE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
+  auto setDm1 = [](bool on) {
+    return [on](QWidget* m) {
+      auto* box = m->findChild<QCheckBox*>("CB_J1939_Send_DM1");
+      ASSERT_NE(box, nullptr);
+      box->setChecked(on);
+      QTest::mouseClick(m->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    };
+  };
+  press("Btn_Prm_Gen", setDm1(true));
+  EXPECT_TRUE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
+  EXPECT_TRUE(w->button("Btn_Define_Alarms_DM1")->isEnabled());
+  press("Btn_Prm_Gen", setDm1(false));
+  EXPECT_FALSE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
+  EXPECT_FALSE(w->button("Btn_Define_Alarms_DM1")->isEnabled());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredMainWindow, ChangeOfLanguageReachesEveryRegisteredDialog) {
+  start();
+  const fs::path lng = folder() / "LANGUAGE" / "Test.lng";
+  std::ofstream(lng) << "STR37 = Kommunikation\nSTR72 = Empfang J1939\nSTR93 = Senden J1939\n"
+                        "STR163 = Update CAN\nSTR249 = Modbus Schreiben\nSTR276 = Modbus Lesen\n"
+                        "STR784 = Update USB\n";
+  ASSERT_TRUE(w->context().texts.Load_Lang_File(lng));
+  w->Change_Language();
+  EXPECT_EQ(made.parGen->windowTitle(), "Kommunikation");
+  EXPECT_EQ(made.tables.at("TFReceive_J1939_803")->windowTitle(), "Empfang J1939");
+  EXPECT_EQ(made.tables.at("TFTransmit_J1939_803")->windowTitle(), "Senden J1939");
+  EXPECT_EQ(made.tables.at("TFModbusWriteReq_806")->windowTitle(), "Modbus Schreiben");
+  EXPECT_EQ(made.tables.at("TFModbusReadReq_806")->windowTitle(), "Modbus Lesen");
+  EXPECT_EQ(made.update->bootCan->windowTitle(), "Update CAN");
+  EXPECT_EQ(made.update->boot->windowTitle(), "Update USB");
+}
+
+}  // namespace
+}  // namespace tessaro
