@@ -124,12 +124,12 @@ std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, c
       // 0 is a valid start although the message names 1.
       if (!inRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 91);
       count = Text_To_Int(grid.cell(r, NumBytes), -1);
-      if (count <= 0 || start + count > 1785) return fail(r, 92);
+      if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, 92);
     } else {
       // Empty cells stand for the whole 8-byte frame.
       if (!inRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, 326);
       count = Text_To_Int(grid.cell(r, NumBytes), 8);
-      if (count <= 0 || start + count > 8) return fail(r, 327);
+      if (count <= 0 || static_cast<long long>(start) + count > 8) return fail(r, 327);
     }
   }
   return std::nullopt;
