@@ -116,7 +116,7 @@ std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, c
   auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
   using namespace rx803;
   for (int r : tableRows(schema, grid)) {
-    if (grid.cell(r, DataPage).empty()) return fail(r, 88);
+    if (grid.cell(r, DataPage).empty()) return fail(r, 88);  // any text at all passes
     if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
     if (!inRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
     int start = 0, count = 0;
@@ -142,7 +142,7 @@ std::optional<ValidationError> validateTransmitJ1939_803(const TableGrid& grid, 
   using namespace tx803;
   for (int r : tableRows(schema, grid)) {
     if (!inRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
-    if (grid.cell(r, DataPage).empty()) return fail(r, 109);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, 109);  // blanks count as empty here
     if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
     if (!inRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
     int numByte = 0;

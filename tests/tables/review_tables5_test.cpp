@@ -133,6 +133,31 @@ TEST(ReviewTables5, ReceiveByteCountsThatOverflowAreRejected) {
     EXPECT_EQ(messageOf(validateReceiveJ1939_803(oneRow(s, c.row), texts(), 5)), c.expected) << c.name;
 }
 
+TEST(ReviewTables5, DataPageEmptinessPerTable) {
+  // The receive table asks for any text at all; the transmit table for text
+  // other than blanks.
+  const TableSchema rs = receiveJ1939_803Schema(5);
+  const TableSchema ts = transmitJ1939_803Schema(5);
+  const struct {
+    const char* cell;
+    std::string receive, transmit;
+  } cases[] = {
+      {"", "Error in row 1!! Data Page must be 0 or 1", "Error in row 1!! Data Page must be 0 or 1"},
+      {" ", "valid", "Error in row 1!! Data Page must be 0 or 1"},
+      {"\t", "valid", "Error in row 1!! Data Page must be 0 or 1"},
+      {"1", "valid", "valid"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(messageOf(validateReceiveJ1939_803(oneRow(rs, {c.cell, "1", "0", "N", "", "", "N", ""}), texts(), 5)),
+              c.receive)
+        << '"' << c.cell << '"';
+    EXPECT_EQ(messageOf(validateTransmitJ1939_803(
+                  oneRow(ts, {"6", c.cell, "1", "0", "8", "N", "N", "N", "", "", ""}), texts(), 5)),
+              c.transmit)
+        << '"' << c.cell << '"';
+  }
+}
+
 TEST(ReviewTables5, ValidationOrderWithinARow) {
   // Every cell of the row is wrong: the first column in the checking order names the message.
   const TableSchema rs = receiveJ1939_803Schema(5);
