@@ -1,6 +1,7 @@
 #include "tables/conf_regs_806.hpp"
 
 #include <algorithm>
+#include <climits>
 
 #include "common/text.hpp"
 #include "common/xml_file.hpp"
@@ -11,6 +12,7 @@ namespace {
 
 std::vector<std::string> numberedItems(int last, bool withNone) {
   std::vector<std::string> items;
+  last = std::clamp(last, 0, kMaxMapPosition);
   items.reserve(static_cast<std::size_t>(last) + 1);
   if (withNone) items.emplace_back(kNoPosition);
   for (int i = 1; i <= last; ++i) items.push_back(std::to_string(i));
@@ -23,6 +25,8 @@ std::string positionText(int v) { return v == 0 ? std::string(kNoPosition) : std
 
 std::vector<std::string> J1939FrameList::byteItems(int frame) const {
   if (frame < 0 || frame >= static_cast<int>(Def_J1939.size())) return {};
+  // A frame holds at most 1785 bytes; a count beyond the last position a map
+  // can hold comes only from a file edited by hand and is listed up to there.
   return numberedItems(Def_J1939[static_cast<std::size_t>(frame)].NumByte, false);
 }
 
@@ -30,14 +34,14 @@ int J1939FrameList::position(int frame, int byteIndex) const {
   if (frame < 0 || frame >= static_cast<int>(Def_J1939.size())) return 0;
   const TFrame_J1939& f = Def_J1939[static_cast<std::size_t>(frame)];
   if (byteIndex < 0 || byteIndex >= f.NumByte) return 0;
-  return f.Offset_Start + byteIndex + 1;
+  return static_cast<int>(std::min<long long>(static_cast<long long>(f.Offset_Start) + byteIndex + 1, INT_MAX));
 }
 
 std::optional<FrameByte> J1939FrameList::locate(int p) const {
   if (p < 1 || p > Num_MAX_Byte) return std::nullopt;
   for (std::size_t i = 0; i < Def_J1939.size(); ++i) {
     const TFrame_J1939& f = Def_J1939[i];
-    if (f.Offset_Start < p && p <= f.Offset_Start + f.NumByte)
+    if (f.Offset_Start < p && p <= static_cast<long long>(f.Offset_Start) + f.NumByte)
       return FrameByte{static_cast<int>(i), p - f.Offset_Start - 1};
   }
   return std::nullopt;
@@ -56,7 +60,9 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
     list.error = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return list;
   }
-  int offset = 0;
+  // Offsets of absurd counts stay within int instead of wrapping around.
+  long long offset = 0;
+  auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
   for (pugi::xml_node row : xml.root().children()) {
     if (row.type() != pugi::node_element) continue;
     auto attr = [&](const char* name) { return std::string(row.attribute(name).value()); };
@@ -70,11 +76,11 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
     }
     f.Description += "DP: " + attr("DataPage") + "; " + "PGN: " + attr("PGN") + "; " + "SA: " +
                      attr("SourceAddress") + "; " + "(" + std::to_string(f.NumByte) + ")";
-    f.Offset_Start = offset;
-    offset += f.NumByte;
+    f.Offset_Start = clampInt(offset);
+    offset = f.Offset_Start + static_cast<long long>(f.NumByte);
     list.Def_J1939.push_back(std::move(f));
   }
-  list.Num_MAX_Byte = offset;
+  list.Num_MAX_Byte = clampInt(offset);
   return list;
 }
 

@@ -116,7 +116,7 @@ std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, c
   auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
   using namespace rx803;
   for (int r : tableRows(schema, grid)) {
-    if (grid.cell(r, DataPage).empty()) return fail(r, 88);
+    if (grid.cell(r, DataPage).empty()) return fail(r, 88);  // any text at all passes
     if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
     if (!inRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
     int start = 0, count = 0;
@@ -124,12 +124,12 @@ std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, c
       // 0 is a valid start although the message names 1.
       if (!inRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 91);
       count = Text_To_Int(grid.cell(r, NumBytes), -1);
-      if (count <= 0 || start + count > 1785) return fail(r, 92);
+      if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, 92);
     } else {
       // Empty cells stand for the whole 8-byte frame.
       if (!inRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, 326);
       count = Text_To_Int(grid.cell(r, NumBytes), 8);
-      if (count <= 0 || start + count > 8) return fail(r, 327);
+      if (count <= 0 || static_cast<long long>(start) + count > 8) return fail(r, 327);
     }
   }
   return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<ValidationError> validateTransmitJ1939_803(const TableGrid& grid, 
   using namespace tx803;
   for (int r : tableRows(schema, grid)) {
     if (!inRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
-    if (grid.cell(r, DataPage).empty()) return fail(r, 109);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, 109);  // blanks count as empty here
     if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
     if (!inRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
     int numByte = 0;
