@@ -152,7 +152,7 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
        "J1939_Transmit.xml: row 2: Error in row 2!! Source Address must be between 0 and 239"},
       {"Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"248\"",
        "Modbus_Write_Req.xml: row 4: Error row 4!! Slave ID must be between 1 and 247"},
-      {"Modbus_Read_Req.xml", "[1,2][3,4][5,6]", "[1,2][3,4]",
+      {"Modbus_Read_Req.xml", "[2,1][4,3][6,5]", "[2,1][4,3]",
        "Modbus_Read_Req.xml: row 1: 4  (map check of Regs_Status_Map: the number of map pairs differs from NPoint)"},
       {"Modbus_Write_Req.xml", "[1,1][1,2][1,3][1,4]", "[1,1][1,2][1,3][1,9]",
        "Modbus_Write_Req.xml: row 2: 3  (map check of Regs_Status_Map: a position of the map is out of range)"},
