@@ -259,15 +259,21 @@ void TUSB_CAN::passWriteFromFile() {
   if (indice_memoria_ > indice_memoria_end_) finish(Outcome::Ok);
 }
 
+void TUSB_CAN::singleCommandFailed() {
+  fErrorLastCommand_ = true;
+  fReceiveAnswer_ = true;
+  if (cancel_) {
+    finish(Outcome::Cancelled, "Cancelled");
+  } else {
+    finish(Outcome::Failed, "No valid reply for the command at 0x" + hex(indice_memoria_, 6));
+  }
+}
+
+// A single read is sent once; a failed reply ends it.
 void TUSB_CAN::passReadRecord() {
   auto data = session_->readBlock(indice_memoria_, 16);
   if (!data) {
-    blockFailed();
-    if (stato_.load() != kIdle) {
-      clock_.sleepMs(kPaceMs);
-    } else {
-      fReceiveAnswer_ = true;
-    }
+    singleCommandFailed();
     return;
   }
   if (indice_memoria_ == kBank1Address) {
@@ -287,13 +293,12 @@ void TUSB_CAN::passWriteInternal() {
   std::fill_n(buf_rd_.begin(), 128, std::uint8_t{0});
   std::copy_n(Write_Data_.begin() + offset, count, buf_rd_.begin());
   const int command = Type_request_ == 1 ? kCmdWrite : kCmdWriteInternal;
+  // Each block of an internal write is sent once; a failed one ends it.
   if (!session_->writeBlock(indice_memoria_, command, buf_rd_.data(), count)) {
-    blockFailed();
-    if (stato_.load() == kIdle) fReceiveAnswer_ = true;
+    singleCommandFailed();
     return;
   }
   fErrorLastCommand_ = false;
-  failuresInRow_ = 0;
   ++nciclo_;
   indice_memoria_ += kBlockSize;
   if (indice_memoria_ >= indice_memoria_end_) {

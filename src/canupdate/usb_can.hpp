@@ -31,7 +31,8 @@ enum : int {
   kGoToApp = 21,
 };
 
-// A block that fails this many times in a row ends its transfer as failed.
+// A block of a file transfer that fails this many times in a row ends the
+// transfer as failed. Single reads and internal writes are not repeated.
 inline constexpr int kBlockRetryLimit = 10;
 inline constexpr int kBlockSize = 64;
 
@@ -87,7 +88,8 @@ class TUSB_CAN {
   void deinit_USB();
   bool begin(int state);   // claims the idle worker; caller holds mutex_
   void finish(Outcome o, std::string error = {});
-  void blockFailed();
+  void blockFailed();           // file transfers: the block is sent again, up to the limit
+  void singleCommandFailed();   // single read, internal write: ends the operation
   void passReadToFile();
   void passWriteFromFile();
   void passReadRecord();

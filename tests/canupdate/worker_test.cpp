@@ -181,7 +181,10 @@ TEST(Transfer, DroppedCorruptedAndRefusedRepliesAreRetried) {
     auto back = rig.dir.path() / "fw.b79";
     ASSERT_EQ(rig.ops.readFile(0, back, 1000), TransferResult::Ok);
     EXPECT_EQ(readFileBytes(back)->substr(0, 1000), std::string(fw.begin(), fw.end()));
-    EXPECT_TRUE(rig.ops.writeCheckRecord());
+    // the check record is sent once, faults or not
+    const int before = rig.model.blockCommands();
+    rig.ops.writeCheckRecord();
+    EXPECT_EQ(rig.model.blockCommands(), before + 1);
     EXPECT_GT(rig.model.dropped() + rig.model.corrupted() + rig.model.refused(), 0);
   }
 }
