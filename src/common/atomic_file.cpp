@@ -46,40 +46,60 @@ bool syncFile(const fs::path& p) {
 
 }  // namespace
 
-IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) {
-  const fs::path tmp = temporaryBeside(path);
+namespace {
+
+// Writes and flushes `bytes` to `tmp`; the error text on failure.
+std::optional<std::string> writeDurably(const fs::path& tmp, std::string_view bytes) {
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      return IoResult::failure("Cannot write the file " + displayPath(path) + ": " +
-                               std::strerror(errno));
-    }
+    if (!out) return std::string(std::strerror(errno));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignore;
-      fs::remove(tmp, ignore);
-      return IoResult::failure("Cannot write the file " + displayPath(path) + ": " +
-                               std::strerror(errno));
-    }
+    if (!out) return std::string(std::strerror(errno));
   }
 #ifndef _WIN32
-  if (!syncFile(tmp)) {
-    std::error_code ignore;
-    fs::remove(tmp, ignore);
-    return IoResult::failure("Cannot write the file " + displayPath(path) + ": " +
-                             std::strerror(errno));
-  }
+  if (!syncFile(tmp)) return std::string(std::strerror(errno));
 #endif
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
+  return std::nullopt;
+}
+
+void removeQuietly(const std::vector<fs::path>& paths) {
+  for (const auto& p : paths) {
     std::error_code ignore;
-    fs::remove(tmp, ignore);
-    return IoResult::failure("Cannot write the file " + displayPath(path) + ": " + ec.message());
+    fs::remove(p, ignore);
+  }
+}
+
+}  // namespace
+
+IoResult writeFilesAtomic(const std::vector<FileContent>& files) {
+  std::error_code ec;
+  for (const FileContent& f : files) {
+    if (fs::exists(f.path, ec) && !fs::is_regular_file(f.path, ec))
+      return IoResult::failure("Cannot write the file " + displayPath(f.path) + ": it is not a regular file.");
+  }
+  std::vector<fs::path> temporaries;
+  for (const FileContent& f : files) {
+    temporaries.push_back(temporaryBeside(f.path));
+    if (auto error = writeDurably(temporaries.back(), f.bytes)) {
+      removeQuietly(temporaries);
+      return IoResult::failure("Cannot write the file " + displayPath(f.path) + ": " + *error);
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    fs::rename(temporaries[i], files[i].path, ec);
+    if (ec) {
+      removeQuietly({temporaries.begin() + static_cast<std::ptrdiff_t>(i), temporaries.end()});
+      std::string m = "Cannot write the file " + displayPath(files[i].path) + ": " + ec.message() + ".";
+      if (i > 0) m += " The files written before it no longer belong to the same version as the rest.";
+      return IoResult::failure(m);
+    }
   }
   return {};
+}
+
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) {
+  return writeFilesAtomic({{path, bytes}});
 }
 
 IoResult writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& bytes) {

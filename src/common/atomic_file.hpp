@@ -21,6 +21,16 @@ struct IoResult {
 IoResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 IoResult writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
+// Several files that belong together (the bank files of one build): every
+// file is written to its temporary first, and the old files are replaced only
+// when all temporaries were written. A target that is not a plain file is
+// refused before anything is renamed.
+struct FileContent {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+IoResult writeFilesAtomic(const std::vector<FileContent>& files);
+
 // Whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 

@@ -1,21 +1,11 @@
 #include "compiler/bank.hpp"
 
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <random>
 #include <system_error>
 
 #include "compiler/build_error.hpp"
 #include "compiler/image_modbus_master.hpp"
 #include "compiler/modbus_master_layout.hpp"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace tessaro {
 
@@ -28,50 +18,6 @@ const std::array<ImageKind, 1> kImages = {{
      {modbus_master::kBank1File, modbus_master::kBank2File},
      &modbus_master::buildImage},
 }};
-
-fs::path temporaryBeside(const fs::path& target) {
-  static std::mt19937_64 rng{std::random_device{}()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08llx.tmp",
-                static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));
-  fs::path tmp = target;
-  tmp += suffix;
-  return tmp;
-}
-
-// Writes and flushes the bytes to `path`; false with `error` set on failure.
-bool writeDurably(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = std::strerror(errno);
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      error = std::strerror(errno);
-      return false;
-    }
-  }
-#ifndef _WIN32
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    error = std::strerror(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  ::close(fd);
-#endif
-  return true;
-}
-
-void removeQuietly(const std::vector<fs::path>& paths) {
-  for (const auto& p : paths) {
-    std::error_code ignore;
-    fs::remove(p, ignore);
-  }
-}
 
 }  // namespace
 
@@ -104,38 +50,10 @@ IoResult Save_Bank(const fs::path& projectDir, const BankSet& banks) {
   if (!fs::is_directory(bin, ec))
     return IoResult::failure("Cannot write the bank files: " + displayPath(bin) + " is not a folder.");
 
-  // A target that is not a plain file could not be replaced; find out before
-  // anything is renamed, so no mix of old and new banks is left behind.
-  for (const BankFile& b : banks) {
-    const fs::path target = bin / b.name;
-    if (fs::exists(target, ec) && !fs::is_regular_file(target, ec))
-      return IoResult::failure("Cannot write the file " + displayPath(target) +
-                               ": it is not a regular file.");
-  }
-
-  std::vector<fs::path> temporaries;
-  for (const BankFile& b : banks) {
-    const fs::path target = bin / b.name;
-    const fs::path tmp = temporaryBeside(target);
-    temporaries.push_back(tmp);
-    std::string error;
-    if (!writeDurably(tmp, b.bytes, error)) {
-      removeQuietly(temporaries);
-      return IoResult::failure("Cannot write the file " + displayPath(target) + ": " + error);
-    }
-  }
-
-  for (std::size_t i = 0; i < banks.size(); ++i) {
-    const fs::path target = bin / banks[i].name;
-    fs::rename(temporaries[i], target, ec);
-    if (ec) {
-      removeQuietly({temporaries.begin() + static_cast<std::ptrdiff_t>(i), temporaries.end()});
-      std::string m = "Cannot write the file " + displayPath(target) + ": " + ec.message() + ".";
-      if (i > 0) m += " The bank files of the bin folder no longer belong to one build.";
-      return IoResult::failure(m);
-    }
-  }
-  return {};
+  std::vector<FileContent> files;
+  for (const BankFile& b : banks)
+    files.push_back({bin / b.name, std::string_view(reinterpret_cast<const char*>(b.bytes.data()), b.bytes.size())});
+  return writeFilesAtomic(files);
 }
 
 BuildOutcome buildAndSave(const fs::path& projectDir, int productType) {
