@@ -161,4 +161,18 @@ TEST_F(ReviewShellTest, ShellDialogCaptionsByTextIndex) {
   s->hide();
 }
 
+// Only plain language files are offered: a read-only one is left out, a
+// hidden one is listed.
+TEST_F(ReviewShellTest, LanguageListLeavesOutReadOnlyFiles) {
+  auto w = makeMain(5);
+  const auto lang = w->context().folders.language;
+  for (const char* f : {"Alpha.lng", "Beta.lng", "Gamma.lng", ".Hidden.lng"}) writeFileAtomic(lang / f, std::string("STR1 = x\n"));
+  std::filesystem::create_directories(lang / "Folder.lng");
+  ASSERT_EQ(::chmod((lang / "Beta.lng").c_str(), 0444), 0);
+  TFSoftOptions* d = w->optionsDialog();
+  d->show();
+  EXPECT_EQ(d->SL_Languages, QStringList({".Hidden.lng", "Alpha.lng", "Gamma.lng"}));
+  d->hide();
+}
+
 }  // namespace
