@@ -1,5 +1,7 @@
 #include "update/ip_address.hpp"
 
+#include <algorithm>
+
 #include "common/text.hpp"
 
 namespace tessaro {
@@ -8,11 +10,12 @@ namespace {
 
 std::optional<int> octet(std::string_view text) {
   std::string_view t = trimView(text);
-  if (t.empty() || t.size() > 3) return std::nullopt;
+  if (t.empty()) return std::nullopt;
+  // Leading zeros are allowed ("0010" is 10); stop counting past 255.
   int v = 0;
   for (char c : t) {
     if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
+    v = std::min(v * 10 + (c - '0'), 256);
   }
   if (v > 255) return std::nullopt;
   return v;

@@ -357,10 +357,8 @@ TEST_F(UpdateDialogs, RealPing) {
   click(d.Btn_Ping);
   EXPECT_EQ(d.LPing->text(), "Device Found!");
 
-  // TEST-NET-3: nobody answers; the check gives up after about 10 s.
-  setIp(d.ip, {"203", "0", "113", "77"});
-  click(d.Btn_Ping);
-  EXPECT_EQ(d.LPing->text(), "Device Not Found!");
+  // Echoes go to this machine only; an address that never answers is the
+  // fake network's case (BootTcpNotFoundAndBadAddress).
 
   setIp(d.ip, {"host", "example", "com", ""});
   click(d.Btn_Ping);

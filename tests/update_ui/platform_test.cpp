@@ -11,9 +11,7 @@
 namespace tessaro {
 namespace {
 
-// Nobody answers here: TEST-NET-3 is never routed to a real host.
-constexpr const char* kSilentAddress = "203.0.113.77";
-
+// Echo requests go to the loopback address only, never out of this machine.
 TEST(IcmpEcho, LoopbackAnswers) {
   EchoResult r = icmpEcho("127.0.0.1");
   if (r.kind == EchoResult::Error) GTEST_SKIP() << "no ICMP facility for this user: " << r.error;
@@ -24,12 +22,6 @@ TEST(IcmpEcho, LoopbackAnswers) {
                             kPingCheckRules);
   EXPECT_EQ(out.verdict, PingVerdict::Found);
   EXPECT_EQ(out.attempts, 2);
-}
-
-TEST(IcmpEcho, SilentAddressGivesNoReply) {
-  EchoResult r = icmpEcho(kSilentAddress);
-  if (r.kind == EchoResult::Error) GTEST_SKIP() << "no ICMP facility for this user: " << r.error;
-  EXPECT_EQ(r.kind, EchoResult::NoReply);
 }
 
 TEST(IcmpEcho, NotAnAddressIsAnError) {

@@ -148,7 +148,7 @@ void TFTessaroFirmWare::placeControls() {
   begin_ = placed<QLabel>(this, "L_Begin", 16, 84);
   auto* shape2 = placed<QFrame>(this, "Shape2", 80, 70, 604, 36);
   shape2->setFrameShape(QFrame::Box);
-  nameConf_ = placed<QLabel>(this, "L_Name_Conf", 87, 73);
+  nameConf_ = placed<QLabel>(this, "L_Name_Conf", 87, 75);
   nameConfL2_ = placed<QLabel>(this, "L_Name_Conf_L2", 87, 88);
   QFont nameFont = nameConfL2_->font();
   nameFont.setBold(true);

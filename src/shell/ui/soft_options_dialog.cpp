@@ -104,7 +104,9 @@ void TFSoftOptions::Create_Lang_List() {
   SL_Languages.clear();
   const QDir folder(toQString(ctx_.folders.language));
   for (const QFileInfo& f : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-    if (f.fileName().endsWith(QStringLiteral(".lng"), Qt::CaseInsensitive) && f.fileName().size() > 4)
+    // Plain files only: a read-only language file is not offered.
+    const bool readOnly = !(f.permissions() & QFileDevice::WriteOwner);
+    if (f.fileName().endsWith(QStringLiteral(".lng"), Qt::CaseInsensitive) && f.fileName().size() > 4 && !readOnly)
       SL_Languages << f.fileName();
   }
   std::sort(SL_Languages.begin(), SL_Languages.end(),
