@@ -13,6 +13,10 @@ void BoxMessages::error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QApplication::applicationName(), text);
 }
 
+void BoxMessages::warning(QWidget* parent, const QString& text) {
+  QMessageBox::warning(parent, QApplication::applicationName(), text);
+}
+
 void BoxMessages::information(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QApplication::applicationName(), text);
 }

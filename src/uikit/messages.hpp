@@ -12,6 +12,7 @@ class Messages {
  public:
   virtual ~Messages() = default;
   virtual void error(QWidget* parent, const QString& text) = 0;
+  virtual void warning(QWidget* parent, const QString& text) = 0;
   virtual void information(QWidget* parent, const QString& text) = 0;
   // true for Yes.
   virtual bool question(QWidget* parent, const QString& text) = 0;
@@ -21,6 +22,7 @@ class Messages {
 class BoxMessages : public Messages {
  public:
   void error(QWidget* parent, const QString& text) override;
+  void warning(QWidget* parent, const QString& text) override;
   void information(QWidget* parent, const QString& text) override;
   bool question(QWidget* parent, const QString& text) override;
 };
@@ -30,10 +32,11 @@ class BoxMessages : public Messages {
 class RecordingMessages : public Messages {
  public:
   struct Entry {
-    enum Kind { Error, Information, Question } kind;
+    enum Kind { Error, Warning, Information, Question } kind;
     QString text;
   };
   void error(QWidget*, const QString& text) override { log.push_back({Entry::Error, text}); }
+  void warning(QWidget*, const QString& text) override { log.push_back({Entry::Warning, text}); }
   void information(QWidget*, const QString& text) override { log.push_back({Entry::Information, text}); }
   bool question(QWidget*, const QString& text) override {
     log.push_back({Entry::Question, text});

@@ -342,6 +342,9 @@ TEST_F(UpdateDialogs, BootEthernetPingsThenStartsNetLoader) {
   setIp(d.ip, {"300", "1", "1", "1"});
   click(d.Btn_Update);
   EXPECT_EQ(errors(), QStringList({"Device Not Found!", "Error!!! Check the Ip Address"}));
+  ASSERT_EQ(recorded.log.size(), 2);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Warning);
+  EXPECT_EQ(recorded.log[1].kind, RecordingMessages::Entry::Error);
   EXPECT_EQ(starts.size(), 1u);
 }
 

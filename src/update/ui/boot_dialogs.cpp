@@ -414,7 +414,7 @@ void TFBoot::Btn_UpdateClick() {
     out.verdict = PingVerdict::Error;
   }
   if (out.verdict == PingVerdict::NotFound) {
-    messages().error(this, ctx_.qtext(816));
+    messages().warning(this, ctx_.qtext(816));
     return;
   }
   if (out.verdict == PingVerdict::Error) {
