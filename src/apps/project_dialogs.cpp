@@ -52,7 +52,7 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
   // The start-up order of the windows; those this build does not have yet are
   // left out.
   static const char* const kStartUpOrder[] = {
-      "TFParGen", "TFBootCAN", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806",
+      "TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806",
       "TFModbusWriteReq_806"};
   for (const std::string window : kStartUpOrder) {
     if (window == "TFParGen") {
@@ -65,11 +65,14 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
                    },
                    [d] { d->Set_Lang(); });
     } else if (window == "TFBootCAN") {
-      // All four update dialogs come to life here; one Set_Lang serves them.
-      // "Update Device" reaches them through updateDevice, after the build.
+      // All four update dialogs come to life here. "Update Device" reaches
+      // them through updateDevice, after the build. `TFBootSer` keeps its
+      // start-up texts and `TFBoot` takes them whenever it is shown, so only
+      // `TFBootCAN` and `TFBootTCP` follow a change of language.
       auto set = createUpdateDialogs(main, options);
       made.update = set;
-      registry.add(window, [set] { return set->bootCan->exec() == QDialog::Accepted; }, [set] { set->Set_Lang(); });
+      registry.add(window, [set] { return set->bootCan->exec() == QDialog::Accepted; },
+                   [set] { set->bootCan->Set_Lang(); });
       registry.updateDevice = [set, &main, &ctx](int board) {
         UpdateDeviceSteps steps;
         // The module check of type 8 has already run in the main window.
@@ -80,6 +83,10 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
         };
         Update_Device(&main, board, *set, steps);
       };
+    } else if (window == "TFBootTCP") {
+      const auto set = made.update;
+      registry.add(window, [set] { return set->bootTcp->exec() == QDialog::Accepted; },
+                   [set] { set->bootTcp->Set_Lang(); });
     } else if (isTableDialog806(window)) {
       if (!usedByType(window)) continue;
       TableDialog* d =

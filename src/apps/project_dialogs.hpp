@@ -33,8 +33,9 @@ struct ProjectDialogs {
 // Creates, in the start-up order of the windows, every project dialog of the
 // main window's product type that this build has (`TFParGen`, the J1939
 // tables, the Modbus request tables, the update dialogs) and registers each
-// with its Set_Lang, and the "Update Device" action: build the banks, then
-// the update dialog of the route.
+// under its window name with the Set_Lang that a change of language calls,
+// and the "Update Device" action: build the banks, then the update dialog of
+// the route.
 ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDialogOptions& options = {});
 
 }  // namespace tessaro

@@ -1,7 +1,7 @@
 // The main window wired as the program wires it: the example project is
 // opened, "Update Device" compiles it with the real compiler and starts a
 // stand-in updater through the real Start_Program; the step buttons open the
-// real dialogs; a change of language reaches them.
+// real dialogs; a change of language reaches the dialogs that follow it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -97,10 +97,10 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
     ProductType type;
     std::vector<std::string> windows;
   } cases[] = {
-      {5, {"TFParGen", "TFBootCAN", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806",
-           "TFModbusWriteReq_806"}},
-      {2, {"TFParGen", "TFBootCAN", "TFReceive_J1939_803", "TFTransmit_J1939_803"}},
-      {0, {"TFParGen", "TFBootCAN"}},
+      {5, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803",
+           "TFModbusReadReq_806", "TFModbusWriteReq_806"}},
+      {2, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803"}},
+      {0, {"TFParGen", "TFBootCAN", "TFBootTCP"}},
   };
   for (const Case& c : cases) {
     start(c.type);
@@ -238,12 +238,12 @@ TEST_F(WiredMainWindow, SettingsOkInModbusTcpMasterSwitchesTheDm1Buttons) {
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }
 
-TEST_F(WiredMainWindow, ChangeOfLanguageReachesEveryRegisteredDialog) {
+TEST_F(WiredMainWindow, ChangeOfLanguageReachesTheListedDialogsAndTFBootWhenShown) {
   start();
   const fs::path lng = folder() / "LANGUAGE" / "Test.lng";
   std::ofstream(lng) << "STR37 = Kommunikation\nSTR72 = Empfang J1939\nSTR93 = Senden J1939\n"
                         "STR163 = Update CAN\nSTR249 = Modbus Schreiben\nSTR276 = Modbus Lesen\n"
-                        "STR784 = Update USB\n";
+                        "STR302 = Update TCP\nSTR686 = Update seriell\nSTR784 = Update USB\n";
   ASSERT_TRUE(w->context().texts.Load_Lang_File(lng));
   w->Change_Language();
   EXPECT_EQ(made.parGen->windowTitle(), "Kommunikation");
@@ -252,7 +252,19 @@ TEST_F(WiredMainWindow, ChangeOfLanguageReachesEveryRegisteredDialog) {
   EXPECT_EQ(made.tables.at("TFModbusWriteReq_806")->windowTitle(), "Modbus Schreiben");
   EXPECT_EQ(made.tables.at("TFModbusReadReq_806")->windowTitle(), "Modbus Lesen");
   EXPECT_EQ(made.update->bootCan->windowTitle(), "Update CAN");
-  EXPECT_EQ(made.update->boot->windowTitle(), "Update USB");
+  EXPECT_EQ(made.update->bootTcp->windowTitle(), "Update TCP");
+  // The serial dialog keeps its start-up texts until the next start ...
+  EXPECT_EQ(made.update->bootSer->windowTitle(), "Update Device by Serial");
+  made.update->bootSer->show();
+  EXPECT_EQ(made.update->bootSer->windowTitle(), "Update Device by Serial");
+  made.update->bootSer->hide();
+  // ... and TFBoot takes the texts in use each time it is shown.
+  EXPECT_EQ(made.update->boot->windowTitle(), "Update Device by USB");
+  QString shownTitle;
+  EXPECT_EQ(press("Btn_CreateBin_USB", [&shownTitle](QWidget* m) { shownTitle = m->windowTitle(); }),
+            made.update->boot->objectName());
+  EXPECT_EQ(shownTitle, "Update USB");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }
 
 }  // namespace

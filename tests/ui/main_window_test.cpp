@@ -260,4 +260,17 @@ TEST_F(MainWindowTest, AWriteFailureOfTheSettingsIsReported) {
   EXPECT_TRUE(recorded.lastText().contains("Tessaro.xml")) << recorded.lastText().toStdString();
 }
 
+TEST_F(MainWindowTest, ChangeOfLanguageCallsTheListedWindowsInTheirOrderAndNoOthers) {
+  auto w = makeMain(5);
+  std::vector<std::string> applied;
+  // Registered out of order; the last five keep their start-up texts.
+  for (const char* name : {"TFModbusReadRequest_DM1_J1939", "TFBootTCP", "TFParGen", "TFBootCAN",
+                           "TFDefine_TPDO", "TFConf_Regs_806", "TFReceive_CAN_Frames", "TFTransmit_CAN_Frames",
+                           "TFBootSer", "TFBoot"})
+    w->dialogs().add(name, [] { return true; }, [&applied, name] { applied.push_back(name); });
+  w->Change_Language();
+  EXPECT_EQ(applied, (std::vector<std::string>{"TFParGen", "TFBootCAN", "TFBootTCP", "TFDefine_TPDO",
+                                                "TFModbusReadRequest_DM1_J1939"}));
+}
+
 }  // namespace

@@ -1,7 +1,5 @@
 #include "shell/ui/dialog_registry.hpp"
 
-#include <algorithm>
-
 namespace tessaro {
 
 void DialogRegistry::add(const std::string& window, Show show, SetLang setLang) {
@@ -31,8 +29,6 @@ bool DialogRegistry::show(const std::string& window) const {
 void DialogRegistry::applyLanguage(const std::vector<std::string>& order) const {
   for (const auto& name : order)
     if (const Entry* e = find(name); e && e->setLang) e->setLang();
-  for (const auto& e : entries_)
-    if (e.setLang && std::find(order.begin(), order.end(), e.window) == order.end()) e.setLang();
 }
 
 }  // namespace tessaro

@@ -20,8 +20,8 @@ class DialogRegistry {
   bool contains(const std::string& window) const;
   // Shows the window; false when it is not registered or was not confirmed.
   bool show(const std::string& window) const;
-  // Set_Lang of every registered window: those named in `order` first, in that
-  // order, then the others in the order they were registered.
+  // Set_Lang of the registered windows named in `order`, in that order; the
+  // others keep the texts they took when they were created.
   void applyLanguage(const std::vector<std::string>& order) const;
 
   // The update flow after the checks of the main window; board 1 is the USB button.

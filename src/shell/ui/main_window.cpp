@@ -59,8 +59,9 @@ constexpr StepButtonText kStepButtons[] = {
 constexpr int kStepButtonWidth = 170;
 constexpr int kStepButtonHeight = 40;
 
-// Windows whose texts follow a change of language, in this order; windows
-// registered later follow them.
+// The windows whose texts follow a change of language, in this order. Any
+// other window keeps the texts it took at start-up (`TFBoot` takes them
+// whenever it is shown).
 const std::vector<std::string> kLanguageOrder = {
     "TFNew_Project", "TFOpenConf", "TFParGen", "TFBootCAN", "TFBootTCP", "TFSoftOptions", "TFReceiveJ1939",
     "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFModbusWriteRequest", "TFModbusReadRequest",

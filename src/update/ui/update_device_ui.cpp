@@ -26,13 +26,6 @@ UpdateDialogSet::UpdateDialogSet(UpdateDialogContext ctx, QWidget* parent) : ctx
   boot = new TFBoot(ctx_, parent);
 }
 
-void UpdateDialogSet::Set_Lang() {
-  bootCan->Set_Lang();
-  bootSer->Set_Lang();
-  bootTcp->Set_Lang();
-  boot->Set_Lang();
-}
-
 QDialog* UpdateDialogSet::dialog(UpdateDialog d) {
   switch (d) {
     case UpdateDialog::BootCAN: return bootCan;

@@ -17,8 +17,6 @@ class UpdateDialogSet {
   UpdateDialogSet(UpdateDialogContext ctx, QWidget* parent);
 
   const UpdateDialogContext& context() const { return ctx_; }
-  // Re-applies the text table to every dialog.
-  void Set_Lang();
   QDialog* dialog(UpdateDialog d);
 
   TFBootCAN* bootCan;
