@@ -30,6 +30,7 @@ std::shared_ptr<UpdateDialogSet> createUpdateDialogs(TFTessaroFirmWare& main, co
   u.texts = &ctx.texts;
   u.swCode = QString::fromLatin1(ctx.product().swCode);
   u.programFolder = ctx.programFolder;
+  u.masterFolder = ctx.folders.master;  // where the shell keeps it, beside the program or in the user's data
   u.projectPath = [&ctx] { return ctx.projectPath; };
   u.startProgram = [](const std::string& program, const std::string& commandLine) {
     Start_Program(program, commandLine, false);

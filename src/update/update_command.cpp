@@ -13,7 +13,8 @@ PathStyle PathStyle::native() {
 }
 
 std::string UpdateFolders::masterFile(const std::string& fileName) const {
-  return programFolder + style.separator + "MASTER" + style.separator + fileName;
+  const std::string master = masterFolder.empty() ? programFolder + style.separator + "MASTER" : masterFolder;
+  return master + style.separator + fileName;
 }
 
 std::string UpdateFolders::binFile(const std::string& fileName) const {
@@ -31,14 +32,16 @@ std::string UpdateFolders::netLoaderXmlPath() const {
 }
 
 UpdateFolders UpdateFolders::native(const std::filesystem::path& programFolder,
-                                    const std::filesystem::path& projectPath) {
+                                    const std::filesystem::path& projectPath,
+                                    const std::filesystem::path& masterFolder) {
   auto bare = [](const std::filesystem::path& p) {
     std::string s = utf8Of(p);
     const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
     while (s.size() > 1 && (s.back() == sep || s.back() == '/')) s.pop_back();
     return s;
   };
-  return {bare(programFolder), bare(projectPath), PathStyle::native()};
+  return {bare(programFolder), bare(projectPath), PathStyle::native(),
+          masterFolder.empty() ? std::string() : bare(masterFolder)};
 }
 
 std::string utf8Of(const std::filesystem::path& p) {

@@ -24,19 +24,24 @@ struct PathStyle {
 // The folders a command line names, as UTF-8 text without a trailing
 // separator.
 struct UpdateFolders {
-  std::string programFolder;  // MASTER and NetLoader.xml live here
+  std::string programFolder;  // the updaters and NetLoader.xml (NetLoader reads it from its own folder)
   std::string projectPath;    // the active project; its bin folder holds the banks
   PathStyle style;
+  // The firmware files: the configurator's MASTER folder, which is not beside
+  // the program when that folder cannot be written. Empty: <program>\MASTER.
+  std::string masterFolder;
 
-  std::string masterFile(const std::string& fileName) const;  // <program>\MASTER\<file>
+  std::string masterFile(const std::string& fileName) const;  // <MASTER>\<file>
   std::string binFile(const std::string& fileName) const;     // <project>\bin\<file>
   std::string binFolder() const;                              // <project>\bin\ (trailing separator)
   std::string programPath(const std::string& program) const;  // <program>\<program><suffix>
   std::string netLoaderXmlPath() const;                       // <program>\NetLoader.xml
 
-  // From real folders, written in the native style.
+  // From real folders, written in the native style; an empty `masterFolder`
+  // is the program folder's MASTER.
   static UpdateFolders native(const std::filesystem::path& programFolder,
-                              const std::filesystem::path& projectPath);
+                              const std::filesystem::path& projectPath,
+                              const std::filesystem::path& masterFolder = {});
 };
 
 // UTF-8 text of a path and back.

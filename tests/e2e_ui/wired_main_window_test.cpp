@@ -166,6 +166,37 @@ TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {
   EXPECT_EQ(lines("USB_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
+TEST_F(WiredMainWindow, AnInstalledCopyNamesTheFirmwareInTheMasterFolderOfItsDataFolder) {
+  // The program's folder holds only the program and the updaters; MASTER,
+  // PROJECTS and the settings live in the per-user data folder.
+  TempDir data;
+  fs::create_directories(data.path() / "PROJECTS");
+  fs::rename(project, data.path() / "PROJECTS" / "Pump");
+  fs::rename(settingsFile(), data.path() / "Tessaro.xml");
+  writeUpdater("CAN_40806_Update");
+  w = std::make_unique<TFTessaroFirmWare>(5, folder(), data.path());
+  w->createShellDialogs();
+  ProjectDialogOptions options;
+  options.listComPorts = [this] { return ports; };
+  made = registerProjectDialogs(*w, options);
+  w->show();
+  ASSERT_EQ(w->context().folders.master, data.path() / "MASTER");
+
+  press("Btn_CreateBin", [](QWidget* m) {
+    auto* can = qobject_cast<TFBootCAN*>(m);
+    ASSERT_NE(can, nullptr);
+    QTest::mouseClick(can->Btn_Next, Qt::LeftButton);
+    QTest::mouseClick(can->Btn_Update, Qt::LeftButton);
+  });
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  const fs::path bin = data.path() / "PROJECTS" / "Pump" / "bin";
+  EXPECT_EQ(lines("CAN_40806_Update.args"),
+            (std::vector<std::string>{"COM3", "0", "FW", "FR", "PW", "PR",
+                                      (data.path() / "MASTER" / "sim40806.sim").string(), bin.string() + kSep}));
+  EXPECT_EQ(lines("CAN_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+  EXPECT_FALSE(fs::exists(folder() / "MASTER"));
+}
+
 TEST_F(WiredMainWindow, ABuildErrorIsShownAndNoUpdaterStarts) {
   writeUpdater("CAN_40806_Update");
   writeFileAtomic(project / "J1939_Receive.xml", std::string("<ReceiveJ1939><row DataPage=\"0\" PGN=</ReceiveJ1939>"));

@@ -159,6 +159,13 @@ TEST(UpdateCommand, NativeFoldersDropTrailingSeparators) {
   EXPECT_EQ(f.programFolder, "/opt/app");
   EXPECT_EQ(f.binFolder(), "/p/Pump/bin/");
   EXPECT_EQ(f.programPath("NetLoader"), "/opt/app/NetLoader");
+  EXPECT_EQ(f.masterFile("sim40806.sim"), "/opt/app/MASTER/sim40806.sim");
+  // A MASTER folder elsewhere (the program's folder is read-only) names the
+  // firmware; the updaters and NetLoader.xml stay beside the program.
+  f = UpdateFolders::native("/opt/app/", "/p/Pump/", "/home/u/.local/share/Tessaro/MASTER/");
+  EXPECT_EQ(f.masterFile("sim40806.sim"), "/home/u/.local/share/Tessaro/MASTER/sim40806.sim");
+  EXPECT_EQ(f.programPath("NetLoader"), "/opt/app/NetLoader");
+  EXPECT_EQ(f.netLoaderXmlPath(), "/opt/app/NetLoader.xml");
 #endif
 }
 

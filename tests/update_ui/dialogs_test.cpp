@@ -258,6 +258,22 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   EXPECT_EQ(starts.size(), 1u);
   ASSERT_FALSE(recorded.log.isEmpty());
   EXPECT_TRUE(recorded.lastText().contains("NetLoader.xml"));
+
+  // MASTER kept elsewhere (the program's folder is read-only): the file still
+  // goes beside the program, where NetLoader reads it, and names the firmware
+  // in that MASTER.
+  UpdateDialogContext moved = context(2);
+  moved.masterFolder = dir.path() / "data" / "MASTER";
+  TFBootTCP m(moved);
+  m.show();
+  click(m.Btn_Ping);
+  click(m.Btn_Next);
+  click(m.Btn_Update);
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].program, prog("NetLoader"));
+  const std::string xml = readFileBytes(dir.path() / "NetLoader.xml").value_or("");
+  EXPECT_NE(xml.find("<Ope_FileName>" + prog("data/MASTER/sim40803.sim") + "</Ope_FileName>"), std::string::npos)
+      << xml;
 }
 
 TEST_F(UpdateDialogs, AddressEditsTakeValidAddressesAndDotsMoveOn) {

@@ -8,7 +8,7 @@ const std::string& UpdateDialogContext::text(int index) const {
 }
 
 UpdateFolders UpdateDialogContext::folders() const {
-  return UpdateFolders::native(programFolder, projectPath ? projectPath() : std::filesystem::path());
+  return UpdateFolders::native(programFolder, projectPath ? projectPath() : std::filesystem::path(), masterFolder);
 }
 
 }  // namespace tessaro

@@ -20,7 +20,8 @@ struct UpdateDialogContext {
   ProductType type = 5;
   const TextTable* texts = nullptr;  // English defaults when null
   QString swCode;                    // the displayed SW code for `L_SW_Code`
-  std::filesystem::path programFolder;
+  std::filesystem::path programFolder;  // the updaters; NetLoader.xml is written here
+  std::filesystem::path masterFolder;   // the firmware files; empty: the program folder's MASTER
   std::function<std::filesystem::path()> projectPath;
 
   // `Start_Program`: starts the updater and waits for it.
