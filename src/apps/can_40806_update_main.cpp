@@ -10,6 +10,7 @@
 #include "canupdate/command_line.hpp"
 #include "canupdate/console.hpp"
 #include "canupdate/ui/main_window.hpp"
+#include "common/command_line.hpp"
 #include "platform/serial_port.hpp"
 
 #ifdef _WIN32
@@ -26,7 +27,7 @@ std::vector<std::string> programArguments(int argc, char** argv) {
   int n = WideCharToMultiByte(CP_UTF8, 0, raw, -1, nullptr, 0, nullptr, nullptr);
   std::string line(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
   if (n > 1) WideCharToMultiByte(CP_UTF8, 0, raw, -1, line.data(), n, nullptr, nullptr);
-  auto all = tessaro::canupdate::splitCommandLine(line);
+  auto all = tessaro::splitCommandLine(line);
   if (!all.empty()) all.erase(all.begin());
   return all;
 #else

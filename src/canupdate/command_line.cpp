@@ -4,27 +4,6 @@
 
 namespace tessaro::canupdate {
 
-std::vector<std::string> splitCommandLine(std::string_view line) {
-  std::vector<std::string> args;
-  std::string current;
-  bool inArgument = false, quoted = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      inArgument = true;
-    } else if ((c == ' ' || c == '\t') && !quoted) {
-      if (inArgument) args.push_back(std::move(current));
-      current.clear();
-      inArgument = false;
-    } else {
-      current += c;
-      inArgument = true;
-    }
-  }
-  if (inArgument) args.push_back(std::move(current));
-  return args;
-}
-
 std::filesystem::path UpdaterArgs::bank1() const { return std::filesystem::path(Proj_File + "bank1.bin"); }
 std::filesystem::path UpdaterArgs::bank2() const { return std::filesystem::path(Proj_File + "bank2.bin"); }
 

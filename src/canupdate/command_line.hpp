@@ -1,16 +1,12 @@
 #pragma once
 // The updater's command line: COM port, CAN index, four option tokens,
 // firmware file and bank folder.
+// Splitting a command line into arguments is common/command_line.hpp.
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tessaro::canupdate {
-
-// Blanks separate arguments; a double-quoted part may hold blanks and loses
-// its quotes; a backslash is an ordinary character.
-std::vector<std::string> splitCommandLine(std::string_view line);
 
 struct UpdaterArgs {
   int PCount = 0;

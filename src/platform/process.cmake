@@ -2,7 +2,6 @@
 # waiting for it, one HTTP GET, opening a web page, and the folder for its data.
 set(CMAKE_AUTOMOC ON)
 add_library(tessaro_platform_shell STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/process_command_line.cpp ${CMAKE_CURRENT_LIST_DIR}/process_command_line.hpp
   ${CMAKE_CURRENT_LIST_DIR}/process_start.cpp ${CMAKE_CURRENT_LIST_DIR}/process_start.hpp
   ${CMAKE_CURRENT_LIST_DIR}/http_get.cpp ${CMAKE_CURRENT_LIST_DIR}/http_get.hpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_open.cpp ${CMAKE_CURRENT_LIST_DIR}/desktop_open.hpp

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/process_command_line.hpp"
+#include "common/command_line.hpp"
 
 extern char** environ;
 #endif

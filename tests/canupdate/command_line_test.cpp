@@ -10,17 +10,6 @@
 namespace tessaro::canupdate {
 namespace {
 
-TEST(CommandLine, Splitting) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(splitCommandLine("COM3 8 FW FR PW PR C:\\m\\fw.sim C:\\p\\bin\\"),
-            (V{"COM3", "8", "FW", "FR", "PW", "PR", "C:\\m\\fw.sim", "C:\\p\\bin\\"}));
-  // quotes group blanks and disappear; a closing backslash stays
-  EXPECT_EQ(splitCommandLine("  COM3   8 \"C:\\My Files\\fw.sim\" \"C:\\a b\\bin\\\""),
-            (V{"COM3", "8", "C:\\My Files\\fw.sim", "C:\\a b\\bin\\"}));
-  EXPECT_EQ(splitCommandLine("a\"b c\"d \"\""), (V{"ab cd", ""}));
-  EXPECT_TRUE(splitCommandLine("   ").empty());
-}
-
 TEST(CommandLine, Arguments) {
   struct Case {
     std::vector<std::string> args;

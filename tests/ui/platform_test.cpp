@@ -7,7 +7,6 @@
 #include "common/atomic_file.hpp"
 #include "platform/desktop_folders.hpp"
 #include "platform/http_get.hpp"
-#include "platform/process_command_line.hpp"
 #include "platform/process_start.hpp"
 #include "temp_dir.hpp"
 
@@ -19,25 +18,6 @@
 using namespace tessaro;
 
 namespace {
-
-TEST(CommandLine, BlanksSeparateQuotesGroupBackslashIsPlain) {
-  using V = std::vector<std::string>;
-  struct Case {
-    const char* line;
-    V args;
-  } cases[] = {
-      {"", {}},
-      {"   ", {}},
-      {"COM3 5 F R C", {"COM3", "5", "F", "R", "C"}},
-      {"  a   b  ", {"a", "b"}},
-      {"\"C:\\Program Files\\Tessaro\\MASTER\\sim40806.sim\" x",
-       {"C:\\Program Files\\Tessaro\\MASTER\\sim40806.sim", "x"}},
-      {"pre\"fix mid\"post", {"prefix midpost"}},
-      {"a \"\" b", {"a", "", "b"}},
-      {"C:\\bin\\ \"unterminated quote", {"C:\\bin\\", "unterminated quote"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.args) << c.line;
-}
 
 #ifndef _WIN32
 

@@ -1,4 +1,4 @@
-#include "platform/process_command_line.hpp"
+#include "common/command_line.hpp"
 
 namespace tessaro {
 
