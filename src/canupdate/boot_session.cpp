@@ -25,6 +25,7 @@ bool BootSession::Send_Frame(std::string_view line) {
 }
 
 bool BootSession::Send_CAN_Frames(std::string_view command) {
+  replyNeverEnded_ = false;   // a new command, a new reply
   link_.purge(true, true);
   bool ok = true;
   for (const Frame& f : dataFrames(command)) {
@@ -38,47 +39,51 @@ bool BootSession::Send_CAN_Frames(std::string_view command) {
   return link_.write(text) && ok;
 }
 
-std::string BootSession::collectReply() {
+std::optional<std::string> BootSession::collectReply() {
+  replyNeverEnded_ = false;
   std::string text;
-  int emptyPolls = 0;
-  bool received = false;
+  ReplyPolls polls;
+  int quietPolls = 0;
   while (!cancelled()) {
     clock_.sleepMs(kPaceMs);
-    if (link_.bytesQueued() > 0) {
+    const bool bytes = link_.bytesQueued() > 0;
+    if (bytes) {
       text += link_.readAll();
-      received = true;
-      emptyPolls = 0;
-      continue;
+      quietPolls = 0;
+    } else if (polls.started() && ++quietPolls >= kQuietPollsAfterData) {
+      return text;
     }
-    ++emptyPolls;
-    if (received ? emptyPolls >= kQuietPollsAfterData : emptyPolls >= kGiveUpPolls) break;
+    if (!polls.count(bytes)) {
+      replyNeverEnded_ = polls.started();
+      return std::nullopt;
+    }
   }
-  return text;
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> BootSession::Wait_Responce_Read_CMD(int count) {
-  std::string text = collectReply();
-  if (cancelled()) return std::nullopt;
-  return decodeReadReply(text, count);
+  auto text = collectReply();
+  if (!text) return std::nullopt;
+  return decodeReadReply(*text, count);
 }
 
 bool BootSession::Wait_Responce_Write_CMD() {
-  std::string text = collectReply();
-  return !cancelled() && decodeWriteReply(text);
+  auto text = collectReply();
+  return text && decodeWriteReply(*text);
 }
 
 bool BootSession::wait_responce_Is_in_Boot() {
+  replyNeverEnded_ = false;
   std::size_t previous = 0;
-  int emptyPolls = 0;
+  ReplyPolls polls;
   while (!cancelled()) {
     clock_.sleepMs(kPaceMs);
-    std::size_t n = link_.bytesQueued();
-    if (n == 0) {
-      previous = 0;
-      if (++emptyPolls >= kGiveUpPolls) return false;
-      continue;
+    const std::size_t n = link_.bytesQueued();
+    if (n > 0 && n == previous) return decodeStatusReply(link_.readAll());
+    if (!polls.count(n > 0)) {
+      replyNeverEnded_ = polls.started();
+      return false;
     }
-    if (n == previous) return decodeStatusReply(link_.readAll());
     previous = n;
   }
   return false;

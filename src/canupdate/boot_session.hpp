@@ -17,6 +17,35 @@ inline constexpr int kPaceMs = 10;            // after every frame line and betw
 inline constexpr int kGiveUpPolls = 1100;     // empty polls before a reply is given up
 inline constexpr int kQuietPollsAfterData = 2;
 
+// Polls a reply may take from the poll that brought its first bytes until it
+// is complete. Without this limit a bus that never goes quiet (a converter or
+// another device reporting frames at every poll) would keep a reply open for
+// ever: the quiet polls never come and the give-up counts only empty polls.
+// The longest reply is that of a 64-byte block read: 16 reports of about 30
+// characters. On the slow link (19 200 baud, 10 bits a character) they take
+// 16 x 30 x 10 / 19 200 s = 0.25 s, 25 polls; at 3 000 000 baud behind a
+// 1 Mbit/s bus they fit in one poll. A boot loader cannot spread them wider
+// than 2 polls a frame either (32 polls), or two quiet polls end the reply
+// first. 200 polls (2 s) are more than 5 times the longest of these.
+inline constexpr int kReplyPollLimit = 200;
+
+// Counts the polls of one reply: it may wait kGiveUpPolls empty polls for its
+// first bytes and must then be complete within kReplyPollLimit polls.
+class ReplyPolls {
+ public:
+  // Counts one poll; false once the reply has used up its polls.
+  bool count(bool bytesSeen) {
+    started_ = started_ || bytesSeen;
+    return started_ ? ++replyPolls_ < kReplyPollLimit : ++emptyPolls_ < kGiveUpPolls;
+  }
+  bool started() const { return started_; }
+
+ private:
+  bool started_ = false;
+  int emptyPolls_ = 0;
+  int replyPolls_ = 0;
+};
+
 class BootSession {
  public:
   // `cancel`, when given, makes every wait end early once it is set.
@@ -47,14 +76,20 @@ class BootSession {
   // Waits `ms` in steps that notice a cancel; false when cancelled.
   bool wait(int ms);
   bool cancelled() const { return cancel_ && cancel_->load(); }
+  // The last reply failed because bytes kept coming for kReplyPollLimit
+  // polls: the bus never went quiet.
+  bool replyNeverEnded() const { return replyNeverEnded_; }
 
  private:
-  std::string collectReply();   // read and write replies
+  // Read and write replies: the text received, or nullopt when the reply
+  // gave up (nothing came, bytes never stopped, or a cancel).
+  std::optional<std::string> collectReply();
   bool tryBootEntry(int settleMs);
 
   Transport& link_;
   Clock& clock_;
   const std::atomic<bool>* cancel_;
+  bool replyNeverEnded_ = false;
 };
 
 }  // namespace tessaro::canupdate

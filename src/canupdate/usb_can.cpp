@@ -61,7 +61,8 @@ void TUSB_CAN::Execute() {
       case kBootEntry: {
         int found = session_->Search_Slave(searchBaud_);
         searchResult_ = found;
-        finish(found > 0 ? Outcome::Ok : Outcome::Failed, found > 0 ? "" : "Device not found");
+        finish(found > 0 ? Outcome::Ok : Outcome::Failed,
+               found > 0 ? "" : "Device not found" + replyFailureNote());
         break;
       }
       case kGoToApp:
@@ -78,7 +79,7 @@ bool TUSB_CAN::begin(int) {
   cancel_ = false;
   outcome_ = Outcome::None;
   fErrorLastCommand_ = false;
-  failuresInRow_ = 0;
+  blockSucceeded();
   nciclo_ = 0;
   lastError_.clear();
   return true;
@@ -93,13 +94,26 @@ void TUSB_CAN::finish(Outcome o, std::string error) {
   stato_.store(kIdle, std::memory_order_release);
 }
 
+std::string TUSB_CAN::replyFailureNote() const {
+  return session_ && session_->replyNeverEnded() ? " (the bus never went quiet)" : "";
+}
+
+void TUSB_CAN::blockSucceeded() {
+  failuresInRow_ = 0;
+  endlessInRow_ = 0;
+}
+
 void TUSB_CAN::blockFailed() {
   fErrorLastCommand_ = true;
+  if (session_->replyNeverEnded()) ++endlessInRow_;
   if (cancel_) {
     finish(Outcome::Cancelled, "Cancelled");
   } else if (++failuresInRow_ >= kBlockRetryLimit) {
-    finish(Outcome::Failed, "No valid reply for the block at 0x" + hex(indice_memoria_, 6) +
-                                " after " + std::to_string(kBlockRetryLimit) + " attempts");
+    std::string error = "No valid reply for the block at 0x" + hex(indice_memoria_, 6) + " after " +
+                        std::to_string(kBlockRetryLimit) + " attempts";
+    if (endlessInRow_ > 0)
+      error += "; in " + std::to_string(endlessInRow_) + " of them the bus never went quiet";
+    finish(Outcome::Failed, std::move(error));
   }
 }
 
@@ -224,7 +238,7 @@ void TUSB_CAN::passReadToFile() {
     if (stato_.load() != kIdle) clock_.sleepMs(kPaceMs);
     return;
   }
-  failuresInRow_ = 0;
+  blockSucceeded();
   fErrorLastCommand_ = false;
   fileData_.insert(fileData_.end(), data->begin(), data->end());
   ++nciclo_;
@@ -253,7 +267,7 @@ void TUSB_CAN::passWriteFromFile() {
     blockFailed();
     return;
   }
-  failuresInRow_ = 0;
+  blockSucceeded();
   ++nciclo_;
   indice_memoria_ += kBlockSize;
   if (indice_memoria_ > indice_memoria_end_) finish(Outcome::Ok);
@@ -265,7 +279,8 @@ void TUSB_CAN::singleCommandFailed() {
   if (cancel_) {
     finish(Outcome::Cancelled, "Cancelled");
   } else {
-    finish(Outcome::Failed, "No valid reply for the command at 0x" + hex(indice_memoria_, 6));
+    finish(Outcome::Failed,
+           "No valid reply for the command at 0x" + hex(indice_memoria_, 6) + replyFailureNote());
   }
 }
 

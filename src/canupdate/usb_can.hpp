@@ -89,7 +89,9 @@ class TUSB_CAN {
   bool begin(int state);   // claims the idle worker; caller holds mutex_
   void finish(Outcome o, std::string error = {});
   void blockFailed();           // file transfers: the block is sent again, up to the limit
+  void blockSucceeded();
   void singleCommandFailed();   // single read, internal write: ends the operation
+  std::string replyFailureNote() const;   // " (the bus never went quiet)" when that ended the reply
   void passReadToFile();
   void passWriteFromFile();
   void passReadRecord();
@@ -124,6 +126,7 @@ class TUSB_CAN {
   const int tipo_memoria_ = 0;
   int searchBaud_ = 0;
   int failuresInRow_ = 0;
+  int endlessInRow_ = 0;   // of those, replies that gave up on a bus that never went quiet
   int internalCount_ = 0;
   int Type_request_ = 0;
   std::filesystem::path filename_;

@@ -156,6 +156,35 @@ TEST_F(ConsoleE2E, SilentDeviceEndsAsAnErrorAfterTheRetryLimit) {
   EXPECT_EQ(sim.state("block_commands"), std::to_string(3 + kBlockRetryLimit));
 }
 
+// A device that stops answering on a bus that never goes quiet: another
+// device's frames keep the line full, so no reply gets its two quiet polls
+// and only the poll limit of each reply ends it. The simulator counts the
+// block commands, which shows the 10 attempts at the failing block. A
+// scheduling pause of the simulator can still give a reply its quiet polls
+// (that attempt then fails as a silent one): the clock is slowed less than
+// elsewhere so that such pauses stay short against a poll, and the message
+// need only show that attempts ran into the limit.
+TEST_F(ConsoleE2E, ChatteringBusEndsAsAnErrorAfterThePollLimit) {
+  const struct Case {
+    const char* after;   // block replies before the device falls silent and the bus chatters
+    int exitCode;
+    std::vector<std::string> says;
+    int blockCommands;
+  } cases[] = {
+      {"0", 3, {"INIT : Device Not Found"}, 0},
+      {"3", 5, {"block at 0x0080C0 after 10 attempts; in ", " of them the bus never went quiet"},
+       3 + kBlockRetryLimit},
+  };
+  for (const Case& c : cases) {
+    SimProcess sim({"--silent-after", c.after, "--chatter-after", c.after});
+    EXPECT_EQ(run(args(sim, "8", "FW NO NO NO"), 0.1), c.exitCode) << out;
+    sim.stop();
+    for (const std::string& text : c.says) EXPECT_TRUE(says(text)) << out;
+    EXPECT_EQ(sim.state("block_commands"), std::to_string(c.blockCommands)) << c.after;
+    EXPECT_NE(sim.state("chatter_reports"), "0") << c.after;
+  }
+}
+
 // The shipped program at the protocol's real timing (about 8 s).
 TEST_F(ConsoleE2E, ShippedProgramAtRealTimingLeavesTheDeviceInTheBootLoader) {
   ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", pattern(256, 9)));

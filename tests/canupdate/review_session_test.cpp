@@ -178,6 +178,14 @@ TEST(SessionTiming, GoToApplication) {
   EXPECT_EQ(timeline(link.lines, 0, link.lines.size()), expected);
 }
 
+// `first` 5 ms after the closing frame, then another device's frame at each of
+// the next polls, so that bytes are found at `polls` polls in a row.
+std::vector<std::pair<double, std::string>> busyFor(const std::string& first, int polls) {
+  std::vector<std::pair<double, std::string>> pieces = {{5, first}};
+  for (int i = 1; i < polls; ++i) pieces.emplace_back(5 + 10 * i, "PR=18FEF100:0102030405060708\r\n");
+  return pieces;
+}
+
 // Replies to the first closing frame arrive in pieces at the given delays.
 struct PollCase {
   const char* name;
@@ -185,7 +193,7 @@ struct PollCase {
   bool ok;
 };
 
-TEST(SessionTiming, ReadReplyEndsAfterTwoQuietPollsOrElevenSeconds) {
+TEST(SessionTiming, ReadReplyEndsAfterTwoQuietPollsElevenSecondsOrItsPollLimit) {
   const std::string a = "PR=220559FF:4441454446454542\r\n";   // DE AD BE EF
   const std::string b = "PR=220559FF:3230313034303330\r\n";   // 01 02 03 04
   const PollCase cases[] = {
@@ -194,6 +202,9 @@ TEST(SessionTiming, ReadReplyEndsAfterTwoQuietPollsOrElevenSeconds) {
       {"two quiet polls end the reply first", {{5, a}, {35, b}}, false},
       {"first bytes at the last poll", {{10995, a + b}}, true},
       {"first bytes after 1100 empty polls", {{11005, a + b}}, false},
+      // a reply must be complete (its second quiet poll) by the 200th poll from its first bytes
+      {"bytes at 198 polls in a row", busyFor(a + b, kReplyPollLimit - 2), true},
+      {"bytes at 199 polls in a row", busyFor(a + b, kReplyPollLimit - 1), false},
   };
   for (const PollCase& c : cases) {
     VirtualClock clock;
@@ -221,6 +232,9 @@ TEST(SessionTiming, StatusReplyIsReadWhenItsByteCountHoldsStill) {
       {"single report", {{5, kBootReport}}, false},
       {"nothing within 1100 polls", {{11005, kBootReport + kBootReport}}, false},
       {"first bytes at the last poll", {{10995, kBootReport + kBootReport}}, true},
+      // the count must hold still by the 200th poll from the first bytes
+      {"count grows at 199 polls in a row", busyFor(kBootReport + kBootReport, kReplyPollLimit - 1), true},
+      {"count grows at 200 polls in a row", busyFor(kBootReport + kBootReport, kReplyPollLimit), false},
   };
   for (const PollCase& c : cases) {
     VirtualClock clock;

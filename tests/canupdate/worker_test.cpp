@@ -1,6 +1,7 @@
 // The boot session and the worker against the in-process device model.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "../common/temp_dir.hpp"
@@ -17,7 +18,8 @@ using gatewaysim::Faults;
 using gatewaysim::GatewayModel;
 using gatewaysim::ModelTransport;
 
-// Keeps every line written, so tests can look at the order of commands.
+// Keeps every line written, so tests can look at the order of commands, and
+// counts the polls of the receive queue since the last line.
 class RecordingTransport final : public Transport {
  public:
   explicit RecordingTransport(Transport& inner) : inner_(inner) {}
@@ -25,11 +27,16 @@ class RecordingTransport final : public Transport {
   void purge(bool r, bool t) override { inner_.purge(r, t); }
   bool write(std::string_view bytes) override {
     lines.emplace_back(bytes.substr(0, bytes.size() - 2));
+    polls = 0;
     return inner_.write(bytes);
   }
-  std::size_t bytesQueued() override { return inner_.bytesQueued(); }
+  std::size_t bytesQueued() override {
+    ++polls;
+    return inner_.bytesQueued();
+  }
   std::string readAll() override { return inner_.readAll(); }
   std::vector<std::string> lines;
+  int polls = 0;
 
  private:
   Transport& inner_;
@@ -254,6 +261,79 @@ TEST(ProjectRecord, WriteThenReadSixteenBytes) {
   auto back = rig.ops.readProject();
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, record);
+}
+
+// A bus that never goes quiet: every poll finds another device's frame, so
+// the two quiet polls that end a reply never come. Each reply gives up after
+// kReplyPollLimit polls even though the device itself answers.
+struct ChatterRig {
+  explicit ChatterRig(int chatterAfter) : model(250000, [&] {
+    Faults f;
+    f.chatterAfter = chatterAfter;
+    return f;
+  }()), inner(model), link(inner), session(link, clock) {}
+  GatewayModel model;
+  ModelTransport inner;
+  RecordingTransport link;
+  VirtualClock clock;
+  BootSession session;
+};
+
+TEST(ChatteringBus, BootEntryGivesUpAfterThePollLimitOfItsStatusReply) {
+  ChatterRig rig(0);   // from the start
+  EXPECT_EQ(rig.session.Search_Slave(8), -1);
+  EXPECT_TRUE(rig.model.inBootLoader());   // the device did enter it
+  EXPECT_EQ(rig.link.polls, kReplyPollLimit);
+  EXPECT_TRUE(rig.session.replyNeverEnded());
+}
+
+TEST(ChatteringBus, ReadAndWriteRepliesGiveUpAfterThePollLimit) {
+  const std::uint8_t block[64] = {1, 2, 3};
+  const struct Case {
+    const char* name;
+    std::function<bool(BootSession&)> op;
+  } cases[] = {
+      {"read", [](BootSession& s) { return s.readBlock(kBank2Address, 64).has_value(); }},
+      {"write", [&](BootSession& s) { return s.writeBlock(kBank2Address, kCmdWrite, block, 64); }},
+  };
+  for (const Case& c : cases) {
+    ChatterRig rig(1);   // the bus chatters from the second block command on
+    ASSERT_EQ(rig.session.Search_Slave(8), 8) << c.name;
+    EXPECT_TRUE(c.op(rig.session)) << c.name;
+    EXPECT_EQ(rig.link.polls, 3) << c.name;   // the reply, then two quiet polls
+    EXPECT_FALSE(rig.session.replyNeverEnded()) << c.name;
+
+    EXPECT_FALSE(c.op(rig.session)) << c.name;
+    EXPECT_EQ(rig.model.blockCommands(), 2) << c.name;   // the device did get the command
+    EXPECT_EQ(rig.link.polls, kReplyPollLimit) << c.name;
+    EXPECT_TRUE(rig.session.replyNeverEnded()) << c.name;
+  }
+}
+
+TEST(ChatteringBus, TransfersEndAsFailedAfterTheRetryLimit) {
+  Faults f;
+  f.chatterAfter = 2;
+  Rig rig(f);
+  rig.boot();
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(640))), TransferResult::Failed);
+  EXPECT_EQ(rig.model.blockCommands(), 2 + kBlockRetryLimit);
+  EXPECT_NE(rig.ops.lastError().find("0x008080 after 10 attempts; in 10 of them the bus never went quiet"), std::string::npos)
+      << rig.ops.lastError();
+  auto back = rig.dir.path() / "fw.b79";
+  EXPECT_EQ(rig.ops.readFile(0, back, 640), TransferResult::Failed);
+  EXPECT_EQ(rig.model.blockCommands(), 2 + 2 * kBlockRetryLimit);
+  EXPECT_FALSE(std::filesystem::exists(back));
+  EXPECT_FALSE(rig.ops.writeCheckRecord());   // sent once
+  EXPECT_EQ(rig.model.blockCommands(), 3 + 2 * kBlockRetryLimit);
+}
+
+TEST(ChatteringBus, BootEntryThroughTheWorkerSaysWhy) {
+  Faults f;
+  f.chatterAfter = 0;
+  Rig rig(f);
+  ASSERT_TRUE(rig.ops.connect("sim"));
+  EXPECT_EQ(rig.ops.searchSlave(8), -1);
+  EXPECT_EQ(rig.ops.lastError(), "Device not found (the bus never went quiet)");
 }
 
 TEST(Progress, PercentOfTheRange) {

@@ -27,6 +27,9 @@ std::optional<std::uint32_t> hexField(std::string_view text, std::size_t at, std
 
 bool hits(int every, int n) { return every > 0 && n % every == 0; }
 
+// A frame of another device on the bus.
+const Frame kOtherDevice = {0x18FEF100, "0102030405060708"};
+
 }  // namespace
 
 GatewayModel::GatewayModel(std::uint32_t applicationBitRate, Faults faults)
@@ -46,6 +49,18 @@ std::uint32_t GatewayModel::checkRecordWord(int i) const {
 
 bool GatewayModel::silent() const {
   return faults_.silentAfter >= 0 && blockCommands_ >= faults_.silentAfter;
+}
+
+bool GatewayModel::chattering() const {
+  // After N answered block commands: from the arrival of command N + 1 on.
+  const int n = faults_.chatterAfter;
+  return rxtx_ && n >= 0 && (n == 0 || blockCommands_ > n);
+}
+
+std::string GatewayModel::chatter() {
+  if (!chattering()) return {};
+  ++chatterReports_;
+  return reportText(kOtherDevice);
 }
 
 std::string GatewayModel::feed(std::string_view bytes) {
@@ -129,7 +144,7 @@ std::string GatewayModel::reply(const std::vector<Frame>& frames, bool blockComm
     return {};
   }
   for (const Frame& f : frames) {
-    if (faults_.busNoise) out += reportText({0x18FEF100, "0102030405060708"});
+    if (faults_.busNoise) out += reportText(kOtherDevice);
     out += reportText(f);
   }
   return out;
@@ -220,7 +235,8 @@ std::string GatewayModel::stateText() const {
     << "dropped=" << dropped_ << '\n'
     << "corrupted=" << corrupted_ << '\n'
     << "refused=" << refused_ << '\n'
-    << "incomplete=" << incomplete_ << '\n';
+    << "incomplete=" << incomplete_ << '\n'
+    << "chatter_reports=" << chatterReports_ << '\n';
   return s.str();
 }
 

@@ -24,6 +24,10 @@ struct Faults {
   int silentAfter = -1;   // after this many block replies the device answers nothing
   bool busNoise = false;  // other devices' frames in front of every reply
   long badCell = -1;      // a memory address whose byte always reads back inverted
+  // Once the device has answered this many block commands (0: from the start),
+  // the bus never goes quiet: another device's frame is reported at every
+  // poll, for ever. The device itself goes on answering.
+  int chatterAfter = -1;
 };
 
 class GatewayModel {
@@ -48,6 +52,12 @@ class GatewayModel {
   int refused() const { return refused_; }
   int incompleteCommands() const { return incomplete_; }
   bool silent() const;
+  bool chattering() const;
+  // What the converter reports between commands: one frame of another device
+  // while the bus chatters, else nothing. The in-process link asks at every
+  // poll of its queue, the simulator program whenever the line has room.
+  std::string chatter();
+  int chatterReports() const { return chatterReports_; }
   std::uint32_t converterBitRate() const { return canRate_; }
 
   // One "key=value" line per fact, for tests that look at a simulator process.
@@ -75,6 +85,7 @@ class GatewayModel {
   bool checkRecordWritten_ = false;
   int blockCommands_ = 0;
   int dropped_ = 0, corrupted_ = 0, refused_ = 0;
+  int chatterReports_ = 0;
 };
 
 }  // namespace tessaro::gatewaysim

@@ -29,8 +29,10 @@ class ModelTransport final : public canupdate::Transport {
     rx_ += model_.feed(bytes);
     return true;
   }
+  // Each call is one poll of the queue; a chattering bus adds a frame to it.
   std::size_t bytesQueued() override {
     std::lock_guard lk(mutex_);
+    rx_ += model_.chatter();
     return rx_.size();
   }
   std::string readAll() override {

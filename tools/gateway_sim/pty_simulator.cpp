@@ -22,22 +22,12 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
-bool writeAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 100);
-        continue;
-      }
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+// Writes what the pseudo-terminal takes now. Output it refuses with an error
+// is dropped, as a converter drops what its serial line cannot carry.
+void writeSome(int fd, std::string& queue) {
+  ssize_t n = ::write(fd, queue.data(), queue.size());
+  if (n >= 0) queue.erase(0, static_cast<std::size_t>(n));
+  else if (errno != EAGAIN && errno != EINTR) queue.clear();
 }
 
 bool dump(const SimOptions& o, const GatewayModel& model, std::ostream& err) {
@@ -55,13 +45,15 @@ bool dump(const SimOptions& o, const GatewayModel& model, std::ostream& err) {
 
 const char* simUsage() {
   return "usage: gateway-sim [--bitrate N] [--drop-every N] [--corrupt-every N] [--refuse-every N]\n"
-         "                   [--silent-after N] [--noise] [--bad-cell ADDR]\n"
+         "                   [--silent-after N] [--chatter-after N] [--noise] [--bad-cell ADDR]\n"
          "                   [--dump-dir DIR]\n"
          "  --bitrate N        CAN bit rate of the gateway's application (default 250000)\n"
          "  --drop-every N     every Nth block reply is lost\n"
          "  --corrupt-every N  every Nth block reply is damaged\n"
          "  --refuse-every N   every Nth write is refused\n"
          "  --silent-after N   the device stops answering after N block replies\n"
+         "  --chatter-after N  after N block replies (0: from the start) the bus never goes\n"
+         "                     quiet: another device's frames arrive without a pause, for ever\n"
          "  --noise            frames of other devices between the replies\n"
          "  --bad-cell ADDR    the byte at this device address reads back inverted\n"
          "  --dump-dir DIR     write memory.bin and state.txt there on exit\n"
@@ -98,6 +90,7 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
     else if (a == "--corrupt-every") o.faults.corruptEvery = *n;
     else if (a == "--refuse-every") o.faults.refuseEvery = *n;
     else if (a == "--silent-after") o.faults.silentAfter = *n;
+    else if (a == "--chatter-after") o.faults.chatterAfter = *n;
     else if (a == "--bad-cell") o.faults.badCell = *n;
     else {
       error = "Unknown option " + a;
@@ -140,18 +133,26 @@ int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
   out << "Device: " << path << std::endl;
 
   char buf[4096];
+  std::string pending;   // reports the pseudo-terminal has not taken yet
   while (!g_stop) {
-    pollfd p{master, POLLIN, 0};
-    int r = ::poll(&p, 1, 50);
+    // A chattering bus keeps the line full, so the updater finds bytes at
+    // every poll. The short wait refills it soon after the updater has read
+    // or purged it, as the pseudo-terminal does not always wake a waiting
+    // writer then.
+    if (pending.empty())
+      for (int i = 0; i < 32 && model.chattering(); ++i) pending += model.chatter();
+    pollfd p{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
+    int r = ::poll(&p, 1, model.chattering() ? 1 : 50);
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
+    if (p.revents & POLLOUT) writeSome(master, pending);
+    if (!(p.revents & POLLIN)) continue;
     ssize_t n = ::read(master, buf, sizeof buf);
     if (n <= 0) {
       if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) break;
       continue;
     }
-    std::string reply = model.feed(std::string_view(buf, static_cast<std::size_t>(n)));
-    if (!reply.empty()) writeAll(master, reply);
+    pending += model.feed(std::string_view(buf, static_cast<std::size_t>(n)));
   }
   bool ok = dump(o, model, err);
   ::close(slave);
