@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "apps/project_dialogs.hpp"
-#include "platform/desktop_folders.hpp"
+#include "common/data_folders.hpp"
 #include "shell/ui/main_window.hpp"
 
 #ifndef TESSARO_PRODUCT_TYPE

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/data_folders.hpp"
 #include "common/text.hpp"
 #include "shell/catalogue.hpp"
 #include "update/ip_address.hpp"
@@ -15,7 +16,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessaro-cli update-command [--type N] --route can|usb|serial|tcp|ethernet [--port P]\n"
     "       [--ip A.B.C.D] [--bitrate-index I] [--options FW,FR,PW,PR | --update-option 0|1|2 [--read-back]]\n"
-    "       PROJECT_DIR\n";
+    "       [--master DIR] PROJECT_DIR\n"
+    "The firmware is named in DIR, by default the MASTER folder the configurator uses: beside the\n"
+    "program when its folder can be written, else in the per-user data folder.\n";
 
 struct Request {
   ProductType type = 5;
@@ -29,6 +32,7 @@ struct Request {
   std::optional<int> entry;
   bool readBack = false;
   std::string project;
+  std::string master;
 };
 
 // "FW,FR,PW,PR" or any subset; an empty text or "NO" sets all four to "NO ".
@@ -110,6 +114,8 @@ std::string parse(std::vector<std::string> args, Request& r) {
       r.entry = *n;
     } else if (a == "--read-back") {
       r.readBack = true;
+    } else if (a == "--master") {
+      if (!value(r.master)) return "--master needs a value";
     } else if (a.starts_with("--")) {
       return "unknown argument \"" + a + "\"";
     } else if (!hasProject) {
@@ -144,6 +150,9 @@ int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 2;
   }
   UpdateFolders folders{folderText(programFolder), folderText(pathFromUtf8(r.project)), PathStyle::native()};
+  // The same MASTER as "Update Device" of the configurator installed beside us.
+  folders.masterFolder =
+      folderText(r.master.empty() ? shellDataFolder(programFolder) / "MASTER" : pathFromUtf8(r.master));
 
   // The dialogs' starting state when no option is given: all four boxes
   // checked, or the first options entry without read-back.

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "common/atomic_file.hpp"
-#include "platform/desktop_folders.hpp"
 #include "platform/http_get.hpp"
 #include "platform/process_start.hpp"
 #include "temp_dir.hpp"
@@ -57,22 +56,6 @@ TEST(StartProgram, AProgramThatOutlivesTheWaitKeepsRunning) {
   // It finishes on its own later.
   for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(readFileBytes(out).value_or("<not finished>"), "still\nhere\n");
-}
-
-TEST(DataFolder, TheProgramFolderWhenWritableElseThePerUserFolder) {
-  TempDir dir;
-  EXPECT_TRUE(folderIsWritable(dir.path()));
-  EXPECT_EQ(shellDataFolder(dir.path()), dir.path());
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));  // the probe leaves nothing behind
-  EXPECT_FALSE(folderIsWritable(dir.path() / "missing"));
-  EXPECT_EQ(shellDataFolder(dir.path() / "missing"), userDataFolder());
-  if (geteuid() != 0) {
-    const auto ro = dir.path() / "ro";
-    std::filesystem::create_directory(ro);
-    chmod(ro.c_str(), 0555);
-    EXPECT_FALSE(folderIsWritable(ro));
-    chmod(ro.c_str(), 0755);
-  }
 }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "common/atomic_file.hpp"
@@ -69,6 +70,25 @@ TEST_F(UpdateCli, ReproducesTheDialogExamples) {
     EXPECT_EQ(r.out, "Program: " + c.program + "\nCommand line: " + c.commandLine + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "NetLoader.xml"));
+}
+
+TEST_F(UpdateCli, FirmwareComesFromTheMasterFolderTheConfiguratorUses) {
+  // --master names it outright.
+  const std::string other = utf8Of(dir.path() / "data" / "MASTER");
+  CliRun r = run({"--route", "can", "--port", "COM3", "--master", other, project}, dir.path());
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\"" + other + sep + "sim40806.sim\""), std::string::npos) << r.out;
+
+  // A program folder that cannot be written: the per-user data folder's MASTER,
+  // as the configurator installed there would use it.
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  setenv("XDG_DATA_HOME", utf8Of(dir.path() / "share").c_str(), 1);
+  r = run({"--route", "can", "--port", "COM3", project}, dir.path() / "not-writable");
+  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string master = utf8Of(dir.path() / "share" / "Tarvex" / "Tessaro" / "MASTER");
+  EXPECT_NE(r.out.find("\"" + master + sep + "sim40806.sim\""), std::string::npos) << r.out;
 }
 
 TEST_F(UpdateCli, NetLoaderRoutesWriteTheParameterFile) {
