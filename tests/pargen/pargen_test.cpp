@@ -795,12 +795,22 @@ TEST(ParGenFile, TypedTextRoundTripsExactly) {
   ParGenSettings s(5);
   s.setValue("J1939_Device_ID", "a<b>&\"c'");
   s.setValue("J1939_TIMEOUT", "0x1F");
-  s.setValue("MODBUS_MASTER_TimeOut", "");
   s.setValue("MODBUS_MASTER_PARITY", "2");
+  // Line breaks of any kind and a text of blanks alone stand as they are.
+  s.setValue("MODBUS_MASTER_TimeOut", "  ");
+  s.setValue("MODBUS_MASTER_CyclicDelay", "1\r2\r\n3\n\t");
   ASSERT_TRUE(s.save(file));
   ParGenSettings r(5);
   ASSERT_TRUE(r.load(file).ok);
   EXPECT_EQ(r.asMap(), s.asMap());
+  // A carriage return given as a character reference survives a save too.
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen><J1939_TIMEOUT>0 &#13;1</J1939_TIMEOUT></Par_Gen>")));
+  ASSERT_TRUE(r.load(file).ok);
+  EXPECT_EQ(r.value("J1939_TIMEOUT"), "0 \r1");
+  ASSERT_TRUE(r.save(file));
+  ParGenSettings again(5);
+  ASSERT_TRUE(again.load(file).ok);
+  EXPECT_EQ(again.asMap(), r.asMap());
 }
 
 TEST(ParGenFile, WriteFailureIsReportedAndNamesTheFile) {
