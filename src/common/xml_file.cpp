@@ -46,6 +46,13 @@ XmlFile parseXml(const std::string& text, XmlTexts texts) {
   return fromResult(std::move(f), r);
 }
 
+bool hidesContent(const XmlFile& file) {
+  if (!file.ok() || file.root().type() == pugi::node_element) return false;
+  for (pugi::xml_node n : file.doc->children())
+    if (n.type() == pugi::node_element && n.first_child()) return true;
+  return false;
+}
+
 pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
                                 const std::string& versionComment) {
   doc.reset();

@@ -34,6 +34,11 @@ enum class XmlTexts { Normalised, Exact };
 XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts = XmlTexts::Normalised);
 XmlFile parseXml(const std::string& text, XmlTexts texts = XmlTexts::Normalised);
 
+// A document whose first node is not an element (a declaration or comment in
+// front) has its root elsewhere and yields no data. Whether the element it
+// hides holds anything, which saving over the file would then lose.
+bool hidesContent(const XmlFile& file);
+
 // Empties `doc`, appends the root element and, after it, the version comment.
 pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
                                 const std::string& versionComment);

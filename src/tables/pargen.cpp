@@ -96,6 +96,10 @@ ParGenSettings::LoadResult ParGenSettings::load(const std::filesystem::path& fil
   if (f.status == XmlFile::Status::Missing) return {};
   if (!f.ok()) return {false, "The file " + displayPath(file) + " cannot be read: " + f.error};
   loadFrom(f.root());
+  if (hidesContent(f))
+    return {true, "The file " + displayPath(file) +
+                      " does not begin with its settings element, so the settings are shown with their defaults; "
+                      "saving replaces the values the file holds."};
   return {};
 }
 

@@ -762,6 +762,27 @@ TEST(ParGenFile, MalformedFileIsReportedToTheCaller) {
   EXPECT_TRUE(s.load(dir.path() / "missing.xml").ok);
 }
 
+TEST(ParGenFile, SettingsBehindADeclarationAreReported) {
+  // They are not read (the first node is the root), and OK would replace them.
+  TempDir dir;
+  const auto file = dir.path() / "ParGen.xml";
+  ParGenSettings s(5);
+  for (std::string text : {"<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
+                           "<!--x--><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>"}) {
+    ASSERT_TRUE(writeFileAtomic(file, text));
+    const auto r = s.load(file);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.message, "The file " + displayPath(file) +
+                             " does not begin with its settings element, so the settings are shown with their "
+                             "defaults; saving replaces the values the file holds.");
+    EXPECT_EQ(s.value("J1939_TIMEOUT"), "0");
+  }
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<?xml version=\"1.0\"?><Par_Gen/>")));
+  EXPECT_EQ(s.load(file).message, "");
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>")));
+  EXPECT_EQ(s.load(file).message, "");
+}
+
 TEST(ParGenFile, SaveKeepsOnlyTheTypesSettingsAndTheConstants) {
   TempDir dir;
   const auto file = dir.path() / "ParGen.xml";
