@@ -1,6 +1,8 @@
 // Feeds arbitrary settings files to the settings loader of every product
-// type. The first byte picks the product type; the rest is ParGen.xml.
-// Checked besides "no crash":
+// type. The first byte picks the product type (bits 0-6) and the input's
+// meaning (bit 7): ParGen.xml, or the texts the user typed, setting after
+// setting in file order (0x1F ends one; none holds a NUL). Checked besides
+// "no crash":
 // - every setting has a value that its kind allows (an index within its
 //   list, a flag "0" or "1", a constant its default);
 // - a failed check names a setting of the type and has a message;
@@ -58,12 +60,26 @@ void checkError(const ParGenSettings& s, const std::optional<ParGenError>& e) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const ProductType type = kProductTypes[data[0] % std::size(kProductTypes)];
+  const ProductType type = kProductTypes[(data[0] & 0x7F) % std::size(kProductTypes)];
   const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
   const auto path = fuzz::scratchFile("ParGen.xml", file);
 
   ParGenSettings loaded(type);
   (void)loaded.load(path);
+  if (data[0] & 0x80) {
+    std::size_t setting = 0;
+    std::string text;
+    for (std::size_t i = 0; i <= file.size() && setting < loaded.schema().settings.size(); ++i) {
+      const char c = i < file.size() ? file[i] : '\x1F';
+      if (c == '\x1F') {
+        loaded.setValue(loaded.schema().settings[setting++].element, text);
+        text.clear();
+      } else if (c != '\0') {
+        text += c;
+      }
+    }
+    (void)loaded.save(path);
+  }
   checkValues(loaded);
   const auto error = loaded.Controllo_Dati(texts());
   checkError(loaded, error);

@@ -1,6 +1,8 @@
 // Feeds arbitrary files to the four table dialogs of the Modbus master
-// gateway. The first byte picks the table (bits 0-1) and the product type
-// (bit 2: 5, else 2); the rest is the file. Checked besides "no crash":
+// gateway. The first byte picks the table (bits 0-1), the product type
+// (bit 2: 5, else 2) and the input's meaning (bit 3): the file, or the cells
+// as the user typed them (0x1F ends a cell, 0x1E a row; a cell never holds a
+// NUL). Checked besides "no crash":
 // - a load never reports more rows than the grid holds;
 // - a failed validation names a grid row and begins with the table's prefix;
 // - what saveTable writes, loadTable reads back cell for cell: the table rows
@@ -83,8 +85,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto original = fuzz::scratchFile("table.xml", file);
   TableGrid grid(schema);
-  const TableLoadResult loaded = loadTable(schema, original, grid);
-  if (loaded.rowsRead < 0 || loaded.rowsRead > schema.dataRows()) std::abort();
+  if (data[0] & 8) {
+    int row = 1, col = 1;
+    std::string cell;
+    for (std::size_t i = 0; i <= file.size() && row < grid.rows(); ++i) {
+      const char c = i < file.size() ? file[i] : '\x1E';
+      if (c == '\x1F' || c == '\x1E') {
+        if (col < grid.columns()) grid.setCell(row, col, cell);
+        cell.clear();
+        if (c == '\x1E') ++row, col = 1;
+        else ++col;
+      } else if (c != '\0') {
+        cell += c;
+      }
+    }
+  } else {
+    const TableLoadResult loaded = loadTable(schema, original, grid);
+    if (loaded.rowsRead < 0 || loaded.rowsRead > schema.dataRows()) std::abort();
+  }
 
   const auto error = table.validator(grid, texts(), type);
   checkValidation(schema, grid, error);
