@@ -71,7 +71,9 @@ TableCheck parGenCheck(ProductType type) {
   return {table, [type, table](const fs::path& dir) -> std::optional<TableIssue> {
             ParGenSettings settings(type);
             const auto loaded = settings.load(fileOf(Set_Files(type, dir), ProjectFile::ParGen));
-            if (!loaded.ok) return TableIssue{table, 0, loaded.message, {}};
+            // As for the tables: settings the dialog could not show would be
+            // replaced by its OK.
+            if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
             const std::optional<ParGenError> e = settings.Controllo_Dati(englishTexts());
             if (!e) return std::nullopt;
             return TableIssue{table, 0, e->message, "element " + e->element};

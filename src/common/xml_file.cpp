@@ -9,6 +9,11 @@ namespace {
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration |
                                  pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
 
+unsigned parseFlags(XmlTexts texts) {
+  if (texts == XmlTexts::Normalised) return kParseFlags;
+  return (kParseFlags & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+}
+
 XmlFile fromResult(XmlFile f, const pugi::xml_parse_result& r) {
   if (r) {
     f.status = XmlFile::Status::Ok;
@@ -21,7 +26,7 @@ XmlFile fromResult(XmlFile f, const pugi::xml_parse_result& r) {
 
 }  // namespace
 
-XmlFile loadXmlFile(const std::filesystem::path& path) {
+XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts) {
   XmlFile f;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return f;
@@ -31,14 +36,21 @@ XmlFile loadXmlFile(const std::filesystem::path& path) {
     f.error = "cannot read the file";
     return f;
   }
-  auto r = f.doc->load_buffer(bytes->data(), bytes->size(), kParseFlags, pugi::encoding_auto);
+  auto r = f.doc->load_buffer(bytes->data(), bytes->size(), parseFlags(texts), pugi::encoding_auto);
   return fromResult(std::move(f), r);
 }
 
-XmlFile parseXml(const std::string& text) {
+XmlFile parseXml(const std::string& text, XmlTexts texts) {
   XmlFile f;
-  auto r = f.doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+  auto r = f.doc->load_buffer(text.data(), text.size(), parseFlags(texts), pugi::encoding_auto);
   return fromResult(std::move(f), r);
+}
+
+bool hidesContent(const XmlFile& file) {
+  if (!file.ok() || file.root().type() == pugi::node_element) return false;
+  for (pugi::xml_node n : file.doc->children())
+    if (n.type() == pugi::node_element && n.first_child()) return true;
+  return false;
 }
 
 pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,

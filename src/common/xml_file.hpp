@@ -25,8 +25,19 @@ struct XmlFile {
   pugi::xml_node root() const { return doc->first_child(); }
 };
 
-XmlFile loadXmlFile(const std::filesystem::path& path);
-XmlFile parseXml(const std::string& text);
+// How element texts are read. Normalised: every line break becomes "\n" and
+// a text made of blanks alone is dropped. Exact: both stand as in the file,
+// so a settings file reads back exactly the texts that were saved into it
+// (the writer puts line breaks and blanks out as they are).
+enum class XmlTexts { Normalised, Exact };
+
+XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts = XmlTexts::Normalised);
+XmlFile parseXml(const std::string& text, XmlTexts texts = XmlTexts::Normalised);
+
+// A document whose first node is not an element (a declaration or comment in
+// front) has its root elsewhere and yields no data. Whether the element it
+// hides holds anything, which saving over the file would then lose.
+bool hidesContent(const XmlFile& file);
 
 // Empties `doc`, appends the root element and, after it, the version comment.
 pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,

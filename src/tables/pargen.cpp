@@ -92,10 +92,14 @@ std::string ParGenSettings::normalised(const ParGenSetting& s, const std::string
 
 ParGenSettings::LoadResult ParGenSettings::load(const std::filesystem::path& file) {
   setDefaults();
-  XmlFile f = loadXmlFile(file);
+  XmlFile f = loadXmlFile(file, XmlTexts::Exact);
   if (f.status == XmlFile::Status::Missing) return {};
   if (!f.ok()) return {false, "The file " + displayPath(file) + " cannot be read: " + f.error};
   loadFrom(f.root());
+  if (hidesContent(f))
+    return {true, "The file " + displayPath(file) +
+                      " does not begin with its settings element, so the settings are shown with their defaults; "
+                      "saving replaces the values the file holds."};
   return {};
 }
 

@@ -121,7 +121,9 @@ class ParGenSettings {
   // Loads the file; a missing, unreadable or malformed file, a document
   // whose first node is not an element, and missing elements give defaults.
   // Not ok (with a message naming the file) when the file exists but could
-  // not be read as XML.
+  // not be read as XML; ok with a message when the settings element sits
+  // behind a declaration or comment, where it is not read but a save would
+  // replace it.
   struct LoadResult {
     bool ok = true;
     std::string message;

@@ -48,6 +48,12 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return result;
   }
+  if (hidesContent(xml)) {
+    result.message = "The file " + displayPath(file) +
+                     " does not begin with its table element, so the table is shown empty; saving replaces the "
+                     "rows the file holds.";
+    return result;
+  }
   int row = 1;
   int total = 0;
   for (pugi::xml_node node : xml.root().children()) {

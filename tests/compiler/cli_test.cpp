@@ -177,6 +177,18 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
   EXPECT_FALSE(contains(r.out, "row 2")) << r.out;
   EXPECT_TRUE(contains(r.out, "J1939_Transmit.xml: The file " + (p.dir / "J1939_Transmit.xml").string() +
                                   " cannot be read")) << r.out;
+
+  // Rows or settings behind an XML declaration are not read; the dialogs'
+  // OK would replace them.
+  PumpCopy hidden;
+  hidden.edit("ParGen.xml", "<Par_Gen>", "<?xml version=\"1.0\"?><Par_Gen>");
+  hidden.edit("J1939_Receive.xml", "<ReceiveJ1939>", "<?xml version=\"1.0\"?>\n<ReceiveJ1939>");
+  r = cli({"check", hidden.dir.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.out, "ParGen.xml: The file " + (hidden.dir / "ParGen.xml").string() +
+                                  " does not begin with its settings element")) << r.out;
+  EXPECT_TRUE(contains(r.out, "J1939_Receive.xml: The file " + (hidden.dir / "J1939_Receive.xml").string() +
+                                  " does not begin with its table element")) << r.out;
 }
 
 TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {

@@ -116,6 +116,20 @@ TEST_F(ParGenDialogTest, UnreadableFileIsReportedAndOpensWithDefaults) {
   EXPECT_EQ(fileBytes(), "<Par_Gen><J1939_TIMEOUT>7</J1939");  // only OK replaces it
 }
 
+TEST_F(ParGenDialogTest, SettingsBehindADeclarationAreReportedAndOnlyOkReplacesThem) {
+  const std::string before = "<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>7</J1939_TIMEOUT></Par_Gen>";
+  ASSERT_TRUE(writeFileAtomic(file(), before));
+  auto d = open(5);
+  EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+  QStringList notes;
+  for (const auto& e : recorder.log)
+    if (e.kind == RecordingMessages::Entry::Information) notes << e.text;
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].contains("ParGen.xml") && notes[0].contains("saving replaces")) << notes[0].toStdString();
+  EXPECT_EQ(child<QLineEdit>(d.get(), "E_TO_J1939")->text(), "0");
+  EXPECT_EQ(fileBytes(), before);
+}
+
 TEST_F(ParGenDialogTest, FailedCheckShowsTheMessageAndLeavesTheFileUntouched) {
   const std::string before = "<Par_Gen><J1939_TIMEOUT>5</J1939_TIMEOUT></Par_Gen><!--old-->";
   ASSERT_TRUE(writeFileAtomic(file(), before));

@@ -762,6 +762,27 @@ TEST(ParGenFile, MalformedFileIsReportedToTheCaller) {
   EXPECT_TRUE(s.load(dir.path() / "missing.xml").ok);
 }
 
+TEST(ParGenFile, SettingsBehindADeclarationAreReported) {
+  // They are not read (the first node is the root), and OK would replace them.
+  TempDir dir;
+  const auto file = dir.path() / "ParGen.xml";
+  ParGenSettings s(5);
+  for (std::string text : {"<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
+                           "<!--x--><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>"}) {
+    ASSERT_TRUE(writeFileAtomic(file, text));
+    const auto r = s.load(file);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.message, "The file " + displayPath(file) +
+                             " does not begin with its settings element, so the settings are shown with their "
+                             "defaults; saving replaces the values the file holds.");
+    EXPECT_EQ(s.value("J1939_TIMEOUT"), "0");
+  }
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<?xml version=\"1.0\"?><Par_Gen/>")));
+  EXPECT_EQ(s.load(file).message, "");
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>")));
+  EXPECT_EQ(s.load(file).message, "");
+}
+
 TEST(ParGenFile, SaveKeepsOnlyTheTypesSettingsAndTheConstants) {
   TempDir dir;
   const auto file = dir.path() / "ParGen.xml";
@@ -795,12 +816,22 @@ TEST(ParGenFile, TypedTextRoundTripsExactly) {
   ParGenSettings s(5);
   s.setValue("J1939_Device_ID", "a<b>&\"c'");
   s.setValue("J1939_TIMEOUT", "0x1F");
-  s.setValue("MODBUS_MASTER_TimeOut", "");
   s.setValue("MODBUS_MASTER_PARITY", "2");
+  // Line breaks of any kind and a text of blanks alone stand as they are.
+  s.setValue("MODBUS_MASTER_TimeOut", "  ");
+  s.setValue("MODBUS_MASTER_CyclicDelay", "1\r2\r\n3\n\t");
   ASSERT_TRUE(s.save(file));
   ParGenSettings r(5);
   ASSERT_TRUE(r.load(file).ok);
   EXPECT_EQ(r.asMap(), s.asMap());
+  // A carriage return given as a character reference survives a save too.
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen><J1939_TIMEOUT>0 &#13;1</J1939_TIMEOUT></Par_Gen>")));
+  ASSERT_TRUE(r.load(file).ok);
+  EXPECT_EQ(r.value("J1939_TIMEOUT"), "0 \r1");
+  ASSERT_TRUE(r.save(file));
+  ParGenSettings again(5);
+  ASSERT_TRUE(again.load(file).ok);
+  EXPECT_EQ(again.asMap(), r.asMap());
 }
 
 TEST(ParGenFile, WriteFailureIsReportedAndNamesTheFile) {

@@ -1,5 +1,6 @@
 #include "shell/catalogue.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,8 @@
 #include "temp_dir.hpp"
 
 using namespace tessaro;
+using ::testing::ElementsAre;
+using ::testing::StrEq;
 
 namespace {
 
@@ -38,7 +41,7 @@ TEST(Catalogue, StepsPerType) {
     EXPECT_EQ(stepOfButton(c.type, "Btn_Prm_Gen"), 2);
   }
   // Type 5: Update Device and Update Device USB side by side in step 5.
-  EXPECT_EQ(productInfo(5)->steps[4], (std::vector<const char*>{"Btn_CreateBin", "Btn_CreateBin_USB"}));
+  EXPECT_THAT(productInfo(5)->steps[4], ElementsAre(StrEq("Btn_CreateBin"), StrEq("Btn_CreateBin_USB")));
   EXPECT_EQ(stepOfButton(5, "Btn_Modbus_Read_Request"), 4);
   // Type 1006 has no J1939 step.
   EXPECT_EQ(stepOfButton(1006, "Btn_Receive_J1939"), 0);

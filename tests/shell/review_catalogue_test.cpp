@@ -1,10 +1,13 @@
 // The whole catalogue, type by type: identity, window caption, wizard rows,
 // the frame dialogs of the J1939 buttons and the bank files.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "shell/catalogue.hpp"
 
 using namespace tessaro;
+using ::testing::ElementsAre;
+using ::testing::StrEq;
 
 namespace {
 
@@ -90,11 +93,11 @@ TEST(ReviewCatalogue, WizardRowsOfEveryType) {
     std::string rows;
     for (std::size_t s = 0; s < p.steps.size(); ++s) {
       if (s == 0) {
-        EXPECT_EQ(p.steps[0], (std::vector<const char*>{"Btn_New", "Btn_Open"}));
+        EXPECT_THAT(p.steps[0], ElementsAre(StrEq("Btn_New"), StrEq("Btn_Open")));
         continue;
       }
       if (s == 1) {
-        EXPECT_EQ(p.steps[1], (std::vector<const char*>{"Btn_Prm_Gen"}));
+        EXPECT_THAT(p.steps[1], ElementsAre(StrEq("Btn_Prm_Gen")));
         continue;
       }
       if (s > 2) rows += "|";

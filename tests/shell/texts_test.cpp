@@ -97,7 +97,7 @@ TEST(Texts, FileEncodings) {
       {"STR11 = f\xFCr \x80\n", "f\xC3\xBCr \xE2\x82\xAC"},  // not UTF-8: Windows-1252
       {utf16("STR11 = Hallo\r\n", false), "Hallo"},
       {utf16("STR11 = Hallo\r\n", true), "Hallo"},
-      {std::string("\xFF\xFE", 2) + std::string("S\0T\0R\0001\0001\0 \0=\0 \0\xFC\0\xAC\x20", 22),
+      {std::string("\xFF\xFE", 2) + std::string("S\0T\0R\0001\0001\0 \0=\0 \0\xFC\0\xAC\x20", 20),
        "\xC3\xBC\xE2\x82\xAC"},
   };
   TempDir dir;

@@ -58,12 +58,22 @@ TEST(Table, FirstNodeNotTheRootOrMissingFileGivesAnEmptyTable) {
   const auto s = smallSchema();
   TableGrid g(s);
   g.setCell(1, 1, "stale");
+  // The rows behind a declaration or comment are not shown; since OK would
+  // replace them, the load says so.
   for (std::string text : {"<?xml version=\"1.0\"?><Small><row PGN=\"1\" Flag=\"Y\"/></Small>",
                            "<!-- c --><Small><row PGN=\"1\" Flag=\"Y\"/></Small>"}) {
     ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", text));
-    EXPECT_TRUE(loadTable(s, dir.path() / "f.xml", g).ok);
+    const TableLoadResult r = loadTable(s, dir.path() / "f.xml", g);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.rowsRead, 0);
     EXPECT_EQ(g.cell(1, 1), "");
+    EXPECT_EQ(r.message, "The file " + displayPath(dir.path() / "f.xml") +
+                             " does not begin with its table element, so the table is shown empty; saving "
+                             "replaces the rows the file holds.");
   }
+  // Nothing behind it: nothing to lose, nothing to say.
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", std::string("<?xml version=\"1.0\"?><Small/>")));
+  EXPECT_EQ(loadTable(s, dir.path() / "f.xml", g).message, "");
   g.setCell(1, 1, "stale");
   EXPECT_TRUE(loadTable(s, dir.path() / "none.xml", g).ok);
   EXPECT_EQ(g.cell(1, 1), "");

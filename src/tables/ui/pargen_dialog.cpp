@@ -298,7 +298,10 @@ void TFParGen::Set_Lang() {
 void TFParGen::FormShow() {
   loading_ = true;
   // A file that is not XML opens with the defaults; say so before OK replaces it.
-  if (auto r = settings_.load(file_); !r.ok) messages().error(this, q(r.message));
+  if (auto r = settings_.load(file_); !r.ok)
+    messages().error(this, q(r.message));
+  else if (!r.message.empty())
+    messages().information(this, q(r.message));
   for (const Control& c : controls_) {
     const std::string& v = settings_.value(c.setting->element);
     if (auto* edit = qobject_cast<QLineEdit*>(c.widget)) {
