@@ -1,0 +1,30 @@
+// Feeds arbitrary bank files to the bank dump (tessaro-cli dump). The first
+// two bytes (little-endian) give the length of bank1; the rest after it is
+// bank2. A third byte's bit 0 leaves bank2 out. Checked besides "no crash":
+// a dump that finds the banks consistent has a bank1 of its full size, and
+// the text and JSON renderings never fail.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "compiler/bank_dump.hpp"
+
+using namespace tessaro::modbus_master;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  const std::size_t rest = size - 3;
+  const std::size_t n1 = std::min<std::size_t>(data[0] | data[1] << 8, rest);
+  const bool withBank2 = !(data[2] & 1);
+  const std::uint8_t* p = data + 3;
+  std::optional<DumpInput> bank1 = DumpInput{"bank1.bin", {p, p + n1}};
+  std::optional<DumpInput> bank2;
+  if (withBank2) bank2 = DumpInput{"bank2.bin", {p + n1, p + rest}};
+  const BankDump dump = decodeBanks(bank1, bank2);
+  if (dump.ok() && (!dump.bank1 || dump.bank1->size != kBank1Size)) std::abort();
+  (void)dumpText(dump);
+  (void)dumpJson(dump);
+  return 0;
+}
