@@ -8,7 +8,7 @@
 #include <random>
 
 #include "compiler/bank.hpp"
-#include "compiler/bank_dump.hpp"
+#include "compiler/modbus_master_dump.hpp"
 
 using namespace tessaro;
 namespace fs = std::filesystem;

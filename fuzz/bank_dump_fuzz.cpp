@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "compiler/bank_dump.hpp"
+#include "compiler/modbus_master_dump.hpp"
 
 using namespace tessaro::modbus_master;
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "compiler/bank.hpp"
-#include "compiler/bank_dump.hpp"
+#include "compiler/modbus_master_dump.hpp"
 #include "compiler/build_error.hpp"
 
 using namespace tessaro;

@@ -21,9 +21,9 @@
 #include "common/text.hpp"
 #include "common/xml_file.hpp"
 #include "fuzz_files.hpp"
-#include "tables/conf_regs_806.hpp"
-#include "tables/j1939_803.hpp"
-#include "tables/modbus_req_806.hpp"
+#include "tables/modbus_master_registers.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/modbus_master_requests.hpp"
 
 using namespace tessaro;
 

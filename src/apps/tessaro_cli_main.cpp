@@ -11,12 +11,11 @@
 #include <windows.h>
 #endif
 
-#include "apps/project_table_checks.hpp"
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
-#include "compiler/bank_dump.hpp"
-#include "compiler/table_checks.hpp"
+#include "compiler/image_registry.hpp"
+#include "tables/table_checks.hpp"
 #include "update/update_cli.hpp"
 
 namespace fs = std::filesystem;
@@ -59,10 +58,11 @@ const char* const kCheckHelp =
 const char* const kDumpHelp =
     "Usage: tessaro-cli [--type N] dump [--json] FILE...\n"
     "\n"
-    "Decodes bank files: every parameter word by name, every frame, request and map\n"
-    "entry, with the checksum, sizes and table addresses verified. bank2.bin is laid\n"
-    "out with the counts of bank1.bin; when only bank2.bin is named, bank1.bin is\n"
-    "taken from the same folder. Exit code 1 when a bank is inconsistent.\n"
+    "Decodes the bank files of the product type, each recognised by its name (e.g.\n"
+    "bank1.bin, bank2.bin): every parameter word by name, every table entry, with the\n"
+    "checksum, sizes and table addresses verified. Bank files of the build that are\n"
+    "not named are taken from the folder of the first one. Exit code 1 when a bank is\n"
+    "inconsistent or a file is not a bank of the type.\n"
     "  --json   machine-readable output\n";
 
 const char* const kUpdateCommandHelp =
@@ -187,43 +187,77 @@ int runCheck(const Args& a) {
   return issues.empty() ? kOk : kFailed;
 }
 
+// Reads one bank file for a dump; refuses anything that is not a regular
+// file or is larger than any bank of the type, before reading it.
+std::optional<BankInput> loadBank(const fs::path& path, const std::string& bankFile, const ImageRecord& image,
+                                  std::string& error) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = "Cannot read the file " + displayPath(path) + (fs::exists(path, ec) ? ": it is not a regular file" : "");
+    return std::nullopt;
+  }
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > image.largestBank) {
+    error = "The file " + displayPath(path) + " is " + (ec ? std::string("of unknown size") : std::to_string(size) + " bytes") +
+            "; no bank file of product type " + std::to_string(image.type) + " is larger than " +
+            std::to_string(image.largestBank) + " bytes.";
+    return std::nullopt;
+  }
+  auto bytes = readFileBytes(path);
+  if (!bytes) {
+    error = "Cannot read the file " + displayPath(path);
+    return std::nullopt;
+  }
+  return BankInput{bankFile, displayPath(path), {bytes->begin(), bytes->end()}};
+}
+
 int runDump(const Args& a) {
   if (a.operands.empty()) return usage("dump needs at least one bank file", kDumpHelp);
-  if (a.productType != modbus_master::kProductType) {
-    std::cerr << "Decoding the bank files of product type " << a.productType
-              << " is not available yet.\n";
+  const ImageRecord* image = findImage(a.productType);
+  if (!image || !image->dump) {
+    std::cerr << "Decoding the bank files of product type " << a.productType << " is not available yet.\n";
     return kFailed;
   }
-  std::optional<modbus_master::DumpInput> bank1, bank2;
-  auto load = [](const fs::path& p) -> std::optional<modbus_master::DumpInput> {
-    auto bytes = readFileBytes(p);
-    std::error_code ec;
-    if (!bytes || !fs::is_regular_file(p, ec)) return std::nullopt;
-    return modbus_master::DumpInput{displayPath(p), {bytes->begin(), bytes->end()}};
+  const std::vector<std::string> names = bankFilesOf(a.productType);
+  std::string list;
+  for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+  std::vector<BankInput> banks;
+  auto given = [&](const std::string& bankFile) {
+    return std::any_of(banks.begin(), banks.end(), [&](const BankInput& b) { return b.bankFile == bankFile; });
   };
-  fs::path bank2Path;
-  for (const std::string& name : a.operands) {
-    auto in = load(name);
-    if (!in) {
-      std::cerr << "Cannot read the file " << name << "\n";
+  std::string error;
+  // A file's role is its name, never its size.
+  for (const std::string& operand : a.operands) {
+    const std::string file = fs::path(operand).filename().string();
+    if (std::find(names.begin(), names.end(), file) == names.end()) {
+      std::cerr << "Cannot tell which bank " << operand << " is: the bank files of product type "
+                << a.productType << " are " << list << ".\n";
       return kFailed;
     }
-    // The role of a file: its name, or else its size (bank1.bin is always 4096 bytes).
-    const std::string file = fs::path(name).filename().string();
-    const bool isBank1 = file == modbus_master::kBank1File ||
-                         (file != modbus_master::kBank2File && in->bytes.size() == modbus_master::kBank1Size);
-    auto& slot = isBank1 ? bank1 : bank2;
-    if (slot) return usage("two files given as " + std::string(isBank1 ? "bank1" : "bank2"), kDumpHelp);
-    slot = std::move(in);
-    if (!isBank1) bank2Path = name;
+    if (given(file)) return usage("two files given as " + file, kDumpHelp);
+    auto bank = loadBank(operand, file, *image, error);
+    if (!bank) {
+      std::cerr << error << "\n";
+      return kFailed;
+    }
+    banks.push_back(std::move(*bank));
   }
-  if (bank2 && !bank1) {
-    const fs::path beside = bank2Path.parent_path() / modbus_master::kBank1File;
-    bank1 = load(beside);
+  // The banks of a build belong together: those not named are taken from
+  // the folder of the first one, when they are there.
+  const fs::path folder = fs::path(a.operands.front()).parent_path();
+  for (const std::string& n : names) {
+    std::error_code ec;
+    if (given(n) || !fs::exists(folder / n, ec)) continue;
+    auto bank = loadBank(folder / n, n, *image, error);
+    if (!bank) {
+      std::cerr << error << "\n";
+      return kFailed;
+    }
+    banks.push_back(std::move(*bank));
   }
-  const auto dump = modbus_master::decodeBanks(bank1, bank2);
-  std::cout << (a.json ? modbus_master::dumpJson(dump) : modbus_master::dumpText(dump));
-  return dump.ok() ? kOk : kFailed;
+  const DumpReport report = image->dump(banks, a.json ? DumpFormat::Json : DumpFormat::Text);
+  std::cout << report.output;
+  return report.ok ? kOk : kFailed;
 }
 
 // The folder of this program: updaters and MASTER are looked for beside it.

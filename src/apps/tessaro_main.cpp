@@ -2,7 +2,7 @@
 // its shell dialogs, and every project dialog registered by window name.
 #include <QApplication>
 
-#include "apps/project_dialogs.hpp"
+#include "apps/dialog_wiring.hpp"
 #include "common/data_folders.hpp"
 #include "shell/ui/main_window.hpp"
 

@@ -1,31 +1,12 @@
 #include "compiler/bank.hpp"
 
-#include <array>
 #include <system_error>
 
 #include "compiler/build_error.hpp"
-#include "compiler/image_modbus_master.hpp"
-#include "compiler/modbus_master_layout.hpp"
 
 namespace tessaro {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-const std::array<ImageKind, 1> kImages = {{
-    {modbus_master::kProductType,
-     {modbus_master::kBank1File, modbus_master::kBank2File},
-     &modbus_master::buildImage},
-}};
-
-}  // namespace
-
-const ImageKind* findImage(int productType) {
-  for (const ImageKind& k : kImages)
-    if (k.productType == productType) return &k;
-  return nullptr;
-}
 
 std::string imageUnavailableMessage(int productType) {
   if (!isKnownProductType(productType))
@@ -35,9 +16,9 @@ std::string imageUnavailableMessage(int productType) {
 }
 
 BankSet Build_Bank(const ProjectSource& project, int productType) {
-  const ImageKind* kind = findImage(productType);
-  if (!kind) throw BuildError("", 0, "", imageUnavailableMessage(productType));
-  return kind->build(project);
+  const ImageRecord* image = findImage(productType);
+  if (!image) throw BuildError("", 0, "", imageUnavailableMessage(productType));
+  return image->build(project);
 }
 
 IoResult Save_Bank(const fs::path& projectDir, const BankSet& banks) {

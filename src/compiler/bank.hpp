@@ -1,5 +1,5 @@
 #pragma once
-// The build frame: which image serves a product type, building it
+// The build frame: building the image of a product type
 // (`Build_Bank`), writing its bank files into the project's bin folder
 // (`Save_Bank`), and the two together as the main window's "Update Device"
 // runs them.
@@ -10,21 +10,11 @@
 
 #include "common/atomic_file.hpp"
 #include "compiler/bank_set.hpp"
+#include "compiler/image_registry.hpp"
 #include "compiler/project_source.hpp"
 #include "shell/catalogue.hpp"
 
 namespace tessaro {
-
-struct ImageKind {
-  int productType;
-  std::vector<std::string> bankFiles;  // in the order they are written
-  BankSet (*build)(const ProjectSource&);
-};
-
-// isKnownProductType (0..10 and 1006) is the product catalogue's.
-
-// The image of a product type; nullptr while it is not available yet.
-const ImageKind* findImage(int productType);
 
 // "The configuration image of product type N is not available yet." and the like.
 std::string imageUnavailableMessage(int productType);

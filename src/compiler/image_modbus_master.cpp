@@ -8,6 +8,8 @@
 #include "compiler/code_tables.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler/table_reader.hpp"
+#include "shell/projects.hpp"
+#include "shell/project_vocabulary.hpp"
 
 namespace tessaro::modbus_master {
 
@@ -60,7 +62,7 @@ void resetToSettingsDefaults(Image& img) {
 }
 
 void readSettings(const ProjectSource& project, Image& img) {
-  SettingsFile s = SettingsFile::open(project, kSettingsFile);
+  SettingsFile s = SettingsFile::open(project, projectFileName(kProductType, ProjectFile::ParGen));
   if (!s.present()) return;
   auto& w = img.words;
   w[kJ1939BitRate] = j1939BitRate(s.integer("J1939_BAUDRATE", 5), kProductType);
@@ -94,7 +96,7 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
   const bool peerToPeer = img.words[kJ1939Flags] & 1u;
   std::int64_t dataOffset = 0;
   std::uint32_t count = 0;
-  const TableFile table = TableFile::open(project, kReceiveFile);
+  const TableFile table = TableFile::open(project, projectFileName(kProductType, ProjectFile::J1939Receive));
   for (const RowFields& r : table.rows()) {
     checkFrameCapacity(img, r);
     if (dataOffset > static_cast<std::int64_t>(kMaxReceiveDataOffset))
@@ -102,24 +104,24 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
                      "; receive frame data offsets reach at most " +
                      std::to_string(kMaxReceiveDataOffset));
     FrameEntry f;
-    f.identifier = (u32(r.integer("DataPage", 0)) * 65536u + u32(r.integer("PGN", 0))) * 256u;
-    if (!peerToPeer) f.identifier += u32(r.integer("SourceAddress", 0));
-    f.word8 = r.flagExact("CancelData") ? img.words[kJ1939Timeout] : 0u;
+    f.identifier = (u32(r.integer(attr::DataPage, 0)) * 65536u + u32(r.integer(attr::PGN, 0))) * 256u;
+    if (!peerToPeer) f.identifier += u32(r.integer(attr::SourceAddress, 0));
+    f.word8 = r.flagExact(attr::CancelData) ? img.words[kJ1939Timeout] : 0u;
     std::int32_t start = 0, bytes = 0;
-    if (r.flagExact("TransportProtocol")) {
+    if (r.flagExact(attr::TransportProtocol)) {
       f.multiPacket = 1;
-      start = r.integer("StartByte", 0);
-      bytes = r.integer("NumBytes", 0);
+      start = r.integer(attr::StartByte, 0);
+      bytes = r.integer(attr::NumBytes, 0);
     } else {
-      start = r.integer("StartByte", -1);
-      bytes = r.integer("NumBytes", -1);
+      start = r.integer(attr::StartByte, -1);
+      bytes = r.integer(attr::NumBytes, -1);
       if (start == -1 || bytes == -1) {  // left empty: the whole single frame
         start = 0;
         bytes = 8;
       }
     }
-    checkFitsField(r, "StartByte", start);
-    checkFitsField(r, "NumBytes", bytes);
+    checkFitsField(r, attr::StartByte, start);
+    checkFitsField(r, attr::NumBytes, bytes);
     f.dataOffset = static_cast<std::uint32_t>(dataOffset);
     f.startByte = u32(start);
     f.byteCount = u32(bytes);
@@ -135,24 +137,24 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
 void readTransmitFrames(const ProjectSource& project, Image& img) {
   std::int64_t dataOffset = 0;
   std::uint32_t count = 0;
-  const TableFile table = TableFile::open(project, kTransmitFile);
+  const TableFile table = TableFile::open(project, projectFileName(kProductType, ProjectFile::J1939Transmit));
   for (const RowFields& r : table.rows()) {
     checkFrameCapacity(img, r);
     FrameEntry f;
-    const std::uint32_t priority = u32(r.integer("Priority", 0));
-    const std::uint32_t dataPage = u32(r.integer("DataPage", 0));
-    f.identifier = ((priority * 4u + dataPage) * 65536u + u32(r.integer("PGN", 0))) * 256u +
-                   u32(r.integer("SourceAddress", 0));
+    const std::uint32_t priority = u32(r.integer(attr::Priority, 0));
+    const std::uint32_t dataPage = u32(r.integer(attr::DataPage, 0));
+    f.identifier = ((priority * 4u + dataPage) * 65536u + u32(r.integer(attr::PGN, 0))) * 256u +
+                   u32(r.integer(attr::SourceAddress, 0));
     f.word4 = 0;
     f.flags = kTxAlways;
-    if (r.flagUpper("Request")) f.flags |= kTxRequest;
-    if (r.flagUpper("DataChange")) f.flags |= kTxDataChange;
-    if (r.flagUpper("OnTimer")) {
+    if (r.flagUpper(attr::Request)) f.flags |= kTxRequest;
+    if (r.flagUpper(attr::DataChange)) f.flags |= kTxDataChange;
+    if (r.flagUpper(attr::OnTimer)) {
       f.flags |= kTxOnTimer;
-      f.word4 = u32(r.integer("SendTimer", 0));
+      f.word4 = u32(r.integer(attr::SendTimer, 0));
     }
-    const std::int32_t bytes = r.integer("NumByte", 8);
-    if (bytes < 0) r.fail("NumByte", "a frame cannot have a negative number of bytes");
+    const std::int32_t bytes = r.integer(attr::NumByte, 8);
+    if (bytes < 0) r.fail(attr::NumByte, "a frame cannot have a negative number of bytes");
     f.multiPacket = bytes > 8 ? 1 : 0;
     f.dataOffset = static_cast<std::uint32_t>(dataOffset);
     f.startByte = 0;
@@ -162,7 +164,7 @@ void readTransmitFrames(const ProjectSource& project, Image& img) {
       r.fail("", "the transmit frames need " + std::to_string(end) +
                      " data bytes up to this row; the default-values table holds at most " +
                      std::to_string(kDefaultsSize));
-    auto values = parseDefaultValues(trimView(r.text("DefaultValues")));
+    auto values = parseDefaultValues(trimView(r.text(attr::DefaultValues)));
     if (values && static_cast<std::int64_t>(values->size()) == bytes && dataOffset >= 0)
       std::copy(values->begin(), values->end(),
                 img.defaults.begin() + static_cast<std::ptrdiff_t>(dataOffset));
@@ -195,21 +197,21 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
       r.fail("", "the request table holds at most " + std::to_string(kMaxRequests) +
                      " requests (write and read together)");
     RequestEntry q;
-    q.slaveId = u32(r.strictInteger("SlaveID"));
-    q.address = u32(r.strictInteger("Address"));
-    const std::int32_t points = r.strictInteger("NPoint");
-    if (points < 0) r.fail("NPoint", "a request cannot have a negative number of points");
+    q.slaveId = u32(r.strictInteger(attr::SlaveID));
+    q.address = u32(r.strictInteger(attr::Address));
+    const std::int32_t points = r.strictInteger(attr::NPoint);
+    if (points < 0) r.fail(attr::NPoint, "a request cannot have a negative number of points");
     q.points = u32(points);
-    const std::string type = toUpperAscii(r.text("Type"));
+    const std::string type = toUpperAscii(r.text(attr::Type));
     q.function = write ? writeFunction(type, points) : readFunction(type);
     q.statusPoints = write ? (q.function == 5 || q.function == 15) : (q.function == 1 || q.function == 2);
-    q.pollTime = u32(r.strictInteger("PollTime"));
+    q.pollTime = u32(r.strictInteger(attr::PollTime));
     if (write) {
-      if (r.flagExact("OnChange")) q.flags |= kReqOnChange;
-      if (r.flagExact("OnCMD")) q.flags |= kReqOnCmd;
+      if (r.flagExact(attr::OnChange)) q.flags |= kReqOnChange;
+      if (r.flagExact(attr::OnCMD)) q.flags |= kReqOnCmd;
     }
-    q.maxError = u32(r.strictInteger("MaxError"));
-    q.map = r.text("Regs_Status_Map");
+    q.maxError = u32(r.strictInteger(attr::MaxError));
+    q.map = r.text(attr::Regs_Status_Map);
 
     img.pointTotal += points;
     const std::size_t bank2 = kFrameEntrySize * img.frames.size() +
@@ -318,10 +320,11 @@ BankSet buildImage(const ProjectSource& project) {
   readSettings(project, img);
   readReceiveFrames(project, img);
   readTransmitFrames(project, img);
-  img.words[kWriteCount] = readRequests(project, kWriteRequestFile, true, img);
+  img.words[kWriteCount] = readRequests(project, projectFileName(kProductType, ProjectFile::ModbusWriteReq), true, img);
   img.words[kReadAddress] = img.words[kWriteAddress] + 20u * img.words[kWriteCount];
-  img.words[kReadCount] = readRequests(project, kReadRequestFile, false, img);
-  return {{kBank1File, packBank1(img)}, {kBank2File, packBank2(img)}};
+  img.words[kReadCount] = readRequests(project, projectFileName(kProductType, ProjectFile::ModbusReadReq), false, img);
+  const ProductInfo& info = productInfoOrDefault(kProductType);
+  return {{info.bankFiles[kBank1], packBank1(img)}, {info.bankFiles[kBank2], packBank2(img)}};
 }
 
 const char* parameterWordName(std::size_t i) {

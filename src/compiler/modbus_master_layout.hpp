@@ -10,13 +10,9 @@ namespace tessaro::modbus_master {
 
 inline constexpr int kProductType = 5;
 
-inline constexpr const char* kSettingsFile = "ParGen.xml";
-inline constexpr const char* kReceiveFile = "J1939_Receive.xml";
-inline constexpr const char* kTransmitFile = "J1939_Transmit.xml";
-inline constexpr const char* kWriteRequestFile = "Modbus_Write_Req.xml";
-inline constexpr const char* kReadRequestFile = "Modbus_Read_Req.xml";
-inline constexpr const char* kBank1File = "bank1.bin";
-inline constexpr const char* kBank2File = "bank2.bin";
+// The bank files in the order the catalogue names them (bank1.bin, bank2.bin).
+inline constexpr std::size_t kBank1 = 0;
+inline constexpr std::size_t kBank2 = 1;
 
 inline constexpr std::uint32_t kBank2Address = 0x50000;
 

@@ -80,6 +80,11 @@ const std::vector<ProductInfo>& catalogue() {
                  "SW40811", "SW40811", withCommonSteps(plus(canSteps, {"Btn_CreateBin"})), {"bank.bin"}});
     r.push_back({1006, "J1939 / CAN - Converter", "J1939 / CAN", "SWQRT001", "", "", "1.100", "QRT001",
                  "SWQRT001", withCommonSteps({{"Btn_CreateBin"}}), {"bank.bin"}});
+    for (ProductInfo& p : r) {
+      p.dm1Buttons = p.type == 2;
+      p.moduleCheck = p.type == 8;
+      p.tcpLabelShowsHdCode = p.type == 1 || p.type == 2 || p.type == 3 || p.type == 7 || p.type == 9;
+    }
     return r;
   }();
   return records;
@@ -162,6 +167,32 @@ std::string dialogForButton(ProductType type, const std::string& b, int variant)
   for (const auto& [button, dialog] : fixed)
     if (b == button) return dialog;
   return {};
+}
+
+std::vector<std::string> windowsOfType(ProductType type) {
+  std::vector<std::string> windows;
+  const ProductInfo* p = productInfo(type);
+  if (!p) return windows;
+  for (const auto& step : p->steps)
+    for (const char* button : step)
+      for (int variant : {0, 1})
+        if (std::string w = dialogForButton(type, button, variant);
+            !w.empty() && std::find(windows.begin(), windows.end(), w) == windows.end())
+          windows.push_back(std::move(w));
+  return windows;
+}
+
+const std::vector<std::string>& dialogStartUpOrder() {
+  static const std::vector<std::string> order = {
+      "TFNew_Project", "TFOpenConf", "TFAbout", "TFSoftOptions", "TFParGen", "TFReceiveJ1939",
+      "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFBootCAN", "TFModbusWriteRequest",
+      "TFModbusReadRequest", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFDefine_TPDO",
+      "TFDefine_RPDO", "TFModbusReadReq_806", "TFModbusWriteReq_806", "TFDefine_Server_SDO_Read",
+      "TFDefine_Server_SDO_Write", "TFDefine_Client_SDO", "TFDefine_NodeGuard", "TFReceive_J1939_Frame_805",
+      "TFTransmit_J1939_Frame_805", "TFConf_Regs_806", "TFReceive_CAN_Frames",
+      "TFTransmit_J1939_Frame_Atmel_808", "TFBootSer", "TFTransmit_CAN_Frames", "TFDefineDM1_J1939",
+      "TFModbusReadRequest_DM1_J1939", "TFBoot"};
+  return order;
 }
 
 UpdateRoute updateRoute(ProductType type, int board, int variant) {

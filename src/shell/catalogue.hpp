@@ -32,6 +32,11 @@ struct ProductInfo {
   const char* makerPageCode;     // "frompg=" value
   std::vector<std::vector<const char*>> steps;  // buttons of step 1, 2, ... in columns
   std::vector<const char*> bankFiles;           // written into the project's bin folder
+
+  // Behaviour the shell and the update dialogs choose by model.
+  bool dm1Buttons = false;          // the DM1 buttons follow the settings' J1939_Send_DM1
+  bool moduleCheck = false;         // the PROFIBUS module check runs before the GSD file and an update
+  bool tcpLabelShowsHdCode = false; // the Ethernet update dialog's address label ends with this HD code
 };
 
 // nullptr for a type outside the catalogue.
@@ -59,6 +64,14 @@ int stepCount(ProductType type);
 // types 7 and 9 (Select_Type_808). Empty for buttons that run an action
 // (update, EDS, GSD) or that the type does not show.
 std::string dialogForButton(ProductType type, const std::string& button, int variant);
+
+// The windows a step button of the type opens, whatever the hardware
+// variant, each once, in step order.
+std::vector<std::string> windowsOfType(ProductType type);
+
+// Every dialog of the program, in the order the program creates them at
+// start-up; a build creates those its product type has.
+const std::vector<std::string>& dialogStartUpOrder();
 
 // The update dialog and updater of a type.
 enum class UpdateDialog { None, BootCAN, BootUSB, BootEthernet, BootTCP, BootSer };

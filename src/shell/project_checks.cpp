@@ -2,6 +2,7 @@
 
 #include "common/text.hpp"
 #include "common/xml_file.hpp"
+#include "shell/project_vocabulary.hpp"
 
 namespace tessaro {
 
@@ -21,9 +22,9 @@ std::optional<std::vector<ReceiveRow>> readRows(const std::filesystem::path& fil
   std::vector<ReceiveRow> rows;
   for (pugi::xml_node n : f.root().children()) {
     ReceiveRow r;
-    pugi::xml_attribute tp = n.attribute("TransportProtocol");
+    pugi::xml_attribute tp = n.attribute(attr::TransportProtocol);
     r.transportProtocol = tp ? tp.value() : "N";
-    pugi::xml_attribute nb = n.attribute("NumBytes");
+    pugi::xml_attribute nb = n.attribute(attr::NumBytes);
     r.numBytes = nb ? Text_To_Int(nb.value(), 0) : 0;
     rows.push_back(std::move(r));
   }

@@ -11,6 +11,51 @@ int TableSchema::columnOf(const std::string& attribute) const {
   return -1;
 }
 
+ColumnSchema rowNumberColumn(int headerText, int width) {
+  ColumnSchema c;
+  c.headerText = headerText;
+  c.editor = CellEditor::RowNumber;
+  c.width = width;
+  return c;
+}
+
+ColumnSchema textColumn(const char* attribute, int headerText, int width) {
+  ColumnSchema c;
+  c.attribute = attribute;
+  c.headerText = headerText;
+  c.width = width;
+  return c;
+}
+
+ColumnSchema checkBoxColumn(const char* attribute, int headerText, int width) {
+  ColumnSchema c = textColumn(attribute, headerText, width);
+  c.editor = CellEditor::CheckBox;
+  return c;
+}
+
+ColumnSchema dropDownColumn(const char* attribute, int headerText, int width, std::vector<std::string> items) {
+  ColumnSchema c = textColumn(attribute, headerText, width);
+  c.editor = CellEditor::DropDown;
+  c.items = std::move(items);
+  return c;
+}
+
+ColumnSchema dataPageColumn(const char* attribute, int headerText, int width) {
+  return dropDownColumn(attribute, headerText, width, {"0", "1"});
+}
+
+ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue) {
+  column.optional = true;
+  column.missingValue = std::move(missingValue);
+  return column;
+}
+
+bool cellInRange(const std::string& cell, int fallback, int lo, int hi, int* value) {
+  const int v = Text_To_Int(cell, fallback);
+  if (value) *value = v;
+  return v >= lo && v <= hi;
+}
+
 TableGrid::TableGrid(const TableSchema& schema)
     : columns_(static_cast<int>(schema.columns.size())),
       cells_(static_cast<std::size_t>(schema.gridRows), std::vector<std::string>(schema.columns.size())) {

@@ -33,6 +33,20 @@ struct ColumnSchema {
   bool hidden = false;
 };
 
+// Column builders every schema is made of.
+ColumnSchema rowNumberColumn(int headerText, int width = 40);
+ColumnSchema textColumn(const char* attribute, int headerText, int width);
+ColumnSchema checkBoxColumn(const char* attribute, int headerText, int width);
+ColumnSchema dropDownColumn(const char* attribute, int headerText, int width, std::vector<std::string> items);
+// The drop-down "0" / "1" of a J1939 data page.
+ColumnSchema dataPageColumn(const char* attribute, int headerText, int width);
+// A column that rows of earlier file versions may lack; such rows show `missingValue`.
+ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue = {});
+
+// The integer reading every validator uses: `Text_To_Int(cell, fallback)`
+// within lo..hi; the value read goes to *value when given.
+bool cellInRange(const std::string& cell, int fallback, int lo, int hi, int* value = nullptr);
+
 // Which grid rows form the table when it is saved.
 enum class TableExtent {
   UpToFirstBlankKey,  // rows from 1 down to the first row whose key cell is blank

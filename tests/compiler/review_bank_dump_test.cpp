@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "compiler/bank.hpp"
-#include "compiler/bank_dump.hpp"
+#include "compiler/modbus_master_dump.hpp"
 #include "compiler_test_util.hpp"
 
 using namespace tessaro;

@@ -134,7 +134,33 @@ TEST(BuildAndSave, OnlyAvailableImagesBuild) {
   EXPECT_FALSE(isKnownProductType(11));
   EXPECT_TRUE(isKnownProductType(1006));
   ASSERT_NE(findImage(5), nullptr);
-  EXPECT_EQ(findImage(5)->bankFiles, (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+  EXPECT_EQ(bankFilesOf(5), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 
 }  // namespace
+
+namespace tessaro {
+namespace {
+
+// Every image builds an empty project into the catalogue's bank files, in
+// the catalogue's order, none larger than the dump accepts.
+TEST(ImageRegistry, EmptyProjectGivesTheCatalogueBankFiles) {
+  for (const ImageRecord& image : imageRegistry()) {
+    SCOPED_TRACE(image.type);
+    ASSERT_TRUE(isKnownProductType(image.type));
+    const BankSet banks = image.build(ProjectInMemory{});
+    std::vector<std::string> names;
+    for (const BankFile& b : banks) {
+      names.push_back(b.name);
+      EXPECT_LE(b.bytes.size(), image.largestBank) << b.name;
+    }
+    EXPECT_EQ(names, bankFilesOf(image.type));
+    ASSERT_NE(image.dump, nullptr);
+    std::vector<BankInput> inputs;
+    for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});
+    EXPECT_TRUE(image.dump(inputs, DumpFormat::Text).ok);
+  }
+}
+
+}  // namespace
+}  // namespace tessaro

@@ -13,7 +13,7 @@
 
 #include <fstream>
 
-#include "apps/project_dialogs.hpp"
+#include "apps/dialog_wiring.hpp"
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
 #include "shell_test_util.hpp"

@@ -5,9 +5,9 @@
 
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
-#include "tables/conf_regs_806.hpp"
-#include "tables/j1939_803.hpp"
-#include "tables/modbus_req_806.hpp"
+#include "tables/modbus_master_registers.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/modbus_master_requests.hpp"
 #include "temp_dir.hpp"
 
 using namespace tessaro;

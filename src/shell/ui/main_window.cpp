@@ -255,7 +255,7 @@ void TFTessaroFirmWare::setActiveProject(const std::string& name) {
   ctx_.projectPath = name.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(name));
   showProjectLabels();
   Set_Files();
-  if (ctx_.type == 2) Check_DM1_Enable();
+  if (ctx_.product().dm1Buttons) Check_DM1_Enable();
 }
 
 void TFTessaroFirmWare::Create_New_Project() {
@@ -315,7 +315,7 @@ void TFTessaroFirmWare::Btn_Click(const QString& b) {
 
 void TFTessaroFirmWare::Show_ParGen_Form() {
   registry_.show("TFParGen");
-  if (ctx_.type == 2) Check_DM1_Enable();
+  if (ctx_.product().dm1Buttons) Check_DM1_Enable();
 }
 
 void TFTessaroFirmWare::Check_DM1_Enable() {
@@ -348,7 +348,7 @@ void TFTessaroFirmWare::Create_EDS() {
 }
 
 void TFTessaroFirmWare::Update_Device(int Type_Board) {
-  if (ctx_.type == 8 && !Check_Modules_Creation()) return;
+  if (ctx_.product().moduleCheck && !Check_Modules_Creation()) return;
   if (registry_.updateDevice) registry_.updateDevice(Type_Board);
 }
 
@@ -379,7 +379,7 @@ void TFTessaroFirmWare::L_TarvexClick() {
 
 void TFTessaroFirmWare::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (!e->spontaneous() && ctx_.type == 2) Check_DM1_Enable();
+  if (!e->spontaneous() && ctx_.product().dm1Buttons) Check_DM1_Enable();
 }
 
 void TFTessaroFirmWare::closeEvent(QCloseEvent* e) {

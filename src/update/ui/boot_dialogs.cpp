@@ -38,7 +38,7 @@ void processEvents() { QCoreApplication::processEvents(); }
 // The HD code in `TFBootTCP`'s address label.
 QString addressLabelCode(ProductType type) {
   const ProductInfo* p = productInfo(type);
-  if (p && (type == 1 || type == 2 || type == 3 || type == 7 || type == 9)) return QString::fromLatin1(p->hdCode);
+  if (p && p->tcpLabelShowsHdCode) return QString::fromLatin1(p->hdCode);
   return QStringLiteral("HD40802");
 }
 

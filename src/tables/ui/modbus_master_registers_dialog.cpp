@@ -1,4 +1,4 @@
-#include "tables/ui/conf_regs_806_dialog.hpp"
+#include "tables/ui/modbus_master_registers_dialog.hpp"
 
 #include <QComboBox>
 #include <QFrame>

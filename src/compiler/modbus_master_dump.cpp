@@ -1,37 +1,21 @@
-#include "compiler/bank_dump.hpp"
+#include "compiler/modbus_master_dump.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
-#include <type_traits>
+
+#include "compiler/dump_format.hpp"
+#include "shell/catalogue.hpp"
 
 namespace tessaro::modbus_master {
 
 namespace {
 
-class Reader {
- public:
-  explicit Reader(const std::vector<std::uint8_t>& b) : b_(b) {}
-  bool has(std::size_t offset, std::size_t n) const { return offset <= b_.size() && n <= b_.size() - offset; }
-  std::uint32_t u8(std::size_t o) const { return b_[o]; }
-  std::uint32_t u16(std::size_t o) const { return b_[o] | b_[o + 1] << 8; }
-  std::uint32_t u32(std::size_t o) const { return u16(o) | u16(o + 2) << 16; }
-
- private:
-  const std::vector<std::uint8_t>& b_;
-};
-
-std::string hex(std::uint32_t v, int digits = 8) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-  return buf;
-}
-
 Bank1View decodeBank1(const DumpInput& in, std::vector<std::string>& problems) {
   Bank1View v;
   v.name = in.name;
   v.size = in.bytes.size();
-  Reader r(in.bytes);
+  BankReader r(in.bytes);
   if (v.size != kBank1Size)
     problems.push_back(in.name + ": " + std::to_string(v.size) + " bytes, expected " +
                        std::to_string(kBank1Size));
@@ -48,7 +32,7 @@ Bank1View decodeBank1(const DumpInput& in, std::vector<std::string>& problems) {
   return v;
 }
 
-FrameView decodeFrame(const Reader& r, std::size_t at) {
+FrameView decodeFrame(const BankReader& r, std::size_t at) {
   FrameView f;
   f.address = kBank2Address + static_cast<std::uint32_t>(at);
   f.identifier = r.u32(at);
@@ -62,7 +46,7 @@ FrameView decodeFrame(const Reader& r, std::size_t at) {
   return f;
 }
 
-RequestView decodeRequest(const Reader& r, std::size_t at) {
+RequestView decodeRequest(const BankReader& r, std::size_t at) {
   RequestView q;
   q.address = kBank2Address + static_cast<std::uint32_t>(at);
   q.mapAddress = r.u32(at);
@@ -80,7 +64,7 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
   Bank2View v;
   v.name = in.name;
   v.size = in.bytes.size();
-  Reader r(in.bytes);
+  BankReader r(in.bytes);
   const auto& w = p.words;
 
   // Every table starts where the parameter block says and follows the one before.
@@ -264,43 +248,6 @@ void textBank2(std::ostringstream& o, const Bank2View& b, const Bank1View* b1) {
   }
 }
 
-// A minimal JSON writer: objects and arrays with commas placed for us.
-class Json {
- public:
-  Json& open(char c) { sep(); out_ << c; first_ = true; return *this; }
-  Json& close(char c) { out_ << c; first_ = false; return *this; }
-  Json& key(const char* k) { sep(); str(k); out_ << ':'; first_ = true; return *this; }
-  template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Json& value(T v) { sep(); out_ << static_cast<std::uint64_t>(v); return *this; }
-  Json& value(bool v) { sep(); out_ << (v ? "true" : "false"); return *this; }
-  Json& value(const std::string& s) { sep(); str(s); return *this; }
-  Json& value(const char* s) { return value(std::string(s)); }
-  template <class T>
-  Json& field(const char* k, const T& v) { return key(k).value(v); }
-  std::string text() const { return out_.str() + "\n"; }
-
- private:
-  void sep() {
-    if (!first_) out_ << ',';
-    first_ = false;
-  }
-  void str(const std::string& s) {
-    out_ << '"';
-    for (unsigned char c : s) {
-      if (c == '"' || c == '\\') out_ << '\\' << c;
-      else if (c < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", c);
-        out_ << buf;
-      } else out_ << c;
-    }
-    out_ << '"';
-  }
-  std::ostringstream out_;
-  bool first_ = true;
-};
-
 void jsonFrame(Json& j, const FrameView& f, bool transmit, const Bank1View* b1) {
   j.open('{').field("address", f.address).field("identifier", f.identifier);
   if (transmit) j.field("period_ms", f.word4);
@@ -332,7 +279,7 @@ BankDump decodeBanks(const std::optional<DumpInput>& bank1, const std::optional<
     if (d.bank1 && d.bank1->size >= 4 * kParameterWords)
       d.bank2 = decodeBank2(*bank2, *d.bank1, d.problems);
     else
-      d.problems.push_back(bank2->name + " cannot be decoded without " + kBank1File +
+      d.problems.push_back(bank2->name + " cannot be decoded without " + std::string(productInfoOrDefault(kProductType).bankFiles[kBank1]) +
                            ", whose parameter block holds the entry counts");
   }
   return d;
@@ -386,6 +333,17 @@ std::string dumpJson(const BankDump& d) {
   for (const auto& p : d.problems) j.value(p);
   j.close(']').field("ok", d.ok()).close('}');
   return j.text();
+}
+
+DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
+  const ProductInfo& info = productInfoOrDefault(kProductType);
+  std::optional<DumpInput> bank1, bank2;
+  for (const BankInput& b : banks) {
+    if (b.bankFile == info.bankFiles[kBank1]) bank1 = DumpInput{b.name, b.bytes};
+    else if (b.bankFile == info.bankFiles[kBank2]) bank2 = DumpInput{b.name, b.bytes};
+  }
+  const BankDump d = decodeBanks(bank1, bank2);
+  return {format == DumpFormat::Json ? dumpJson(d) : dumpText(d), d.ok()};
 }
 
 }  // namespace tessaro::modbus_master

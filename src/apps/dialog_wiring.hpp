@@ -10,11 +10,12 @@
 
 #include "update/ui/update_device_ui.hpp"
 
+class QDialog;
+
 namespace tessaro {
 
 class TFTessaroFirmWare;
 class TFParGen;
-class TableDialog;
 
 struct ProjectDialogOptions {
   // The COM port list of the update dialogs; empty: the machine's ports.
@@ -26,13 +27,13 @@ struct ProjectDialogOptions {
 struct ProjectDialogs {
   std::vector<std::string> windows;  // registered windows, in the order they were created
   TFParGen* parGen = nullptr;
-  std::map<std::string, TableDialog*> tables;
+  std::map<std::string, QDialog*> tables;
   std::shared_ptr<UpdateDialogSet> update;
 };
 
 // Creates, in the start-up order of the windows, every project dialog of the
-// main window's product type that this build has (`TFParGen`, the J1939
-// tables, the Modbus request tables, the update dialogs) and registers each
+// main window's product type (`TFParGen`, the table windows of the table
+// registry, the update dialogs) and registers each
 // under its window name with the Set_Lang that a change of language calls,
 // and the "Update Device" action: build the banks, then the update dialog of
 // the route.

@@ -1,10 +1,11 @@
-#include "tables/conf_regs_806.hpp"
+#include "tables/modbus_master_registers.hpp"
 
 #include <algorithm>
 #include <climits>
 
 #include "common/text.hpp"
 #include "common/xml_file.hpp"
+#include "shell/project_vocabulary.hpp"
 
 namespace tessaro {
 
@@ -65,17 +66,17 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
   auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
   for (pugi::xml_node row : xml.root().children()) {
     if (row.type() != pugi::node_element) continue;
-    auto attr = [&](const char* name) { return std::string(row.attribute(name).value()); };
+    auto value = [&](const char* name) { return std::string(row.attribute(name).value()); };
     TFrame_J1939 f;
     if (orientation == MapOrientation::Write) {
-      const std::string count = trim(attr("NumBytes"));
+      const std::string count = trim(value(attr::NumBytes));
       f.NumByte = count.empty() ? 8 : Text_To_Int(count, 0);
     } else {
-      f.NumByte = Text_To_Int(trim(attr("NumByte")), 0);
-      f.Description = "PRI: " + attr("Priority") + "; ";
+      f.NumByte = Text_To_Int(trim(value(attr::NumByte)), 0);
+      f.Description = "PRI: " + value(attr::Priority) + "; ";
     }
-    f.Description += "DP: " + attr("DataPage") + "; " + "PGN: " + attr("PGN") + "; " + "SA: " +
-                     attr("SourceAddress") + "; " + "(" + std::to_string(f.NumByte) + ")";
+    f.Description += "DP: " + value(attr::DataPage) + "; " + "PGN: " + value(attr::PGN) + "; " + "SA: " +
+                     value(attr::SourceAddress) + "; " + "(" + std::to_string(f.NumByte) + ")";
     f.Offset_Start = clampInt(offset);
     offset = f.Offset_Start + static_cast<long long>(f.NumByte);
     list.Def_J1939.push_back(std::move(f));

@@ -1,4 +1,4 @@
-#include "compiler/bank_dump.hpp"
+#include "compiler/modbus_master_dump.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tables/conf_regs_806.hpp"
+#include "tables/modbus_master_registers.hpp"
 
 class QComboBox;
 class QLabel;

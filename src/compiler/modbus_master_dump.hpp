@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compiler/image_modbus_master.hpp"
+#include "compiler/image_registry.hpp"
 #include "compiler/modbus_master_layout.hpp"
 
 namespace tessaro::modbus_master {
@@ -62,5 +63,8 @@ BankDump decodeBanks(const std::optional<DumpInput>& bank1, const std::optional<
 
 std::string dumpText(const BankDump& dump);
 std::string dumpJson(const BankDump& dump);
+
+// The dump of the image registry: bank1.bin and bank2.bin by their catalogue names.
+DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format);
 
 }  // namespace tessaro::modbus_master

@@ -1,4 +1,4 @@
-#include "tables/j1939_803.hpp"
+#include "tables/modbus_master_j1939.hpp"
 
 #include <gtest/gtest.h>
 

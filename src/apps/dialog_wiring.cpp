@@ -1,27 +1,19 @@
-#include "apps/project_dialogs.hpp"
+#include "apps/dialog_wiring.hpp"
 
 #include <algorithm>
 
 #include "compiler/bank.hpp"
+#include "descriptors/descriptor_registry.hpp"
 #include "platform/process_start.hpp"
 #include "shell/ui/main_window.hpp"
-#include "tables/ui/modbus_req_806_dialog.hpp"
+#include "tables/ui/table_dialog.hpp"
+#include "tables/ui/table_windows.hpp"
+#include "uikit/messages.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 
 namespace tessaro {
 
 namespace {
-
-// The windows that a step button of the type opens, whatever the hardware
-// variant.
-std::vector<std::string> windowsOfType(ProductType type) {
-  std::vector<std::string> windows;
-  for (const auto& step : productInfoOrDefault(type).steps)
-    for (const char* button : step)
-      for (int variant : {0, 1})
-        if (std::string w = dialogForButton(type, button, variant); !w.empty()) windows.push_back(w);
-  return windows;
-}
 
 std::shared_ptr<UpdateDialogSet> createUpdateDialogs(TFTessaroFirmWare& main, const ProjectDialogOptions& options) {
   ShellContext& ctx = main.context();
@@ -47,15 +39,13 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
   ShellContext& ctx = main.context();
   DialogRegistry& registry = main.dialogs();
   ProjectDialogs made;
-  const std::vector<std::string> used = windowsOfType(ctx.type);
+  const std::vector<std::string> used = windowsOfType(ctx.type);  // whatever the hardware variant
   auto usedByType = [&](const std::string& w) { return std::find(used.begin(), used.end(), w) != used.end(); };
 
-  // The start-up order of the windows; those this build does not have yet are
-  // left out.
-  static const char* const kStartUpOrder[] = {
-      "TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806",
-      "TFModbusWriteReq_806"};
-  for (const std::string window : kStartUpOrder) {
+  // The start-up order of the windows. The shell's own dialogs (new, open,
+  // About, options) belong to the main window; the register window is opened
+  // by the map window; the other update dialogs come with TFBootCAN.
+  for (const std::string& window : dialogStartUpOrder()) {
     if (window == "TFParGen") {
       auto* d = new TFParGen(ctx.type, ctx.texts, &main);
       made.parGen = d;
@@ -88,17 +78,22 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
       const auto set = made.update;
       registry.add(window, [set] { return set->bootTcp->exec() == QDialog::Accepted; },
                    [set] { set->bootTcp->Set_Lang(); });
-    } else if (isTableDialog806(window)) {
-      if (!usedByType(window)) continue;
-      TableDialog* d =
-          createTableDialog806(window, ctx.type, ctx.texts, [&ctx] { return ctx.files; }, &main).release();
-      made.tables[window] = d;
-      registry.add(window, [d] { return d->showModal(); }, [d] { d->Set_Lang(); });
+    } else if (const TableRecord* record = findTableRecord(window); record && usedByType(window)) {
+      const TableWindow table = createTableWindow(*record, {ctx.type, &ctx.texts, [&ctx] { return ctx.files; }, &main});
+      if (!table.dialog) continue;
+      made.tables[window] = table.dialog;
+      registry.add(window, table.show, table.setLang);
     } else {
       continue;
     }
     made.windows.push_back(window);
   }
+  // The device description files of the type.
+  if (const DescriptorRecord* eds = findDescriptor(ctx.type, DeviceFileKind::EDS))
+    registry.writeEds = [eds, &ctx, &main](const std::filesystem::path& file) {
+      if (const IoResult r = writeDeviceFile(*eds, ctx.projectPath, file); !r)
+        messages().error(&main, QString::fromStdString(r.message));
+    };
   return made;
 }
 

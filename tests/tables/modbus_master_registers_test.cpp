@@ -1,4 +1,4 @@
-#include "tables/conf_regs_806.hpp"
+#include "tables/modbus_master_registers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "shell/projects.hpp"
 #include "shell/texts.hpp"
 #include "tables/map_string.hpp"
-#include "tables/modbus_req_806.hpp"
+#include "tables/modbus_master_requests.hpp"
 
 namespace tessaro {
 

@@ -1,4 +1,5 @@
-#include "tables/ui/modbus_req_806_dialog.hpp"
+#include "tables/ui/map_editing.hpp"
+#include "tables/ui/table_windows.hpp"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,8 +12,8 @@
 #include <functional>
 
 #include "common/atomic_file.hpp"
-#include "tables/j1939_803.hpp"
-#include "tables/ui/conf_regs_806_dialog.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
@@ -33,7 +34,7 @@ class TableDialogs806Test : public ::testing::Test {
   void TearDown() override { setMessages(nullptr); }
 
   std::unique_ptr<TableDialog> open(const char* window, ProductType type = 5) {
-    auto d = createTableDialog806(window, type, texts, [this] { return files; });
+    auto d = createTableDialog(window, {type, &texts, [this] { return files; }});
     EXPECT_NE(d, nullptr) << window;
     if (d) d->show();
     return d;
@@ -242,10 +243,10 @@ TEST_F(TableDialogs806Test, LayoutByProductTypeAndUnknownWindows) {
   EXPECT_TRUE(open(kModbusWriteReq_806, 2)->view()->isColumnHidden(7));
   EXPECT_EQ(open(kModbusReadReq_806)->windowTitle(), "Modbus Read");
 
-  EXPECT_EQ(createTableDialog806("TFParGen", 5, texts, [this] { return files; }), nullptr);
-  EXPECT_FALSE(isTableDialog806("TFParGen"));
-  EXPECT_TRUE(isTableDialog806(kModbusWriteReq_806));
-  EXPECT_FALSE(showTableDialog806(nullptr, "TFParGen", 5, texts, files));
+  EXPECT_EQ(createTableDialog("TFParGen", {5, &texts, [this] { return files; }}), nullptr);
+  EXPECT_EQ(findTableRecord("TFParGen"), nullptr);
+  EXPECT_NE(findTableRecord(kModbusWriteReq_806), nullptr);
+  EXPECT_FALSE(createTableWindow(TableRecord{}, {5, &texts, [this] { return files; }}).dialog);
 
   // The write table asks with the read table's texts, "?" included.
   auto write = open(kModbusWriteReq_806);

@@ -1,12 +1,14 @@
 #pragma once
 // The table checks that `tessaro-cli check` runs: one named check per table
-// file of a product type, each reporting the table's first error the way the
-// table's dialog would on OK.
+// window of a product type (and its settings), each reporting the table's
+// first error the way the window would on OK.
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/catalogue.hpp"
 
 namespace tessaro {
 
@@ -25,5 +27,14 @@ struct TableCheck {
 // Runs every check and returns the first issue of each table that has one.
 std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks,
                                        const std::filesystem::path& projectDir);
+
+struct ProjectTableChecks {
+  std::vector<TableCheck> checks;      // in the order of the step buttons
+  std::vector<std::string> unchecked;  // windows of the type that have no check here
+};
+
+// For every window that a step button of the type opens: the check its OK
+// runs (load the file, then the validator).
+ProjectTableChecks projectTableChecks(ProductType type);
 
 }  // namespace tessaro

@@ -1,19 +1,11 @@
-#include "tables/modbus_req_806.hpp"
+#include "tables/modbus_master_requests.hpp"
 
 #include "common/text.hpp"
+#include "shell/project_vocabulary.hpp"
 
 namespace tessaro {
 
 namespace {
-
-ColumnSchema column(const char* attribute, int header, int width, CellEditor editor = CellEditor::Text) {
-  ColumnSchema c;
-  c.attribute = attribute;
-  c.headerText = header;
-  c.width = width;
-  c.editor = editor;
-  return c;
-}
 
 // Settings shared by both request tables.
 TableSchema requestSchema(ProductType type) {
@@ -29,11 +21,7 @@ TableSchema requestSchema(ProductType type) {
   return s;
 }
 
-ColumnSchema mapColumn(int header) {
-  ColumnSchema c = column("Regs_Status_Map", header, 150);
-  c.optional = true;
-  return c;
-}
+ColumnSchema mapColumn(int header) { return optionalColumn(textColumn(attr::Regs_Status_Map, header, 150)); }
 
 std::optional<ValidationError> validateRequests(const RequestTableRules& rules, const TableSchema& schema,
                                                 const TableGrid& grid, const TextTable& texts) {
@@ -98,16 +86,16 @@ TableSchema modbusReadReq806Schema(ProductType type) {
   s.window = kModbusReadReq_806;
   s.gridName = "ACG_Modbus_Read";
   s.file = ProjectFile::ModbusReadReq;
-  s.columns = {column("", 278, 40, CellEditor::RowNumber),
-               column("SlaveID", 279, 60),
-               column("Type", 280, 115, CellEditor::DropDown),
-               column("Address", 281, 65),
-               column("NPoint", 282, 60),
-               column("PollTime", 283, 70),
-               column("MaxError", 284, 70),
+  s.columns = {rowNumberColumn(278),
+               textColumn(attr::SlaveID, 279, 60),
+               dropDownColumn(attr::Type, 280, 115,
+                              {"Coil Status", "Input Status", "Holding Register", "Input Register"}),
+               textColumn(attr::Address, 281, 65),
+               textColumn(attr::NPoint, 282, 60),
+               textColumn(attr::PollTime, 283, 70),
+               textColumn(attr::MaxError, 284, 70),
                mapColumn(710),
-               column("Mnemonic", 287, 100)};
-  s.columns[2].items = {"Coil Status", "Input Status", "Holding Register", "Input Register"};
+               textColumn(attr::Mnemonic, 287, 100)};
   s.captionText = 276;
   s.descriptionText = 277;
   s.okText = 288;
@@ -124,22 +112,19 @@ TableSchema modbusWriteReq806Schema(ProductType type) {
   s.window = kModbusWriteReq_806;
   s.gridName = "ACG_Modbus_Write";
   s.file = ProjectFile::ModbusWriteReq;
-  ColumnSchema onCmd = column("OnCMD", 822, 60, CellEditor::CheckBox);
-  onCmd.optional = true;  // files of earlier versions lack it
-  onCmd.missingValue = "N";
+  ColumnSchema onCmd = optionalColumn(checkBoxColumn(attr::OnCMD, 822, 60), "N");  // newer than the file format
   onCmd.hidden = type != 5;
-  s.columns = {column("", 251, 40, CellEditor::RowNumber),
-               column("SlaveID", 252, 60),
-               column("Type", 253, 115, CellEditor::DropDown),
-               column("Address", 254, 65),
-               column("NPoint", 255, 60),
-               column("PollTime", 256, 70),
-               column("OnChange", 257, 70, CellEditor::CheckBox),
+  s.columns = {rowNumberColumn(251),
+               textColumn(attr::SlaveID, 252, 60),
+               dropDownColumn(attr::Type, 253, 115, {"Coil Status", "Holding Register"}),
+               textColumn(attr::Address, 254, 65),
+               textColumn(attr::NPoint, 255, 60),
+               textColumn(attr::PollTime, 256, 70),
+               checkBoxColumn(attr::OnChange, 257, 70),
                onCmd,
-               column("MaxError", 258, 70),
+               textColumn(attr::MaxError, 258, 70),
                mapColumn(709),
-               column("Mnemonic", 261, 100)};
-  s.columns[2].items = {"Coil Status", "Holding Register"};
+               textColumn(attr::Mnemonic, 261, 100)};
   s.captionText = 249;
   s.descriptionText = 250;
   s.okText = 262;

@@ -1,42 +1,11 @@
-#include "tables/j1939_803.hpp"
+#include "tables/modbus_master_j1939.hpp"
 
 #include "common/text.hpp"
+#include "shell/project_vocabulary.hpp"
 
 namespace tessaro {
 
 namespace {
-
-bool inRange(const std::string& cell, int fallback, int lo, int hi, int* value = nullptr) {
-  const int v = Text_To_Int(cell, fallback);
-  if (value) *value = v;
-  return v >= lo && v <= hi;
-}
-
-ColumnSchema text(const char* attribute, int header, int width) {
-  ColumnSchema c;
-  c.attribute = attribute;
-  c.headerText = header;
-  c.width = width;
-  return c;
-}
-ColumnSchema checkBox(const char* attribute, int header, int width) {
-  ColumnSchema c = text(attribute, header, width);
-  c.editor = CellEditor::CheckBox;
-  return c;
-}
-ColumnSchema dataPage(int header) {
-  ColumnSchema c = text("DataPage", header, 68);
-  c.editor = CellEditor::DropDown;
-  c.items = {"0", "1"};
-  return c;
-}
-ColumnSchema rowNumber(int header) {
-  ColumnSchema c;
-  c.headerText = header;
-  c.editor = CellEditor::RowNumber;
-  c.width = 40;
-  return c;
-}
 
 bool oneOf(ProductType type, std::initializer_list<ProductType> types) {
   for (ProductType t : types)
@@ -53,15 +22,15 @@ TableSchema receiveJ1939_803Schema(ProductType type) {
   s.rootName = "ReceiveJ1939";
   s.writesVersionComment = oneOf(type, {0, 1, 2, 3, 4, 5});
   s.gridRows = 251;
-  s.columns = {rowNumber(74),
-               dataPage(75),
-               text("PGN", 76, 70),
-               text("SourceAddress", 77, 95),
-               checkBox("TransportProtocol", 78, 115),
-               text("StartByte", 79, 70),
-               text("NumBytes", 80, 70),
-               checkBox("CancelData", 81, 80),
-               text("Mnemonic", 82, 140)};
+  s.columns = {rowNumberColumn(74),
+               dataPageColumn(attr::DataPage, 75, 68),
+               textColumn(attr::PGN, 76, 70),
+               textColumn(attr::SourceAddress, 77, 95),
+               checkBoxColumn(attr::TransportProtocol, 78, 115),
+               textColumn(attr::StartByte, 79, 70),
+               textColumn(attr::NumBytes, 80, 70),
+               checkBoxColumn(attr::CancelData, 81, 80),
+               textColumn(attr::Mnemonic, 82, 140)};
   s.keyColumn = rx803::PGN;
   s.captionText = 72;
   s.descriptionText = 73;
@@ -82,21 +51,20 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
   s.rootName = "TransmitJ1939";
   s.writesVersionComment = oneOf(type, {0, 1, 2, 4, 5});
   s.gridRows = 251;
-  ColumnSchema defaults = text("DefaultValues", 819, 150);
-  defaults.optional = true;  // rows written by earlier versions lack it
+  ColumnSchema defaults = optionalColumn(textColumn(attr::DefaultValues, 819, 150));  // newer than the file format
   defaults.hidden = type != 5;
-  s.columns = {rowNumber(95),
-               text("Priority", 96, 55),
-               dataPage(97),
-               text("PGN", 98, 62),
-               text("SourceAddress", 99, 92),
-               text("NumByte", 329, 65),
-               checkBox("Request", 330, 60),
-               checkBox("DataChange", 331, 80),
-               checkBox("OnTimer", 332, 65),
-               text("SendTimer", 333, 75),
+  s.columns = {rowNumberColumn(95),
+               textColumn(attr::Priority, 96, 55),
+               dataPageColumn(attr::DataPage, 97, 68),
+               textColumn(attr::PGN, 98, 62),
+               textColumn(attr::SourceAddress, 99, 92),
+               textColumn(attr::NumByte, 329, 65),
+               checkBoxColumn(attr::Request, 330, 60),
+               checkBoxColumn(attr::DataChange, 331, 80),
+               checkBoxColumn(attr::OnTimer, 332, 65),
+               textColumn(attr::SendTimer, 333, 75),
                defaults,
-               text("Mnemonic", 102, type == 5 ? 110 : 96)};
+               textColumn(attr::Mnemonic, 102, type == 5 ? 110 : 96)};
   s.keyColumn = tx803::PGN;
   s.captionText = 93;
   s.descriptionText = 94;
@@ -117,17 +85,17 @@ std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, c
   using namespace rx803;
   for (int r : tableRows(schema, grid)) {
     if (grid.cell(r, DataPage).empty()) return fail(r, 88);  // any text at all passes
-    if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
-    if (!inRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
     int start = 0, count = 0;
     if (grid.cell(r, TransportProtocol) == "Y") {
       // 0 is a valid start although the message names 1.
-      if (!inRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 91);
+      if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 91);
       count = Text_To_Int(grid.cell(r, NumBytes), -1);
       if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, 92);
     } else {
       // Empty cells stand for the whole 8-byte frame.
-      if (!inRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, 326);
+      if (!cellInRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, 326);
       count = Text_To_Int(grid.cell(r, NumBytes), 8);
       if (count <= 0 || static_cast<long long>(start) + count > 8) return fail(r, 327);
     }
@@ -141,13 +109,13 @@ std::optional<ValidationError> validateTransmitJ1939_803(const TableGrid& grid, 
   auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
   using namespace tx803;
   for (int r : tableRows(schema, grid)) {
-    if (!inRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
+    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
     if (isBlank(grid.cell(r, DataPage))) return fail(r, 109);  // blanks count as empty here
-    if (!inRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
-    if (!inRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
     int numByte = 0;
-    if (!inRange(grid.cell(r, NumByte), -1, 1, 1785, &numByte)) return fail(r, 328);
-    if (toUpperAscii(grid.cell(r, OnTimer)) == "Y" && !inRange(grid.cell(r, SendTimer), -1, 1, 65535))
+    if (!cellInRange(grid.cell(r, NumByte), -1, 1, 1785, &numByte)) return fail(r, 328);
+    if (toUpperAscii(grid.cell(r, OnTimer)) == "Y" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535))
       return fail(r, 113);
     if (type == 5 && !isBlank(grid.cell(r, DefaultValues))) {
       const int check = Check_Default_Values(trimView(grid.cell(r, DefaultValues)), numByte);

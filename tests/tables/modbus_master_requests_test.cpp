@@ -1,4 +1,4 @@
-#include "tables/modbus_req_806.hpp"
+#include "tables/modbus_master_requests.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,37 @@
+#pragma once
+// The attribute names of the project's table files, spelt once for the
+// table schemas, the compiler, the checks and every other reader. Attribute
+// names that differ by product type (e.g. "ID_DEV" for "SourceAddress") are
+// constants of their own; the schema of a type says which one it uses.
+// File names come from projectFileName (shell/projects.hpp).
+namespace tessaro::attr {
+
+// J1939 frame tables.
+inline constexpr const char* DataPage = "DataPage";
+inline constexpr const char* PGN = "PGN";
+inline constexpr const char* SourceAddress = "SourceAddress";
+inline constexpr const char* TransportProtocol = "TransportProtocol";
+inline constexpr const char* StartByte = "StartByte";
+inline constexpr const char* NumBytes = "NumBytes";
+inline constexpr const char* CancelData = "CancelData";
+inline constexpr const char* Mnemonic = "Mnemonic";
+inline constexpr const char* Priority = "Priority";
+inline constexpr const char* NumByte = "NumByte";
+inline constexpr const char* Request = "Request";
+inline constexpr const char* DataChange = "DataChange";
+inline constexpr const char* OnTimer = "OnTimer";
+inline constexpr const char* SendTimer = "SendTimer";
+inline constexpr const char* DefaultValues = "DefaultValues";
+
+// Modbus request tables.
+inline constexpr const char* SlaveID = "SlaveID";
+inline constexpr const char* Type = "Type";
+inline constexpr const char* Address = "Address";
+inline constexpr const char* NPoint = "NPoint";
+inline constexpr const char* PollTime = "PollTime";
+inline constexpr const char* MaxError = "MaxError";
+inline constexpr const char* OnChange = "OnChange";
+inline constexpr const char* OnCMD = "OnCMD";
+inline constexpr const char* Regs_Status_Map = "Regs_Status_Map";
+
+}  // namespace tessaro::attr

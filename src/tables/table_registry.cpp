@@ -1,0 +1,40 @@
+#include "tables/table_registry.hpp"
+
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/modbus_master_requests.hpp"
+
+namespace tessaro {
+
+const std::vector<TableRecord>& tableRegistry() {
+  static const std::vector<TableRecord> records = [] {
+    auto grid = [](const char* window, TableSchema (*schema)(ProductType), ValidateTable validate,
+                   const RequestTableRules& (*requestRules)() = nullptr) {
+      TableRecord r;
+      r.window = window;
+      r.schema = schema;
+      r.validate = validate;
+      r.requestRules = requestRules;
+      return r;
+    };
+    return std::vector<TableRecord>{
+        grid(kReceiveJ1939_803, receiveJ1939_803Schema, validateReceiveJ1939_803),
+        grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
+        grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
+        grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+    };
+  }();
+  return records;
+}
+
+const TableRecord* findTableRecord(const std::string& window) {
+  for (const TableRecord& r : tableRegistry())
+    if (window == r.window) return &r;
+  return nullptr;
+}
+
+std::vector<ProjectFile> filesOf(const TableRecord& record, ProductType type) {
+  if (record.isGrid()) return {record.schema(type).file};
+  return record.files;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,49 @@
+#include "tables/ui/table_windows.hpp"
+
+#include <vector>
+
+#include "tables/ui/map_editing.hpp"
+#include "tables/ui/table_dialog.hpp"
+
+namespace tessaro {
+
+namespace {
+
+// Windows that are not one grid, by window name.
+using FormFactory = TableWindow (*)(const TableRecord&, const TableWindowEnv&);
+struct Form {
+  const char* window;
+  FormFactory create;
+};
+const std::vector<Form>& forms() {
+  static const std::vector<Form> list = {};
+  return list;
+}
+
+}  // namespace
+
+std::unique_ptr<TableDialog> createTableDialog(const std::string& window, const TableWindowEnv& env) {
+  const TableRecord* record = findTableRecord(window);
+  if (!record || !record->isGrid() || !env.texts) return nullptr;
+  TableSchema schema = record->schema(env.type);
+  const ProjectFile file = schema.file;
+  ProjectFilesSource files = env.files;
+  auto dialog = std::make_unique<TableDialog>(
+      std::move(schema), record->validate, *env.texts, env.type, [files, file] { return fileOf(files(), file); },
+      env.parent);
+  if (record->requestRules) attachMapEditing(*dialog, record->requestRules(), files);
+  return dialog;
+}
+
+TableWindow createTableWindow(const TableRecord& record, const TableWindowEnv& env) {
+  if (record.isGrid()) {
+    TableDialog* d = createTableDialog(record.window, env).release();
+    if (!d) return {};
+    return {d, [d] { return d->showModal(); }, [d] { d->Set_Lang(); }};
+  }
+  for (const Form& f : forms())
+    if (std::string(f.window) == record.window) return f.create(record, env);
+  return {};
+}
+
+}  // namespace tessaro
