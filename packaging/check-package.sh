@@ -73,7 +73,7 @@ else
   chmod -R a-w "$work/root"
   prefix="$work/root/usr"
 fi
-programs="$prefix/lib/tessaro"
+programs="$prefix/libexec/tessaro"
 
 # Builds a copy of the installed example Pump with the tessaro-cli link under
 # <prefix>/bin, and checks where update-command finds the updater and MASTER.
@@ -88,7 +88,7 @@ build_example() {
   out=$(as_user "$prefix/bin/tessaro-cli" update-command --route can --port /dev/ttyUSB0 --bitrate-index 9 \
     --options FW,FR,PW,PR "$project")
   echo "$out"
-  grep -qxF "Program: $prefix/lib/tessaro/CAN_40806_Update" <<<"$out" || fail "updater not in the program folder"
+  grep -qxF "Program: $prefix/libexec/tessaro/CAN_40806_Update" <<<"$out" || fail "updater not in the program folder"
   grep -qF "$data/MASTER/" <<<"$out" || fail "firmware not in $data/MASTER"
 }
 
@@ -137,6 +137,6 @@ say "tessaro-cli build (portable archive)"
 as_user mkdir "$home/portable"
 as_user tar -xzf "$tgz" -C "$home/portable"
 top="$home/portable/$(basename "$tgz" .tar.gz)"
-build_example "$top" "$home/Pump portable" "$top/lib/tessaro"
+build_example "$top" "$home/Pump portable" "$top/libexec/tessaro"
 
 say "OK"
