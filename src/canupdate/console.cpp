@@ -13,7 +13,7 @@ const char* consoleUsage() {
   return "usage: CAN_40806_Update --console <port> <can index 0..11> FW|NO FR|NO PW|NO PR|NO "
          "<firmware file> <bank folder>\n"
          "exit codes: 0 every requested step OK, 1 bad command line, 2 port, 3 device not found,\n"
-         "            4 missing file, 5 write, 6 read-back compare\n";
+         "            4 missing file, 5 write, 6 read-back compare, 7 file larger than its memory section\n";
 }
 
 namespace {

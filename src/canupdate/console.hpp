@@ -13,7 +13,8 @@
 namespace tessaro::canupdate {
 
 // Exit codes: the FailStage values (0 every requested step OK, 1 bad command
-// line, 2 port, 3 device not found, 4 missing file, 5 write, 6 read-back compare).
+// line, 2 port, 3 device not found, 4 missing file, 5 write, 6 read-back compare,
+// 7 a file larger than its memory section, refused before the port is opened).
 int exitCodeOf(FailStage s);
 
 const char* consoleUsage();

@@ -122,9 +122,24 @@ int TUSB_CAN::write_mem_prg(int section, const std::filesystem::path& filename,
   std::lock_guard lk(mutex_);
   if (!begin(kWriteFromFile)) return -1;
   auto address = sectionAddress(section);
+  if (!address) return -2;
+  // A file that would run into the next section is refused before it is read.
+  std::error_code ec;
+  if (auto tooLarge = sectionOverflow(section, std::filesystem::file_size(filename, ec)); !ec && tooLarge) {
+    lastError_ = displayPath(filename) + " is " + *tooLarge;
+    return -2;
+  }
   auto bytes = readFileBytes(filename);
-  if (!address || !bytes) return -2;
+  if (!bytes) {
+    lastError_ = "Cannot read the file " + displayPath(filename);
+    return -2;
+  }
+  if (auto tooLarge = sectionOverflow(section, bytes->size())) {
+    lastError_ = displayPath(filename) + " is " + *tooLarge;
+    return -2;
+  }
   filename_ = filename;
+  sectionEnd_ = *sectionEnd(section);
   fileData_.assign(bytes->begin(), bytes->end());
   Dim = static_cast<std::uint32_t>(fileData_.size());
   CRC_FW_ = 0;
@@ -147,6 +162,7 @@ int TUSB_CAN::read_mem_prg(int section, const std::filesystem::path& filename,
   // whether that will be possible.
   if (!address || !writeFileAtomic(filename, std::string_view{})) return -2;
   filename_ = filename;
+  sectionEnd_ = *sectionEnd(section);
   fileData_.clear();
   fileData_.reserve(Dim + kBlockSize);
   indice_memoria_start_ = *address;
@@ -243,7 +259,7 @@ void TUSB_CAN::passReadToFile() {
   fileData_.insert(fileData_.end(), data->begin(), data->end());
   ++nciclo_;
   indice_memoria_ += kBlockSize;
-  if (indice_memoria_ > indice_memoria_end_) {
+  if (indice_memoria_ > indice_memoria_end_ || indice_memoria_ >= sectionEnd_) {
     IoResult written = writeFileAtomic(filename_, fileData_);
     finish(written ? Outcome::Ok : Outcome::Failed, written.message);
   }
@@ -270,7 +286,9 @@ void TUSB_CAN::passWriteFromFile() {
   blockSucceeded();
   ++nciclo_;
   indice_memoria_ += kBlockSize;
-  if (indice_memoria_ > indice_memoria_end_) finish(Outcome::Ok);
+  // The block of zeros after a file that ends on a block boundary is only
+  // sent while it lies inside the file's section.
+  if (indice_memoria_ > indice_memoria_end_ || indice_memoria_ >= sectionEnd_) finish(Outcome::Ok);
 }
 
 void TUSB_CAN::singleCommandFailed() {

@@ -226,6 +226,30 @@ TEST(Transfer, FilesThatCannotBeUsedDoNotStart) {
   EXPECT_EQ(rig.model.blockCommands(), 0);
 }
 
+// The worker itself refuses a file larger than its section (the manual
+// window writes through it without the sequence's check), and a file that
+// fills its section exactly is written without the block of zeros that
+// would follow it into the next section.
+TEST(Transfer, FilesStayInsideTheirSection) {
+  Rig rig;
+  rig.boot();
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("big.sim", pattern(0x48001))), TransferResult::NotStarted);
+  EXPECT_NE(rig.ops.lastError().find("big.sim is 294913 bytes; the firmware section"), std::string::npos)
+      << rig.ops.lastError();
+  EXPECT_EQ(rig.model.blockCommands(), 0);
+
+  const auto bank1 = rig.model.memoryAt(kBank1Address, 64);
+  const auto bank2 = pattern(0x18000, 3);
+  ASSERT_EQ(rig.ops.writeFile(2, rig.file("bank2.bin", bank2)), TransferResult::Ok);
+  EXPECT_EQ(rig.model.blockCommands(), 0x18000 / 64);
+  EXPECT_EQ(rig.model.memoryAt(kBank2Address, bank2.size()), bank2);
+  EXPECT_EQ(rig.model.memoryAt(kBank1Address, 64), bank1) << "the block of zeros went into bank 1";
+  EXPECT_EQ(progressPercent(rig.ops.progress()), 100);
+  const auto back = rig.dir.path() / "bank2.b79";
+  ASSERT_EQ(rig.ops.readFile(2, back, static_cast<std::uint32_t>(bank2.size())), TransferResult::Ok);
+  EXPECT_EQ(*readFileBytes(back), std::string(bank2.begin(), bank2.end()));
+}
+
 TEST(Transfer, NoPortNoTransfer) {
   Rig rig;
   EXPECT_FALSE(rig.ops.connect("missing"));
