@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace tessaro {
@@ -21,15 +22,27 @@ struct IoResult {
 IoResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 IoResult writeFileAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
-// Several files that belong together (the bank files of one build): every
-// file is written to its temporary first, and the old files are replaced only
-// when all temporaries were written. A target that is not a plain file is
-// refused before anything is renamed.
+// Several files that belong together (the bank files of one build) are
+// replaced all or nothing: every target is checked to be replaceable and
+// every file written to its temporary before the first rename, the old files
+// are kept aside until all renames are done, and a rename that fails puts
+// the files already replaced back as they were.
 struct FileContent {
   std::filesystem::path path;
   std::string_view bytes;
 };
 IoResult writeFilesAtomic(const std::vector<FileContent>& files);
+
+// Why `path` could not be replaced by a rename (a folder or other non-file
+// stands there, a sticky folder protects another user's file, the file is
+// immutable or append-only); nullopt when it can, or does not exist yet.
+std::optional<std::string> notReplaceable(const std::filesystem::path& path);
+
+// The rename step of writeFilesAtomic, for tests that need a rename to fail
+// where the file system would not let them make it fail.
+using RenameFunction = void (*)(const std::filesystem::path& from, const std::filesystem::path& to,
+                                std::error_code& ec);
+IoResult writeFilesAtomic(const std::vector<FileContent>& files, RenameFunction rename);
 
 // Whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
