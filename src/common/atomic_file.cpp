@@ -215,3 +215,58 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
 }
 
 }  // namespace tessaro
+
+namespace tessaro {
+
+ExistingFile readExistingFile(const fs::path& path) {
+  ExistingFile f;
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    f.status = ExistingFile::Status::Unreadable;
+    f.error = ec.message();
+    return f;
+  }
+  if (!fs::exists(link)) return f;
+  f.status = ExistingFile::Status::Unreadable;
+  const fs::file_status target = fs::status(path, ec);
+  if (fs::is_symlink(link) && (ec || !fs::exists(target))) {
+    std::error_code ignore;
+    const fs::path to = fs::read_symlink(path, ignore);
+    f.error = ec && ec != std::errc::no_such_file_or_directory
+                  ? "it is a symbolic link that cannot be followed (" + ec.message() + ")"
+                  : "it is a symbolic link to " + displayPath(to) + ", which does not exist";
+    return f;
+  }
+  if (ec) {
+    f.error = ec.message();
+    return f;
+  }
+  if (fs::is_directory(target)) {
+    f.error = "it is a folder";
+    return f;
+  }
+  if (!fs::is_regular_file(target)) {
+    f.error = "it is not a regular file";
+    return f;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    f.error = std::strerror(errno);
+    return f;
+  }
+  try {
+    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {
+    f.error = e.what();
+    return f;
+  }
+  if (in.bad()) {
+    f.error = "a read error occurred";
+    return f;
+  }
+  f.status = ExistingFile::Status::Ok;
+  return f;
+}
+
+}  // namespace tessaro

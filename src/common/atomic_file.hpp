@@ -47,6 +47,18 @@ IoResult writeFilesAtomic(const std::vector<FileContent>& files, RenameFunction 
 // Whole file as bytes; nullopt when it cannot be opened or read.
 std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 
+// A project file read for its content: only a name under which nothing
+// exists is Missing. Anything that exists but cannot be read as a file (a
+// folder, a link that leads nowhere or in a loop, no permission, a device)
+// is Unreadable, with the reason.
+struct ExistingFile {
+  enum class Status { Missing, Ok, Unreadable };
+  Status status = Status::Missing;
+  std::string bytes;  // when Ok
+  std::string error;  // when Unreadable: why, without the file's name
+};
+ExistingFile readExistingFile(const std::filesystem::path& path);
+
 // UTF-8 text of a path, for messages.
 std::string displayPath(const std::filesystem::path& path);
 

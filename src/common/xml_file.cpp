@@ -27,16 +27,15 @@ XmlFile fromResult(XmlFile f, const pugi::xml_parse_result& r) {
 }  // namespace
 
 XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts) {
+  ExistingFile e = readExistingFile(path);
   XmlFile f;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return f;
-  auto bytes = readFileBytes(path);
-  if (!bytes) {
-    f.status = XmlFile::Status::Malformed;
-    f.error = "cannot read the file";
+  if (e.status == ExistingFile::Status::Missing) return f;
+  if (e.status == ExistingFile::Status::Unreadable) {
+    f.status = XmlFile::Status::Unreadable;
+    f.error = e.error;
     return f;
   }
-  auto r = f.doc->load_buffer(bytes->data(), bytes->size(), parseFlags(texts), pugi::encoding_auto);
+  auto r = f.doc->load_buffer(e.bytes.data(), e.bytes.size(), parseFlags(texts), pugi::encoding_auto);
   return fromResult(std::move(f), r);
 }
 

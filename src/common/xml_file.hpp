@@ -15,9 +15,11 @@
 namespace tessaro {
 
 struct XmlFile {
-  enum class Status { Missing, Ok, Malformed };
+  enum class Status { Missing, Ok, Malformed, Unreadable };
   Status status = Status::Missing;
-  std::string error;  // parser's reason with the byte offset, for Malformed
+  // Malformed: the parser's reason with the byte offset; Unreadable: why the
+  // file cannot be read (a folder, a link that leads nowhere ...).
+  std::string error;
   std::unique_ptr<pugi::xml_document> doc = std::make_unique<pugi::xml_document>();
 
   bool ok() const { return status == Status::Ok; }
@@ -31,6 +33,7 @@ struct XmlFile {
 // (the writer puts line breaks and blanks out as they are).
 enum class XmlTexts { Normalised, Exact };
 
+// Only a name under which nothing exists is Missing.
 XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts = XmlTexts::Normalised);
 XmlFile parseXml(const std::string& text, XmlTexts texts = XmlTexts::Normalised);
 

@@ -56,7 +56,7 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
   J1939FrameList list;
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return list;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     list.error = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return list;
   }

@@ -43,7 +43,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
   TableLoadResult result;
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return result;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     result.ok = false;
     result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return result;

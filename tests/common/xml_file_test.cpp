@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -38,6 +40,40 @@ TEST(XmlFile, MissingAndMalformedFilesAreTold) {
   XmlFile bad = loadXmlFile(dir.path() / "bad.xml");
   EXPECT_EQ(bad.status, XmlFile::Status::Malformed);
   EXPECT_NE(bad.error.find("offset"), std::string::npos);
+}
+
+// Only a name under which nothing exists is a missing file; whatever exists
+// there and cannot be read as a file says why.
+TEST(XmlFile, WhatExistsButCannotBeReadIsNotMissing) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "folder.xml");
+  fs::create_symlink(dir.path() / "gone.xml", dir.path() / "dangling.xml");
+  fs::create_symlink(dir.path() / "loop.xml", dir.path() / "loop.xml");
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"folder.xml", "it is a folder"},
+      {"dangling.xml", "it is a symbolic link to "},
+      {"loop.xml", "cannot be followed"},
+  };
+  for (const Case& c : cases) {
+    XmlFile f = loadXmlFile(dir.path() / c.name);
+    EXPECT_EQ(f.status, XmlFile::Status::Unreadable) << c.name;
+    EXPECT_NE(f.error.find(c.reason), std::string::npos) << c.name << ": " << f.error;
+  }
+  EXPECT_NE(loadXmlFile(dir.path() / "dangling.xml").error.find("gone.xml, which does not exist"), std::string::npos);
+  if (::geteuid() != 0) {  // root reads files without read permission
+    std::ofstream(dir.path() / "locked.xml") << "<r/>";
+    fs::permissions(dir.path() / "locked.xml", fs::perms::none);
+    XmlFile f = loadXmlFile(dir.path() / "locked.xml");
+    EXPECT_EQ(f.status, XmlFile::Status::Unreadable);
+    EXPECT_NE(f.error.find("ermission"), std::string::npos) << f.error;
+  }
+  // A link to a file is read through.
+  std::ofstream(dir.path() / "real.xml") << "<r/>";
+  fs::create_symlink(dir.path() / "real.xml", dir.path() / "link.xml");
+  EXPECT_TRUE(loadXmlFile(dir.path() / "link.xml").ok());
 }
 
 TEST(XmlFile, SavesRootThenVersionCommentRawWithoutDeclaration) {
