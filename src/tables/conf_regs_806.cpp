@@ -60,6 +60,9 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
     list.error = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return list;
   }
+  if (!xml.notWellFormed.empty())
+    list.error = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+                 "); the frames listed are what could be read of it.";
   // Offsets of absurd counts stay within int instead of wrapping around.
   long long offset = 0;
   auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
