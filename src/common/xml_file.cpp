@@ -274,7 +274,13 @@ IoResult saveXmlFile(const std::filesystem::path& path, const pugi::xml_document
 std::optional<std::string> childText(pugi::xml_node parent, const char* name) {
   pugi::xml_node n = parent.child(name);
   if (!n) return std::nullopt;
-  return std::string(n.text().get());
+  // The value is every piece of text of the element joined: a comment or a
+  // processing instruction between the pieces is not part of it, and must
+  // not cut it either.
+  std::string text;
+  for (pugi::xml_node c : n.children())
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+  return text;
 }
 
 }  // namespace tessaro

@@ -65,7 +65,8 @@ pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
 std::string serializeXml(const pugi::xml_document& doc);
 IoResult saveXmlFile(const std::filesystem::path& path, const pugi::xml_document& doc);
 
-// Text of the child element `name` of `parent`; nullopt when it is missing.
+// Text of the child element `name` of `parent`: all its text pieces joined,
+// comments and processing instructions skipped; nullopt when it is missing.
 std::optional<std::string> childText(pugi::xml_node parent, const char* name);
 
 }  // namespace tessaro

@@ -156,4 +156,15 @@ TEST(XmlFile, ChildTextTellsMissingFromEmpty) {
   EXPECT_FALSE(childText(f.root(), "c").has_value());
 }
 
+// An element's value is all of its text: a comment or processing instruction
+// between the pieces is skipped, never the end of the value.
+TEST(XmlFile, ChildTextJoinsEveryPieceOfText) {
+  for (XmlTexts texts : {XmlTexts::Normalised, XmlTexts::Exact}) {
+    XmlFile f = parseXml("<r><a>3<!--c-->0</a><b>1<?pi x?>2<![CDATA[3]]>4</b><c><!--only--></c></r>", texts);
+    EXPECT_EQ(childText(f.root(), "a"), "30");
+    EXPECT_EQ(childText(f.root(), "b"), "1234");
+    EXPECT_EQ(childText(f.root(), "c"), "");
+  }
+}
+
 }  // namespace
