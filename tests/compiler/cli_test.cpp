@@ -191,6 +191,58 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
                                   " does not begin with its table element")) << r.out;
 }
 
+// `check` and `build` read a project through one reader: a file that stops
+// the one stops the other, and both name the file and why.
+TEST(TessaroCli, CheckAndBuildGiveOneVerdict) {
+  struct Case {
+    const char* name;
+    const char* file;
+    void (*damage)(PumpCopy&);
+    const char* says;
+  } cases[] = {
+      {"two root elements", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><ReceiveJ1939/>"); },
+       "more than one root element"},
+      {"a folder as the table", "J1939_Transmit.xml",
+       [](PumpCopy& p) {
+         fs::remove(p.dir / "J1939_Transmit.xml");
+         fs::create_directory(p.dir / "J1939_Transmit.xml");
+       },
+       "it is a folder"},
+      {"a link that leads nowhere", "Modbus_Read_Req.xml",
+       [](PumpCopy& p) {
+         fs::remove(p.dir / "Modbus_Read_Req.xml");
+         fs::create_symlink(p.dir / "elsewhere.xml", p.dir / "Modbus_Read_Req.xml");
+       },
+       "it is a symbolic link to "},
+      {"< in an attribute value", "Modbus_Write_Req.xml",
+       [](PumpCopy& p) { p.edit("Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"2<3\""); },
+       "line 1: \"<\" inside an attribute value"},
+      {"an undefined entity", "ParGen.xml",
+       [](PumpCopy& p) { p.edit("ParGen.xml", "<J1939_TIMEOUT>3<", "<J1939_TIMEOUT>&three;<"); },
+       "line 1: the entity &three; is not defined"},
+      {"-- in a comment", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><!-- a -- b -->"); },
+       "\"--\" inside a comment"},
+  };
+  for (const Case& c : cases) {
+    PumpCopy p;
+    c.damage(p);
+    const CliRun check = cli({"check", p.dir.string()});
+    const CliRun build = cli({"build", p.dir.string()});
+    EXPECT_EQ(check.code, 1) << c.name << "\n" << check.out;
+    EXPECT_EQ(build.code, 1) << c.name << "\n" << build.out;
+    for (const CliRun* r : {&check, &build}) {
+      EXPECT_TRUE(contains(r->out, c.file)) << c.name << "\n" << r->out;
+      EXPECT_TRUE(contains(r->out, c.says)) << c.name << "\n" << r->out;
+    }
+    EXPECT_FALSE(fs::exists(p.dir / "bin" / "bank1.bin")) << c.name;
+  }
+  PumpCopy sound;
+  EXPECT_EQ(cli({"check", sound.dir.string()}).code, 0);
+  EXPECT_EQ(cli({"build", sound.dir.string()}).code, 0);
+}
+
 TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {
   PumpCopy p;
   CliRun r = cli({"--type", "0", "check", p.dir.string()});
