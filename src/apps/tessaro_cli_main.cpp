@@ -62,7 +62,8 @@ const char* const kDumpHelp =
     "Decodes bank files: every parameter word by name, every frame, request and map\n"
     "entry, with the checksum, sizes and table addresses verified. bank2.bin is laid\n"
     "out with the counts of bank1.bin; when only bank2.bin is named, bank1.bin is\n"
-    "taken from the same folder. Exit code 1 when a bank is inconsistent.\n"
+    "taken from the same folder. Exit code 1 when a bank is inconsistent. An input\n"
+    "larger than any bank file of the type (100000 bytes) is refused unread.\n"
     "  --json   machine-readable output\n";
 
 const char* const kUpdateCommandHelp =
@@ -195,17 +196,25 @@ int runDump(const Args& a) {
     return kFailed;
   }
   std::optional<modbus_master::DumpInput> bank1, bank2;
-  auto load = [](const fs::path& p) -> std::optional<modbus_master::DumpInput> {
-    auto bytes = readFileBytes(p);
-    std::error_code ec;
-    if (!bytes || !fs::is_regular_file(p, ec)) return std::nullopt;
-    return modbus_master::DumpInput{displayPath(p), {bytes->begin(), bytes->end()}};
+  // No bank file of the type is larger than the compiler's bank2 buffer; a
+  // larger input (a device, a pipe, a huge file) is refused before it is read.
+  std::string whyNot;
+  auto load = [&whyNot](const fs::path& p) -> std::optional<modbus_master::DumpInput> {
+    ExistingFile f = readExistingFile(p, modbus_master::kBank2BufferSize);
+    if (f.status != ExistingFile::Status::Ok) {
+      whyNot = f.status == ExistingFile::Status::Missing ? "it does not exist" : f.error;
+      return std::nullopt;
+    }
+    return modbus_master::DumpInput{displayPath(p), {f.bytes.begin(), f.bytes.end()}};
   };
   fs::path bank2Path;
   for (const std::string& name : a.operands) {
     auto in = load(name);
     if (!in) {
-      std::cerr << "Cannot read the file " << name << "\n";
+      std::cerr << "Cannot read the file " << name << ": " << whyNot;
+      if (whyNot.find("more than") != std::string::npos)
+        std::cerr << " (the largest bank file of product type " << a.productType << ")";
+      std::cerr << "\n";
       return kFailed;
     }
     // The role of a file: its name, or else its size (bank1.bin is always 4096 bytes).

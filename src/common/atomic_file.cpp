@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <system_error>
 
@@ -219,6 +220,10 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
 namespace tessaro {
 
 ExistingFile readExistingFile(const fs::path& path) {
+  return readExistingFile(path, std::numeric_limits<std::uintmax_t>::max());
+}
+
+ExistingFile readExistingFile(const fs::path& path, std::uintmax_t maxBytes) {
   ExistingFile f;
   std::error_code ec;
   const fs::file_status link = fs::symlink_status(path, ec);
@@ -250,13 +255,24 @@ ExistingFile readExistingFile(const fs::path& path) {
     f.error = "it is not a regular file";
     return f;
   }
+  auto tooLarge = [&](std::uintmax_t size) {
+    f.error = "it is " + std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+    return f;
+  };
+  if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > maxBytes) return tooLarge(size);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     f.error = std::strerror(errno);
     return f;
   }
   try {
-    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // At most one byte more than allowed, for a file that grows meanwhile.
+    char buf[65536];
+    while (in) {
+      in.read(buf, sizeof buf);
+      f.bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+      if (f.bytes.size() > maxBytes) return tooLarge(f.bytes.size());
+    }
   } catch (const std::exception& e) {
     f.error = e.what();
     return f;

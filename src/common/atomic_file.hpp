@@ -58,6 +58,9 @@ struct ExistingFile {
   std::string error;  // when Unreadable: why, without the file's name
 };
 ExistingFile readExistingFile(const std::filesystem::path& path);
+// The same for an input of bounded size: one larger than `maxBytes` is
+// Unreadable before any of it is read.
+ExistingFile readExistingFile(const std::filesystem::path& path, std::uintmax_t maxBytes);
 
 // UTF-8 text of a path, for messages.
 std::string displayPath(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "../common/temp_dir.hpp"
@@ -108,6 +109,32 @@ TEST(TessaroCli, DumpDecodesAndVerifies) {
   EXPECT_TRUE(contains(corrupt.out, "MISMATCH")) << corrupt.out;
 
   EXPECT_EQ(cli({"dump", (p.dir / "missing.bin").string()}).code, 1);
+}
+
+// dump reads no input larger than the largest bank file of the type (the
+// compiler's 100000-byte bank2 buffer): a device such as /dev/zero, a pipe or
+// a huge file is refused before any of it is read.
+TEST(TessaroCli, DumpRefusesInputLargerThanAnyBankBeforeReadingIt) {
+  TempDir tmp;
+  const fs::path big = tmp.path() / "bank2.bin";
+  std::ofstream(big, std::ios::binary) << std::string(200 * 1024, '\0');
+  const fs::path fifo = tmp.path() / "pipe.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: it is not a regular file"},
+      {fifo.string(), "pipe.bin: it is not a regular file"},
+      {big.string(), "it is 204800 bytes, more than 100000 (the largest bank file of product type 5)"},
+      {(tmp.path() / "none.bin").string(), "none.bin: it does not exist"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = cli({"dump", c.file});
+    EXPECT_EQ(r.code, 1) << c.file << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "Cannot read the file " )) << r.out;
+    EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+  }
 }
 
 // A copy of the example project, with the table files only.
