@@ -133,4 +133,17 @@ std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFold
   return startOf(UpdateDialog::BootEthernet, updateRoute(type, 0, 0), f, "");
 }
 
+std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port) {
+  auto quoteIn = [](const std::string& what, const std::string& text) -> std::optional<std::string> {
+    if (text.find('"') == std::string::npos) return std::nullopt;
+    return what + " " + text + " contains a double quote, which the updater's command line cannot carry";
+  };
+  if (auto p = quoteIn("The port", port)) return p;
+  if (port.find_first_of(" \t") != std::string::npos)
+    return "The port " + port + " contains a blank, which would split it into two arguments of the updater";
+  if (auto p = quoteIn("The project folder", f.projectPath)) return p;
+  if (auto p = quoteIn("The firmware folder", f.masterFile(""))) return p;
+  return std::nullopt;
+}
+
 }  // namespace tessaro

@@ -97,6 +97,12 @@ std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& 
 // `TFBoot`, Ethernet form: NetLoader for type 10.
 std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFolders& f);
 
+// Why a command line built from these would not reach the updater as meant:
+// the updater splits it at blanks and groups by double quotes, so a double
+// quote in the port or in a quoted folder, or a blank in the unquoted port,
+// changes its arguments. nullopt when the line is sound.
+std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port);
+
 // The bit rates of the CAN dialog's list; index 0 is "Search Baudrate".
 inline constexpr int kCanBitRateCount = 12;
 
