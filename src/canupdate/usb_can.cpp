@@ -158,9 +158,17 @@ int TUSB_CAN::read_mem_prg(int section, const std::filesystem::path& filename,
   std::lock_guard lk(mutex_);
   if (!begin(kReadToFile)) return -1;
   auto address = sectionAddress(section);
-  // The file is written whole at the end; creating it now tells early
-  // whether that will be possible.
-  if (!address || !writeFileAtomic(filename, std::string_view{})) return -2;
+  if (!address) return -2;
+  // The file is written whole at the end. Creating it now tells early
+  // whether that will be possible; it is removed again at once, so that a
+  // read that never ends (the program stopped, the device gone) leaves no
+  // file behind.
+  if (IoResult probe = writeFileAtomic(filename, std::string_view{}); !probe) {
+    lastError_ = "The read-back file cannot be created (" + probe.message + ")";
+    return -2;
+  }
+  std::error_code ignore;
+  std::filesystem::remove(filename, ignore);
   filename_ = filename;
   sectionEnd_ = *sectionEnd(section);
   fileData_.clear();

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <numeric>
+#include <thread>
 
 #include "../common/temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
@@ -224,6 +225,29 @@ TEST(Transfer, FilesThatCannotBeUsedDoNotStart) {
   EXPECT_EQ(rig.ops.writeFile(0, rig.dir.path() / "missing.sim"), TransferResult::NotStarted);
   EXPECT_EQ(rig.ops.readFile(0, rig.dir.path() / "no" / "such" / "x.b79", 64), TransferResult::NotStarted);
   EXPECT_EQ(rig.model.blockCommands(), 0);
+}
+
+// The read-back file exists only once its read is complete: a read that
+// never completes (here the device falls silent; in the field the program
+// may be stopped at any moment) leaves no file behind, even from the worker
+// alone, whose caller may never get to remove it.
+TEST(Transfer, ReadBackFileExistsOnlyOnceTheReadIsComplete) {
+  Faults silent;
+  silent.silentAfter = 0;
+  GatewayModel model(250000, silent);
+  VirtualClock clock;
+  TempDir dir;
+  TUSB_CAN worker("sim", gatewaysim::modelTransportFactory(model), clock);
+  worker.Start();
+  while (worker.res_connessione() < 0) std::this_thread::yield();
+  ASSERT_EQ(worker.res_connessione(), 1);
+  const auto back = dir.path() / "USB2024121212000.b79";
+  ASSERT_EQ(worker.read_mem_prg(0, back, 640), 1);
+  EXPECT_FALSE(std::filesystem::exists(back)) << "created before any byte was read";
+  while (worker.stato() != kIdle) std::this_thread::yield();
+  EXPECT_EQ(worker.lastOutcome(), Outcome::Failed);
+  EXPECT_FALSE(std::filesystem::exists(back));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
 }
 
 // The worker itself refuses a file larger than its section (the manual
