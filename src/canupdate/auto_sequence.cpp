@@ -73,6 +73,7 @@ std::string_view failStageText(FailStage s) {
     case FailStage::Write: return "write failed";
     case FailStage::ReadBack: return "read-back differs from the file";
     case FailStage::FileTooLarge: return "a file is larger than its memory section; nothing was sent";
+    case FailStage::ReadFailed: return "read-back failed";
   }
   return "";
 }
@@ -202,7 +203,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::FwVerify:
       status_.firm = resultValue(r);
-      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
       return afterFirmware();
     case Step::FwDoneWait:
       if (status_.firm != 0 && status_.firm != 2) return wait(Step::FwErrorWait, 500);
@@ -245,7 +246,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     case Step::B1Verify:
       if (!ok) {
         status_.proj = resultValue(r);
-        fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+        fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
         return endBanks();
       }
       return wait(Step::B2PreWait, 100);
@@ -277,7 +278,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::B2Verify:
       status_.proj = resultValue(r);
-      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
       return endBanks();
     case Step::Done:
       return finished();

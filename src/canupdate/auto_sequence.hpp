@@ -30,8 +30,9 @@ StatusLook firmLook(int value);
 StatusLook projLook(int value);
 
 // Where a sequence failed first; each has its own exit code in the console.
+// ReadFailed (the read-back transfer itself failed) shares the exit code of Write.
 enum class FailStage { None = 0, CommandLine = 1, Port = 2, DeviceNotFound = 3, MissingFile = 4,
-                       Write = 5, ReadBack = 6, FileTooLarge = 7 };
+                       Write = 5, ReadBack = 6, FileTooLarge = 7, ReadFailed = 8 };
 std::string_view failStageText(FailStage s);
 
 struct AutoAction {

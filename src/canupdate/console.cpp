@@ -9,14 +9,14 @@
 
 namespace tessaro::canupdate {
 
-int exitCodeOf(FailStage s) { return static_cast<int>(s); }
+int exitCodeOf(FailStage s) { return s == FailStage::ReadFailed ? 5 : static_cast<int>(s); }
 
 const char* consoleUsage() {
   return "usage: CAN_40806_Update --console <port> <can index 0..11> FW|NO FR|NO PW|NO PR|NO "
          "<firmware file> <bank folder>\n"
          "exit codes: 0 every requested step OK, 1 bad command line, 2 port, 3 device not found,\n"
-         "            4 missing file, 5 write, 6 read-back compare, 7 file larger than its memory section,\n"
-         "            128 + N stopped by signal N\n";
+         "            4 missing file, 5 write or read-back transfer, 6 read-back compare,\n"
+         "            7 file larger than its memory section, 128 + N stopped by signal N\n";
 }
 
 namespace {
@@ -71,8 +71,13 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   const AutoStatus& s = seq.status();
   out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
       << " | PROJECT : " << projLook(s.proj).text << '\n';
-  out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader")
-      << '\n';
+  // Only a device that entered its boot loader was left anywhere.
+  if (s.init == 1)
+    out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader") << '\n';
+  else if (seq.failure() == FailStage::DeviceNotFound)
+    out << "Device not found: nothing was written to it\n";
+  else
+    out << "Device not contacted: nothing was sent to it\n";
   if (const int signal = stop ? stop->load() : 0; signal != 0) {
     out << "Result: stopped by signal " << signal << " before the end, exit code " << 128 + signal << '\n';
     out.flush();

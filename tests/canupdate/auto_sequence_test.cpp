@@ -107,7 +107,10 @@ TEST(AutoSequenceMachine, Outcomes) {
        {1, 5, 0}, FailStage::Write, true},
       {"firmware read-back failed", args("FW", "FR", "NO", "NO"),
        [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::Failed; return {}; },
-       {1, 5, 0}, FailStage::Write, true},
+       {1, 5, 0}, FailStage::ReadFailed, true},
+      {"bank read-back could not start", args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::NotStarted; return {}; },
+       {1, 0, 5}, FailStage::ReadFailed, false},
       {"bank 1 differs: bank 2 not written, stays in boot", args("NO", "NO", "PW", "PR"),
        [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify && x.section == 1) return R::Differ; return {}; },
        {1, 0, 6}, FailStage::ReadBack, false},
@@ -237,6 +240,38 @@ TEST(ConsoleWithModel, ExitCodes) {
     EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.out << r.err;
     if (c.summary) EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.name << "\n" << r.out;
     else EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.name;
+  }
+}
+
+// The console says what happened: a device that was never reached was not
+// "left" anywhere, and a read-back that failed is not a failed write.
+TEST(ConsoleWithModel, MessagesSayWhatHappened) {
+  {
+    ModelRig rig;
+    ConsoleRun r = rig.run({"missing", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("Device not contacted: nothing was sent to it\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("boot loader"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Result: the port cannot be opened (The port missing cannot be opened)"),
+              std::string::npos) << r.out;
+  }
+  {
+    ModelRig rig;
+    ConsoleRun r = rig.run({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.out.find("Device not found: nothing was written to it\n"), std::string::npos) << r.out;
+  }
+  {
+    // The 16 firmware blocks and the check record are answered, then the
+    // device falls silent: the read-back fails, the write did not.
+    gatewaysim::Faults silent;
+    silent.silentAfter = 17;
+    ModelRig rig(250000, silent);
+    ConsoleRun r = rig.run({"sim", "8", "FW", "FR", "NO", "NO", "fw.sim", "bin"});
+    EXPECT_EQ(r.code, 5) << r.out;
+    EXPECT_NE(r.out.find("Result: read-back failed (No valid reply for the block at 0x008000 after 10 attempts)"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("write failed"), std::string::npos) << r.out;
   }
 }
 

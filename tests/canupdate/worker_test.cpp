@@ -250,6 +250,20 @@ TEST(Transfer, ReadBackFileExistsOnlyOnceTheReadIsComplete) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
 }
 
+// A read-back or a file to write that cannot be used is reported with the
+// file and the reason, not only as "not started".
+TEST(Transfer, FilesThatCannotBeUsedSayWhy) {
+  Rig rig;
+  rig.boot();
+  EXPECT_EQ(rig.ops.readFile(0, rig.dir.path() / "no" / "x.b79", 64), TransferResult::NotStarted);
+  EXPECT_NE(rig.ops.lastError().find("read-back file cannot be created"), std::string::npos) << rig.ops.lastError();
+  EXPECT_NE(rig.ops.lastError().find("x.b79"), std::string::npos) << rig.ops.lastError();
+  EXPECT_NE(rig.ops.lastError().find("No such file or directory"), std::string::npos) << rig.ops.lastError();
+  EXPECT_EQ(rig.ops.writeFile(0, rig.dir.path() / "missing.sim"), TransferResult::NotStarted);
+  EXPECT_NE(rig.ops.lastError().find("Cannot read the file"), std::string::npos) << rig.ops.lastError();
+  EXPECT_NE(rig.ops.lastError().find("missing.sim"), std::string::npos) << rig.ops.lastError();
+}
+
 // The worker itself refuses a file larger than its section (the manual
 // window writes through it without the sequence's check), and a file that
 // fills its section exactly is written without the block of zeros that
