@@ -82,6 +82,11 @@ bool TUSB_CAN::begin(int) {
   blockSucceeded();
   nciclo_ = 0;
   lastError_.clear();
+  // The addresses of the last operation must not show as the progress of
+  // one that does not start.
+  indice_memoria_start_ = 0;
+  indice_memoria_end_ = 0;
+  indice_memoria_ = 0;
   return true;
 }
 
