@@ -31,6 +31,7 @@ class UpdateDialogs : public ::testing::Test {
     bootOptionsMemory() = {};
     std::filesystem::create_directories(dir.path() / "MASTER");
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Pump" / "bin");
+    test::writeUpdaterFiles(dir.path(), dir.path() / "MASTER");
   }
   void TearDown() override { setMessages(nullptr); }
 
@@ -247,9 +248,12 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   EXPECT_EQ(readFileBytes(dir.path() / "NetLoader.xml"),
             netLoaderXml(2, f, "192.168.2.205", {true, false, true, true}, NetLoaderWriter::BootTCP));
 
-  // A parameter file that cannot be written: shown, and NetLoader not started.
+  // A parameter file that cannot be written (a folder stands in its place):
+  // shown, and NetLoader not started.
   UpdateDialogContext bad = context(7);
-  bad.programFolder = dir.path() / "missing";
+  bad.programFolder = dir.path() / "other";
+  test::writeUpdaterFiles(bad.programFolder, bad.programFolder / "MASTER");
+  std::filesystem::create_directories(bad.programFolder / "NetLoader.xml" / "sub");
   TFBootTCP t(bad);
   t.show();
   click(t.Btn_Ping);
@@ -257,13 +261,24 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   click(t.Btn_Update);
   EXPECT_EQ(starts.size(), 1u);
   ASSERT_FALSE(recorded.log.isEmpty());
-  EXPECT_TRUE(recorded.lastText().contains("NetLoader.xml"));
+  EXPECT_TRUE(recorded.lastText().contains("NetLoader.xml")) << recorded.lastText().toStdString();
+  // Without NetLoader beside the program the file is not even written.
+  bad.programFolder = dir.path() / "missing";
+  TFBootTCP u(bad);
+  u.show();
+  click(u.Btn_Ping);
+  click(u.Btn_Next);
+  click(u.Btn_Update);
+  EXPECT_EQ(starts.size(), 1u);
+  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("missing/NetLoader") + " was not found.");
+  EXPECT_FALSE(std::filesystem::exists(bad.programFolder));
 
   // MASTER kept elsewhere (the program's folder is read-only): the file still
   // goes beside the program, where NetLoader reads it, and names the firmware
   // in that MASTER.
   UpdateDialogContext moved = context(2);
   moved.masterFolder = dir.path() / "data" / "MASTER";
+  test::writeUpdaterFiles(dir.path(), moved.masterFolder);
   TFBootTCP m(moved);
   m.show();
   click(m.Btn_Ping);
@@ -382,6 +397,35 @@ TEST_F(UpdateDialogs, RealPing) {
   setIp(d.ip, {"host", "example", "com", ""});
   click(d.Btn_Ping);
   EXPECT_EQ(d.LPing->text(), "Error!!! Check the Ip Address");
+}
+
+// A missing updater program or firmware file is named, and nothing starts.
+// The firmware only counts when it is to be written.
+TEST_F(UpdateDialogs, MissingUpdaterOrFirmwareIsNamedAndNothingStarts) {
+  std::filesystem::remove(dir.path() / "USB_40806_Update");
+  TFBoot usb(context(5));
+  usb.setFormType(TFBoot::Usb);
+  usb.show();
+  click(usb.Btn_Update);
+  EXPECT_TRUE(starts.empty());
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("USB_40806_Update") + " was not found.");
+
+  std::filesystem::remove(dir.path() / "MASTER" / "sim40806.sim");
+  TFBootCAN can(context(5));
+  can.show();
+  click(can.Btn_Next);
+  click(can.Btn_Update);
+  EXPECT_TRUE(starts.empty());
+  EXPECT_EQ(recorded.lastText().toStdString(), "The firmware file " + prog("MASTER/sim40806.sim") + " was not found.");
+
+  // Only the banks: the missing firmware does not matter.
+  can.CB_Firmware->setChecked(false);
+  click(can.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].commandLine, "COM3 0 NO FR PW PR " + fw("sim40806.sim") + bin(""));
+  EXPECT_EQ(recorded.log.size(), 2);
 }
 
 }  // namespace

@@ -101,6 +101,10 @@ UpdateOptions BootWizardDialog::chosenOptions() const {
 void startUpdater(QWidget* parent, const UpdateDialogContext& ctx, const std::optional<UpdaterStart>& start,
                   const std::optional<std::string>& netLoaderXml) {
   if (!start) return;
+  if (auto missing = missingUpdaterFile(*start)) {
+    messages().error(parent, qs(*missing));
+    return;
+  }
   if (start->netLoader) {
     // NetLoader takes everything from its parameter file: never start it on
     // an old one.

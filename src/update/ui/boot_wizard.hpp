@@ -54,7 +54,8 @@ class BootWizardDialog : public QDialog {
 
 // Starts what a dialog built through `Start_Program`; for NetLoader writes
 // NetLoader.xml first and starts nothing when that fails (the failure is
-// shown).
+// shown). A missing updater program or firmware file is shown and nothing is
+// started.
 void startUpdater(QWidget* parent, const UpdateDialogContext& ctx, const std::optional<UpdaterStart>& start,
                   const std::optional<std::string>& netLoaderXml);
 
