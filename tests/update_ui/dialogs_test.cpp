@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "common/atomic_file.hpp"
@@ -426,6 +427,60 @@ TEST_F(UpdateDialogs, MissingUpdaterOrFirmwareIsNamedAndNothingStarts) {
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(starts[0].commandLine, "COM3 0 NO FR PW PR " + fw("sim40806.sim") + bin(""));
   EXPECT_EQ(recorded.log.size(), 2);
+}
+
+// Two more clicks on Execute, as the window system queues them while the
+// program processes no messages.
+void postClicks(QWidget* w, int n) {
+  const QPointF at = QRectF(w->rect()).center();
+  for (int i = 0; i < n; ++i) {
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at),
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  }
+}
+
+// While the updater runs, the program takes no input: its windows are
+// disabled and show that they wait, and clicks made meanwhile are dropped
+// instead of starting the updater a second time once the first has ended.
+TEST_F(UpdateDialogs, InputDuringTheUpdaterRunIsDroppedAndTheWindowsShowTheyWait) {
+  QWidget mainWindow;
+  mainWindow.setObjectName("FTessaroFirmWare");
+  mainWindow.show();
+  struct Seen {
+    bool mainEnabled, dialogEnabled, waitCursor;
+    QString title;
+  };
+  std::vector<Seen> seen;
+  TFBootCAN* dialog = nullptr;
+  UpdateDialogContext c = context(5);
+  c.startProgram = [&](const std::string& p, const std::string& l) {
+    starts.push_back({p, l});
+    const QCursor* cursor = QApplication::overrideCursor();
+    seen.push_back({mainWindow.isEnabled(), dialog->isEnabled(), cursor && cursor->shape() == Qt::WaitCursor,
+                    dialog->windowTitle()});
+    if (starts.size() == 1) postClicks(dialog->Btn_Update, 2);
+  };
+  TFBootCAN d(c, &mainWindow);
+  dialog = &d;
+  d.show();
+  click(d.Btn_Next);
+  click(d.Btn_Update);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(starts.size(), 1u) << "a click made while the updater ran started it again";
+  EXPECT_FALSE(seen[0].mainEnabled);
+  EXPECT_FALSE(seen[0].dialogEnabled);
+  EXPECT_TRUE(seen[0].waitCursor);
+  EXPECT_EQ(seen[0].title, "Update Device by CAN Bus - waiting for CAN_40806_Update to end");
+
+  // Afterwards everything is as before, and a new click is a new update.
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_TRUE(d.isEnabled());
+  EXPECT_EQ(d.windowTitle(), "Update Device by CAN Bus");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  click(d.Btn_Update);
+  EXPECT_EQ(starts.size(), 2u);
 }
 
 }  // namespace
