@@ -94,7 +94,10 @@ void ConfRegs806Model::show(const MapRequest& request) {
   STR_Type = request.type;
   STR_NPoint = request.nPoint;
   STR_Conf_Points = request.map;
-  Type_Points = mapKindOfType(STR_Type);
+  // The same reading of the type as the request table's check.
+  Type_Points = requestKind(request.orientation == MapOrientation::Write ? modbusWriteReq806Rules()
+                                                                         : modbusReadReq806Rules(),
+                            STR_Type);
   NB = Text_To_Int(STR_NPoint, 0);
   const int a = Text_To_Int(STR_Address, 0);
   rows_.clear();
