@@ -219,9 +219,9 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
                               kMapEntrySize * static_cast<std::size_t>(img.pointTotal);
     if (bank2 > kMaxBank2Size)
       r.fail("", "bank2.bin would need " + std::to_string(bank2) +
-                           " bytes for the frame entries, request entries and status map up to "
-                           "this row; it holds at most " +
-                           std::to_string(kMaxBank2Size));
+                     " bytes for the frame entries, request entries and status map up to this row; the "
+                     "device holds at most " + std::to_string(kMaxBank2Size) +
+                     " bytes of bank2.bin (from 0x50000 up to bank1.bin at 0x68000)");
     img.requests.push_back(std::move(q));
     ++count;
   }

@@ -9,7 +9,7 @@ namespace tessaro {
 const std::vector<ImageRecord>& imageRegistry() {
   static const std::vector<ImageRecord> records = {
       {modbus_master::kProductType, &modbus_master::buildImage, &modbus_master::dumpBanks,
-       modbus_master::kMaxBank2Size},
+       modbus_master::kBank2BufferSize},
   };
   return records;
 }

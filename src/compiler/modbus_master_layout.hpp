@@ -15,6 +15,8 @@ inline constexpr std::size_t kBank1 = 0;
 inline constexpr std::size_t kBank2 = 1;
 
 inline constexpr std::uint32_t kBank2Address = 0x50000;
+// bank1.bin sits right after the area of bank2.bin in the device's memory.
+inline constexpr std::uint32_t kBank1Address = 0x68000;
 
 // bank1.bin
 inline constexpr std::size_t kBank1Size = 4096;
@@ -67,7 +69,11 @@ inline constexpr std::uint8_t kReqOnCmd = 0x02;
 // Capacities of the device's tables.
 inline constexpr std::size_t kMaxFrames = 1024;       // receive and transmit together
 inline constexpr std::size_t kMaxRequests = 1024;     // write and read together
-inline constexpr std::size_t kMaxBank2Size = 100000;  // bytes
+// bank2.bin fills the device's memory from kBank2Address up to bank1.bin: a
+// longer file would overwrite the parameter block. The compiler's output
+// buffer (100000 bytes) is larger than that area.
+inline constexpr std::size_t kMaxBank2Size = kBank1Address - kBank2Address;  // 98304 bytes
+inline constexpr std::size_t kBank2BufferSize = 100000;
 inline constexpr std::size_t kMaxReceiveDataOffset = 0xFFFF;  // 16-bit offset field
 
 }  // namespace tessaro::modbus_master

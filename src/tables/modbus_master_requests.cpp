@@ -67,7 +67,6 @@ const RequestTableRules& modbusWriteReq806Rules() {
     r.statusPointsMax = 1968;
     r.registerPointsMax = 123;
     r.pollTimeMin = 0;
-    r.inputStatusIsStatus = false;
     r.validationStopsAtBlankSlave = true;
     r.slaveText = 268;
     r.typeText = 269;
@@ -147,8 +146,8 @@ std::optional<ValidationError> validateModbusWriteReq806(const TableGrid& grid, 
 }
 
 MapKind requestKind(const RequestTableRules& rules, const std::string& typeCell) {
-  if (rules.inputStatusIsStatus) return mapKindOfType(typeCell);
-  return toUpperAscii(trimView(typeCell)) == "COIL STATUS" ? StatusMap : RegisterMap;
+  if (rules.read) return mapKindOfType(typeCell);
+  return toUpperAscii(trimView(typeCell)) == "HOLDING REGISTER" ? RegisterMap : StatusMap;
 }
 
 bool canEditMap(const RequestTableRules& rules, const TableGrid& grid, int row) {

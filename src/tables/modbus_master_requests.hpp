@@ -26,9 +26,6 @@ struct RequestTableRules {
   // Limits.
   int statusPointsMax = 2000, registerPointsMax = 125;
   int pollTimeMin = 1;
-  // The read table counts "Input Status" as bit points; the write table
-  // knows only "Coil Status".
-  bool inputStatusIsStatus = true;
   // A blank Slave ID: the read table skips the row, the write table ends
   // validation there (rows below are saved all the same).
   bool validationStopsAtBlankSlave = false;
@@ -55,7 +52,12 @@ struct MapRequest {
   MapOrientation orientation = MapOrientation::Read;
   std::string slaveId, type, address, nPoint, map;
 };
-// Point kind of a row's Type cell under the table's rules.
+// Point kind of a row's Type cell under the table's rules: the one reading
+// of the table check, the map dialog and the compiler. A read request reads
+// bits for "Coil Status" and "Input Status" (function codes 1 and 2); a write
+// request writes registers only for "Holding Register" (6 and 16) and coils,
+// with a bit map, for any other type (5 and 15), a hand-edited "Input
+// Status" included.
 MapKind requestKind(const RequestTableRules& rules, const std::string& typeCell);
 
 // The map dialog may be opened for a row whose Slave ID is not blank.

@@ -56,6 +56,11 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
                              "ls \"$last\" > \"$0.bin\" 2>/dev/null\n";
     fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
   }
+  // The firmware the update dialogs name, in `masterFolder`.
+  static void writeFirmware(const fs::path& masterFolder) {
+    fs::create_directories(masterFolder);
+    std::ofstream(masterFolder / "sim40806.sim") << "firmware";
+  }
   std::vector<std::string> lines(const std::string& file) const {
     std::vector<std::string> out;
     std::ifstream in(folder() / file);
@@ -116,6 +121,7 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
 
 TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
   writeUpdater("CAN_40806_Update");
+  writeFirmware(master);
   start();
   ASSERT_FALSE(fs::exists(project / "bin" / "bank1.bin"));
   const QString opened = press("Btn_CreateBin", [](QWidget* m) {
@@ -147,6 +153,7 @@ TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
 
 TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {
   writeUpdater("USB_40806_Update");
+  writeFirmware(master);
   ports = {"/dev/ttyACM0"};
   start();
   const QString opened = press("Btn_CreateBin_USB", [](QWidget* m) {
@@ -174,6 +181,7 @@ TEST_F(WiredMainWindow, AnInstalledCopyNamesTheFirmwareInTheMasterFolderOfItsDat
   fs::rename(project, data.path() / "PROJECTS" / "Pump");
   fs::rename(settingsFile(), data.path() / "Tessaro.xml");
   writeUpdater("CAN_40806_Update");
+  writeFirmware(data.path() / "MASTER");
   w = std::make_unique<TFTessaroFirmWare>(5, folder(), data.path());
   w->createShellDialogs();
   ProjectDialogOptions options;

@@ -28,6 +28,7 @@ class UpdateDeviceFlow : public ::testing::Test {
     bootOptionsMemory() = {};
     std::filesystem::create_directories(master);
     std::filesystem::create_directories(project);
+    test::writeUpdaterFiles(dir.path() / "unused", master);  // the firmware files; each test writes its updater
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
       if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
   }
