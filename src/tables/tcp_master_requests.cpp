@@ -33,19 +33,19 @@ TableSchema readSchema(ProductType type, int positions) {
   TableSchema s = requestSchema(type);
   s.gridName = "ACG_Modbus_Read";
   s.columns = {rowNumberColumn(278, 35),
-               textColumn(attr::IP_Address, 324, 105),
+               textColumn(attr::IP_Address, 324, 100),
                textColumn(attr::Port, 325, 45),
-               textColumn(attr::SlaveID, 279, 55),
-               dropDownColumn(attr::Type, 280, 110,
+               textColumn(attr::SlaveID, 279, 52),
+               dropDownColumn(attr::Type, 280, 108,
                               {"Coil Status", "Input Status", "Holding Register", "Input Register"}),
-               textColumn(attr::Address, 281, 58),
+               textColumn(attr::Address, 281, 55),
                textColumn(attr::NPoint, 282, 52),
-               textColumn(attr::PollTime, 283, 62),
-               textColumn(attr::MaxError, 284, 62),
+               textColumn(attr::PollTime, 283, 60),
+               textColumn(attr::MaxError, 284, 60),
                dropDownColumn(attr::Position, 285, 58, numbers(positions)),
-               dropDownColumn(attr::StartBit, 286, 55, numbers(8)),
+               dropDownColumn(attr::StartBit, 286, 52, numbers(8)),
                optionalColumn(checkBoxColumn(attr::Swap, 712, 42), "N"),  // newer than the file format
-               textColumn(attr::Mnemonic, 287, 80)};
+               textColumn(attr::Mnemonic, 287, 95)};
   s.captionText = 276;
   s.descriptionText = 277;
   s.okText = 288;
@@ -170,19 +170,19 @@ TableSchema modbusWriteRequestSchema(ProductType type) {
   s.file = ProjectFile::ModbusWriteReq;
   s.rootName = "ModbusWriteRequest";
   s.columns = {rowNumberColumn(251, 35),
-               textColumn(attr::IP_Address, 324, 105),
+               textColumn(attr::IP_Address, 324, 100),
                textColumn(attr::Port, 325, 45),
-               textColumn(attr::SlaveID, 252, 55),
-               dropDownColumn(attr::Type, 253, 110, {"Coil Status", "Holding Register"}),
-               textColumn(attr::Address, 254, 58),
+               textColumn(attr::SlaveID, 252, 52),
+               dropDownColumn(attr::Type, 253, 108, {"Coil Status", "Holding Register"}),
+               textColumn(attr::Address, 254, 55),
                textColumn(attr::NPoint, 255, 52),
-               textColumn(attr::PollTime, 256, 62),
-               checkBoxColumn(attr::OnChange, 257, 70),
-               textColumn(attr::MaxError, 258, 62),
+               textColumn(attr::PollTime, 256, 60),
+               checkBoxColumn(attr::OnChange, 257, 68),
+               textColumn(attr::MaxError, 258, 60),
                dropDownColumn(attr::Position, 259, 58, numbers(kDataAreaBytes)),
-               dropDownColumn(attr::StartBit, 260, 55, numbers(8)),
+               dropDownColumn(attr::StartBit, 260, 52, numbers(8)),
                optionalColumn(checkBoxColumn(attr::Swap, 711, 42), "N"),  // newer than the file format
-               textColumn(attr::Mnemonic, 261, 80)};
+               textColumn(attr::Mnemonic, 261, 78)};
   s.captionText = 249;
   s.descriptionText = 250;
   s.okText = 262;
