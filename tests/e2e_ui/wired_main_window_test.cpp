@@ -350,7 +350,9 @@ TEST_F(WiredMainWindow, EveryStepButtonOfModbusTcpMasterOpensItsDialog) {
     });
     EXPECT_EQ(opened, c.window) << c.button;
     EXPECT_EQ(cell, c.firstCell) << c.button;
-    if (std::string(c.window) == "TFModbusReadRequest") EXPECT_EQ(positions, 1900);  // DM1 sending is on
+    if (std::string(c.window) == "TFModbusReadRequest") {
+      EXPECT_EQ(positions, 1900);  // DM1 sending is on
+    }
   }
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }

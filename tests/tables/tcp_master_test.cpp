@@ -39,9 +39,9 @@ struct Project {
   TempDir dir;
   ProjectFiles files = Set_Files(kType, dir.path());
   explicit Project(const char* sendDm1) {
-    if (sendDm1)
-      EXPECT_TRUE(writeFileAtomic(fileOf(files, ProjectFile::ParGen),
-                                  std::string("<Par_Gen><J1939_Send_DM1>") + sendDm1 + "</J1939_Send_DM1></Par_Gen>"));
+    if (!sendDm1) return;
+    EXPECT_TRUE(writeFileAtomic(fileOf(files, ProjectFile::ParGen),
+                                std::string("<Par_Gen><J1939_Send_DM1>") + sendDm1 + "</J1939_Send_DM1></Par_Gen>"));
   }
 };
 
@@ -326,6 +326,8 @@ TEST(TcpMasterTables, RecordsOfTheRegistry) {
     EXPECT_EQ(s.insertRowText, -1) << w;  // none of them inserts rows
     EXPECT_GE(s.deleteRowText, 0) << w;
     // The request tables have no map, so no map window.
-    if (r->requestRules) EXPECT_EQ(r->requestRules().map, -1) << w;
+    if (r->requestRules) {
+      EXPECT_EQ(r->requestRules().map, -1) << w;
+    }
   }
 }
