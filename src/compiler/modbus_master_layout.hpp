@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/j1939_frame_entries.hpp"
+
 namespace tessaro::modbus_master {
 
 inline constexpr int kProductType = 5;
@@ -52,15 +54,15 @@ enum Word : std::size_t {
 const char* parameterWordName(std::size_t i);
 
 // bank2.bin entries
-inline constexpr std::size_t kFrameEntrySize = 32;
+using j1939_frames::kFrameEntrySize;
 inline constexpr std::size_t kRequestEntrySize = 20;
 inline constexpr std::size_t kMapEntrySize = 4;
 
 // Transmit frame flags (frame entry offset 30).
-inline constexpr std::uint8_t kTxAlways = 0x01;
-inline constexpr std::uint8_t kTxOnTimer = 0x10;
-inline constexpr std::uint8_t kTxDataChange = 0x20;
-inline constexpr std::uint8_t kTxRequest = 0x40;
+using j1939_frames::kTxAlways;
+using j1939_frames::kTxDataChange;
+using j1939_frames::kTxOnTimer;
+using j1939_frames::kTxRequest;
 
 // Write request flags (request entry offset 10).
 inline constexpr std::uint8_t kReqOnChange = 0x01;
@@ -74,6 +76,5 @@ inline constexpr std::size_t kMaxRequests = 1024;     // write and read together
 // buffer (100000 bytes) is larger than that area.
 inline constexpr std::size_t kMaxBank2Size = kBank1Address - kBank2Address;  // 98304 bytes
 inline constexpr std::size_t kBank2BufferSize = 100000;
-inline constexpr std::size_t kMaxReceiveDataOffset = 0xFFFF;  // 16-bit offset field
 
 }  // namespace tessaro::modbus_master

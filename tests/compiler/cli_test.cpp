@@ -9,6 +9,7 @@
 
 #include "../common/temp_dir.hpp"
 #include "compiler_test_util.hpp"
+#include "../common/example_projects.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -73,16 +74,29 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_TRUE(contains(other.out, "product type 0 is not available yet")) << other.out;
 }
 
-TEST(TessaroCli, BuildsTheExamplePumpProject) {
+TEST(TessaroCli, BuildsChecksAndDumpsEveryExampleProject) {
   // The example projects are built from a copy, so the source tree stays clean.
-  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
-  if (!fs::is_directory(examples / "Pump")) GTEST_SKIP() << "examples/Pump is not there yet";
-  TempDir tmp;
-  fs::copy(examples / "Pump", tmp.path() / "Pump", fs::copy_options::recursive);
-  CliRun r = cli({"build", (tmp.path() / "Pump").string()});
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(cli({"dump", (tmp.path() / "Pump" / "bin" / "bank1.bin").string(),
-                 (tmp.path() / "Pump" / "bin" / "bank2.bin").string()}).code, 0);
+  const auto examples = test::exampleProjects();
+  ASSERT_FALSE(examples.empty());
+  for (const test::ExampleProject& e : examples) {
+    SCOPED_TRACE(e.name);
+    ASSERT_GE(e.type, 0) << "examples/" << e.name << " has no product_type file";
+    TempDir tmp;
+    const fs::path dir = tmp.path() / e.name;
+    fs::copy(e.dir, dir, fs::copy_options::recursive);
+    fs::remove_all(dir / "bin");
+    const std::string type = std::to_string(e.type);
+    CliRun check = cli({"--type", type, "check", dir.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    CliRun build = cli({"--type", type, "build", dir.string()});
+    ASSERT_EQ(build.code, 0) << build.out;
+    std::vector<std::string> dump = {"--type", type, "dump"};
+    for (const auto& bank : fs::directory_iterator(dir / "bin")) dump.push_back(bank.path().string());
+    ASSERT_GT(dump.size(), 3u);
+    CliRun dumped = cli(dump);
+    EXPECT_EQ(dumped.code, 0) << dumped.out;
+    EXPECT_TRUE(contains(dumped.out, "banks consistent")) << dumped.out;
+  }
 }
 
 TEST(TessaroCli, DumpDecodesAndVerifies) {

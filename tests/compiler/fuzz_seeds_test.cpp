@@ -11,6 +11,7 @@
 
 #include "compiler/bank.hpp"
 #include "compiler/modbus_master_dump.hpp"
+#include "compiler/j1939_frame_entries.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler_test_util.hpp"
 
@@ -116,7 +117,7 @@ TEST(FuzzSeeds, MaximalProjectReachesEveryCapacityAndIsCommitted) {
   EXPECT_EQ(d.bank2->receive.size() + d.bank2->transmit.size(), kMaxFrames);
   EXPECT_EQ(d.bank2->writes.size() + d.bank2->reads.size(), kMaxRequests);
   EXPECT_EQ(d.bank1->words[kTransmitBytes], kDefaultsSize);
-  EXPECT_EQ(d.bank2->receive.back().dataOffset, kMaxReceiveDataOffset);
+  EXPECT_EQ(d.bank2->receive.back().dataOffset, j1939_frames::kMaxField);
   EXPECT_EQ(banks[1].bytes.size(), kMaxBank2Size);
   EXPECT_NE(d.bank1->defaults.back(), 0xFF) << "the default-values table is full";
 
