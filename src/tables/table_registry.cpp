@@ -1,5 +1,6 @@
 #include "tables/table_registry.hpp"
 
+#include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 
@@ -21,6 +22,9 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
         grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
         grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+        grid(kReceiveJ1939Frame805, receiveJ1939Frame805Schema, validateReceiveJ1939Frame805),
+        grid(kTransmitJ1939Frame805, transmitJ1939Frame805Schema, validateTransmitJ1939Frame805),
+        grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
     };
   }();
   return records;
