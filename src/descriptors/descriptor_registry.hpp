@@ -21,11 +21,23 @@ struct DescriptorRecord {
   // Throws BuildError (naming file, row and attribute) when the project
   // cannot be described; nothing is written then.
   std::string (*write)(const ProjectSource& project);
+  // Checked before the file name is asked for: the text-table index of the
+  // message that refuses the project, 0 when it can be described.
+  int (*refusal)(const ProjectSource& project) = nullptr;
+  // The save dialog: its filter, and the extension a chosen name is given
+  // when it does not end with it.
+  const char* filter = "";
+  const char* extension = "";
 };
 
 const std::vector<DescriptorRecord>& descriptorRegistry();
 // nullptr when the type has no such file (or its writer is not there yet).
 const DescriptorRecord* findDescriptor(ProductType type, DeviceFileKind kind);
+
+// The name the file is written under: `chosen` with the record's extension
+// appended unless the file name, lower-cased, ends with the first place the
+// extension occurs in it ("unit.GSD" stays, "unit" becomes "unit.gsd").
+std::filesystem::path withExtension(const DescriptorRecord& record, const std::filesystem::path& chosen);
 
 // Writes the file of `record` for the project into `target`, atomically.
 // A project that cannot be described, or a write that fails, is reported

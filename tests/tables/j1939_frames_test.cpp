@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "tables/table_checks.hpp"
 #include "tables/table_registry.hpp"
 #include "temp_dir.hpp"
 
@@ -346,4 +347,25 @@ TEST(J1939Frames, SaveAndLoadFollowTheProductType) {
   ASSERT_TRUE(writeFileAtomic(file, std::string("<COBID><row Priority=\"3\" DP=\"0\" PGN=\"1\" ID_DEV=\"0\"/></COBID>")));
   TableGrid ga(a7);
   EXPECT_FALSE(loadTable(a7, file, ga).ok);
+}
+
+TEST(J1939Frames, CheckFollowsTheDeviceKindOfTheProject) {
+  TempDir dir;
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "RCobDef.xml",
+                              std::string("<COBID><row DataPage=\"0\" PGN=\"70000\" ID_DEV=\"0\" MultiFrame=\"N\" "
+                                          "StartByte=\"\" NByte=\"\" Delete=\"N\" Mnemonic=\"\"/></COBID>")));
+  auto issuesOf = [&](const char* kind) {
+    writeFileAtomic(dir.path() / "ParGen.xml", std::string("<Par_Gen><Device_Type>") + kind + "</Device_Type></Par_Gen>");
+    std::vector<std::string> out;
+    for (const TableIssue& i : runTableChecks(projectTableChecks(9).checks, dir.path()))
+      out.push_back(i.table + ": " + i.message);
+    return out;
+  };
+  // Kind 1 opens the frame table with byte budget on RCobDef.xml.
+  EXPECT_EQ(issuesOf("1"), (std::vector<std::string>{"RCobDef.xml: Error in row 1!! PGN must be between 0x00000 and 0xFFFF"}));
+  // Kind 0 opens the other receive window on the same file; the frame table's check does not apply.
+  const auto kind0 = issuesOf("0");
+  for (const std::string& i : kind0) EXPECT_EQ(i.find("0x00000 and 0xFFFF"), std::string::npos) << i;
+  EXPECT_FALSE(openedForProject(9, kReceiveJ1939Frame805, dir.path()));
+  EXPECT_TRUE(openedForProject(8, kTransmitJ1939Frame805, dir.path()));
 }
