@@ -304,8 +304,8 @@ int runDeviceFile(const Args& a, DeviceFileKind kind, const char* help) {
     }
   const ProjectFolder project(dir);
   if (record->refusal)
-    if (const int text = record->refusal(project)) {
-      std::cerr << englishTexts()[text] << "\n";
+    if (const std::string refused = record->refusal(project, englishTexts()); !refused.empty()) {
+      std::cerr << refused << "\n";
       return kFailed;
     }
   const fs::path target = withExtension(*record, fs::path(a.operands[1]));

@@ -9,6 +9,7 @@
 #include "common/atomic_file.hpp"
 #include "compiler/project_source.hpp"
 #include "shell/catalogue.hpp"
+#include "shell/texts.hpp"
 
 namespace tessaro {
 
@@ -21,9 +22,10 @@ struct DescriptorRecord {
   // Throws BuildError (naming file, row and attribute) when the project
   // cannot be described; nothing is written then.
   std::string (*write)(const ProjectSource& project);
-  // Checked before the file name is asked for: the text-table index of the
-  // message that refuses the project, 0 when it can be described.
-  int (*refusal)(const ProjectSource& project) = nullptr;
+  // Checked before the file name is asked for: the message that refuses the
+  // project (from `texts` where it is one of the table's), empty when the
+  // project can be described.
+  std::string (*refusal)(const ProjectSource& project, const TextTable& texts) = nullptr;
   // The save dialog: its filter, and the extension a chosen name is given
   // when it does not end with it.
   const char* filter = "";

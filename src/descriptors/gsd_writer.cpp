@@ -58,8 +58,14 @@ std::string hex2(int v) {
 
 }  // namespace
 
-int gsdRefusal(const ProjectSource& project) {
-  return project.read(file(ProjectFile::ParGen)).status == SourceFile::Status::Missing ? 714 : 0;
+std::string gsdRefusal(const ProjectSource& project, const TextTable& texts) {
+  if (project.read(file(ProjectFile::ParGen)).status == SourceFile::Status::Missing) return texts[714];
+  try {
+    computeSizes(project);
+  } catch (const BuildError& e) {
+    return e.what();
+  }
+  return {};
 }
 
 Sizes computeSizes(const ProjectSource& project) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/project_source.hpp"
+#include "shell/texts.hpp"
 
 namespace tessaro::gsd {
 
@@ -40,8 +41,9 @@ Sizes computeSizes(const ProjectSource& project);
 // The whole file, ASCII, lines ended by CR LF. Throws as computeSizes.
 std::string writeGsd(const ProjectSource& project);
 
-// Checked before the file name is asked for: 714 when the project has no
-// communication settings, else 0.
-int gsdRefusal(const ProjectSource& project);
+// Checked before the file name is asked for: text 714 when the project has
+// no communication settings, else why its modules cannot be described;
+// empty when the file can be written.
+std::string gsdRefusal(const ProjectSource& project, const TextTable& texts);
 
 }  // namespace tessaro::gsd

@@ -142,8 +142,11 @@ TEST(GsdWriter, SettingsAreReadAsIntegersAndTablesMayBeMissing) {
   none.set("ParGen.xml", "<Par_Gen/>");
   const gsd::Sizes z = gsd::computeSizes(none);
   EXPECT_EQ(z.maxModule, 0);
-  EXPECT_EQ(gsd::gsdRefusal(none), 0);
-  EXPECT_EQ(gsd::gsdRefusal(ProjectInMemory{}), 714);
+  const TextTable texts;
+  EXPECT_EQ(gsd::gsdRefusal(none, texts), "");
+  EXPECT_EQ(gsd::gsdRefusal(ProjectInMemory{}, texts),
+            "Error! Please set the Set Communication Parameter before to create the GSD file");
+  EXPECT_EQ(gsd::gsdRefusal(project("1", "1", {rx()}, 0), texts).substr(0, 19), "J1939_Transmit.xml:");
   // A receive row without the attribute is a single frame.
   ProjectInMemory bare;
   bare.set("J1939_Receive.xml", "<ReceiveNMEA2000><row/><row TransportProtocol=\"y\" NumBytes=\"x\"/></ReceiveNMEA2000>");
