@@ -23,6 +23,17 @@ inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
 
+// J1939 frame tables with byte budget (product types 7 and 9 spell several
+// of the names above differently).
+inline constexpr const char* OnRequest = "OnRequest";
+inline constexpr const char* OnReq_Time = "OnReq_Time";
+inline constexpr const char* OnTimer_Time = "OnTimer_Time";
+inline constexpr const char* DP = "DP";
+inline constexpr const char* ID_DEV = "ID_DEV";
+inline constexpr const char* MultiFrame = "MultiFrame";
+inline constexpr const char* NByte = "NByte";
+inline constexpr const char* Delete = "Delete";
+
 // Modbus request tables.
 inline constexpr const char* SlaveID = "SlaveID";
 inline constexpr const char* Type = "Type";

@@ -1,5 +1,6 @@
 #include "tables/table_registry.hpp"
 
+#include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 #include "tables/tcp_master_alarms.hpp"
@@ -37,6 +38,9 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kDefineDM1, defineDM1Schema, validateDefineDM1),
         grid(kModbusReadRequestDM1, modbusReadRequestDM1Schema, validateModbusReadRequestDM1,
              modbusReadRequestDM1Rules),
+        grid(kReceiveJ1939Frame805, receiveJ1939Frame805Schema, validateReceiveJ1939Frame805),
+        grid(kTransmitJ1939Frame805, transmitJ1939Frame805Schema, validateTransmitJ1939Frame805),
+        grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
     };
   }();
   return records;
