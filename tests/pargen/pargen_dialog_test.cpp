@@ -364,6 +364,39 @@ TEST_F(ParGenDialogTest, GroupBoxesCollapseAndStayCollapsedForTheRun) {
   EXPECT_FALSE(later->isChanged());
 }
 
+// A failed check whose field sits in a folded group box unfolds the box and
+// puts the focus into the field, so the user sees at once what to fix.
+TEST_F(ParGenDialogTest, FailedCheckUnfoldsTheGroupAndFocusesTheField) {
+  auto d = open(5);
+  QApplication::setActiveWindow(d.get());
+  click(d.get(), "Btn_GB_Collapse_Modbus_Master");
+  click(d.get(), "Btn_GB_Collapse_J1939");
+  auto* master = child<CollapsibleGroupBox>(d.get(), "GB_Modbus_Master");
+  auto* j1939 = child<CollapsibleGroupBox>(d.get(), "GB_J1939");
+  ASSERT_FALSE(master->isExpanded());
+  const int foldedHeight = d->height();
+
+  // The edit of the folded box gets a value its check refuses.
+  master->setExpanded(true);
+  type(d.get(), "E_CD_Modbus_Master", "10001");
+  master->setExpanded(false);
+  click(d.get(), "Btn_OK");
+
+  ASSERT_EQ(errors().size(), 1);
+  EXPECT_EQ(errors()[0], "Error Modbus Master!! Cyclic Delay must be between 0 and 10000ms");
+  EXPECT_TRUE(master->isExpanded());
+  EXPECT_FALSE(j1939->isExpanded());  // only the box of the field opens
+  EXPECT_GT(d->height(), foldedHeight);
+  auto* edit = child<QLineEdit>(d.get(), "E_CD_Modbus_Master");
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->selectedText(), "10001");
+  EXPECT_TRUE(d->isVisible());
+  // Unfolded by the check, it stays unfolded for later showings like any other.
+  EXPECT_TRUE(child<CollapsibleGroupBox>(open(5).get(), "GB_Modbus_Master")->isExpanded());
+  click(d.get(), "Btn_GB_Expande_J1939");
+}
+
 TEST_F(ParGenDialogTest, EveryTypeBuildsItsNamedControlsAt312Wide) {
   for (ProductType t : kProductTypes) {
     TFParGen d(t, texts);

@@ -366,8 +366,17 @@ bool TFParGen::Controllo_Dati() {
   settings_ = settingsFromControls();
   auto err = settings_.Controllo_Dati(texts_);
   if (!err) return true;
+  // The field at fault is in view and focused when the box appears: a folded
+  // group box unfolds first.
+  if (const ParGenSetting* s = settings_.schema().setting(err->element)) {
+    for (auto& [g, box] : groups_)
+      if (g.name == s->group && !box->isExpanded()) box->setExpanded(true);
+  }
+  if (QWidget* w = controlOf(err->element); w && w->isVisibleTo(this)) {
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+  }
   messages().error(this, q(err->message));
-  if (QWidget* w = controlOf(err->element); w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
   return false;
 }
 

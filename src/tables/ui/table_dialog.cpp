@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "common/text.hpp"
 #include "uikit/messages.hpp"
 
 namespace tessaro {
@@ -129,6 +130,22 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
     if (index.isValid()) emit cellDoubleClicked(TableModel::gridRow(index), index.column());
   });
 
+  // What the last failed test wanted; shown only after a failure.
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("L_Status"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setContentsMargins(8, 3, 8, 3);
+  status_->setAutoFillBackground(true);
+  {
+    // Dark red on a pale red: well above 4.5:1.
+    QPalette p = status_->palette();
+    p.setColor(QPalette::Window, QColor(0xFD, 0xEC, 0xEA));
+    p.setColor(QPalette::WindowText, QColor(0x8B, 0x00, 0x00));
+    status_->setPalette(p);
+  }
+  status_->hide();
+
   buttonPanel_ = new QFrame(this);
   buttonPanel_->setObjectName(QStringLiteral("P_Button"));
   auto* buttons = new QHBoxLayout(buttonPanel_);
@@ -157,6 +174,7 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   layout->setSpacing(0);
   layout->addWidget(titlePanel_);
   layout->addWidget(view_, 1);
+  layout->addWidget(status_);
   layout->addWidget(buttonPanel_);
 
   setFixedSize(schema_.clientWidth, schema_.clientHeight);
@@ -175,6 +193,7 @@ void TableDialog::showEvent(QShowEvent* event) {
 
 void TableDialog::FormShow() {
   const TableLoadResult r = loadTable(schema_, filePath(), grid_);
+  showStatus({});
   model_->reset();
   setCurrentCell(1, schema_.columns.size() > 1 ? 1 : 0);
   view_->scrollToTop();
@@ -200,16 +219,36 @@ void TableDialog::Set_Lang() {
   for (const auto& e : extras_) e.button->setText(e.textIndex >= 0 ? text(e.textIndex) : e.fixedCaption);
 }
 
+void TableDialog::showStatus(const QString& line) {
+  status_->setText(line);
+  status_->setVisible(!line.isEmpty());
+}
+
 bool TableDialog::Controllo_dati() {
   view_->commitOpenEditor();
-  if (!validator_) return true;
+  if (!validator_) {
+    showStatus({});
+    return true;
+  }
   const std::optional<ValidationError> error = validator_(grid_, texts_, type_);
-  if (!error) return true;
+  if (!error) {
+    showStatus({});
+    return true;
+  }
+  // The line takes room from the grid: lay out first, so that the cell at
+  // fault is current and in view before the box appears over it.
+  showStatus(qs(validationStatusLine(schema_, texts_, *error)));
+  if (QLayout* l = layout()) l->activate();
+  if (error->row >= 1 && error->row < grid_.rows()) {
+    int column = error->column;
+    if (column < 1 || column >= grid_.columns() || view_->isColumnHidden(column)) column = std::max(1, currentColumn());
+    setCurrentCell(error->row, column);
+    view_->setFocus(Qt::OtherFocusReason);
+  }
   if (error->informationBox)
     messages().information(this, qs(error->message));
   else
     messages().error(this, qs(error->message));
-  if (error->row >= 1 && error->row < grid_.rows()) setCurrentCell(error->row, std::max(1, currentColumn()));
   return false;
 }
 

@@ -60,7 +60,7 @@ class TableDialog : public QDialog {
   // Window operations under their usual names.
   void FormShow();           // clears the grid and loads the file (runs on every show)
   void Set_Lang();           // caption, description, headers and buttons from the text table
-  bool Controllo_dati();     // validation; shows the message and selects the row on failure
+  bool Controllo_dati();     // validation; on failure selects the cell, says what it wanted, shows the message
   void Btn_OKClick();        // validate, save, close with OK; a write failure keeps it open
   void Btn_DelRowClick();    // asks, then deletes the current row
   void Btn_InsRowClick();    // inserts a blank row at the current row
@@ -71,6 +71,8 @@ class TableDialog : public QDialog {
   QPushButton* addButton(const QString& objectName, int textIndex, const QString& fixedCaption = {});
   QFrame* titlePanel() const { return titlePanel_; }
   QFrame* buttonPanel() const { return buttonPanel_; }
+  // The line under the grid that says what a failed test wanted.
+  QLabel* statusLine() const { return status_; }
 
   TableGridView* view() const { return view_; }
   TableModel* model() const { return model_; }
@@ -98,6 +100,7 @@ class TableDialog : public QDialog {
 
  private:
   QString text(int index) const;
+  void showStatus(const QString& line);
 
   TableSchema schema_;
   TableValidator validator_;
@@ -107,6 +110,7 @@ class TableDialog : public QDialog {
   TableGrid grid_;
 
   QFrame* titlePanel_ = nullptr;
+  QLabel* status_ = nullptr;
   QLabel* swCode_ = nullptr;
   QLabel* swDesc_ = nullptr;
   TableGridView* view_ = nullptr;
