@@ -4,15 +4,85 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSizeGrip>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "common/text.hpp"
 #include "uikit/messages.hpp"
+#include "uikit/screen_fit.hpp"
 
 namespace tessaro {
+
+TableGridView::TableGridView(QWidget* parent) : QTableView(parent) {
+  horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+namespace {
+
+// Room the view's cell and header painting leaves around a text.
+int textRoom(const QStyle* style, const QWidget* w) {
+  return 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1) + 4;
+}
+
+}  // namespace
+
+QString TableGridView::clippedCellText(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return {};
+  QFont font = this->font();
+  if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>()) font = f.value<QFont>();
+  const int needed = QFontMetrics(font).horizontalAdvance(text) + textRoom(style(), this);
+  return needed > visualRect(index).width() ? text : QString();
+}
+
+QString TableGridView::clippedHeaderText(int column) const {
+  const QHeaderView* header = horizontalHeader();
+  if (column < 0 || column >= header->count() || !model()) return {};
+  const QString text = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  if (text.isEmpty()) return {};
+  return header->sectionSizeHint(column) > header->sectionSize(column) ? text : QString();
+}
+
+void TableGridView::fitColumnsToHeaders() {
+  QHeaderView* header = horizontalHeader();
+  for (int c = 0; c < header->count(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int needed = header->sectionSizeHint(c);
+    if (needed > columnWidth(c)) setColumnWidth(c, needed);
+  }
+}
+
+bool TableGridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = clippedCellText(indexAt(help->pos()));
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+    }
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+bool TableGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = clippedHeaderText(horizontalHeader()->logicalIndexAt(help->pos()));
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, horizontalHeader()->viewport());
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}
 
 void TableGridView::commitOpenEditor() {
   QWidget* editor = indexWidget(currentIndex());
@@ -80,7 +150,9 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
       file_(std::move(file)),
       grid_(schema_) {
   setObjectName(qs(schema_.window));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // Resizable: the grid takes whatever room the user gives the window.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  setSizeGripEnabled(true);
   setModal(true);
 
   titlePanel_ = new QFrame(this);
@@ -117,6 +189,7 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setDefaultSectionSize(22);
   view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setStretchLastSection(true);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setSelectionBehavior(QAbstractItemView::SelectItems);
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -177,8 +250,9 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   layout->addWidget(status_);
   layout->addWidget(buttonPanel_);
 
-  setFixedSize(schema_.clientWidth, schema_.clientHeight);
+  setMinimumSize(320, 200);
   Set_Lang();
+  resizeWithinScreen(this, QSize(schema_.clientWidth, schema_.clientHeight));
 }
 
 QString TableDialog::text(int index) const { return index >= 0 ? qs(texts_[index]) : QString(); }
@@ -188,7 +262,10 @@ bool TableDialog::showModal() { return exec() == QDialog::Accepted; }
 void TableDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Each showing starts from the file: edits left by a Cancel are gone.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    keepOnScreen(this);
+    FormShow();
+  }
 }
 
 void TableDialog::FormShow() {
@@ -217,6 +294,8 @@ void TableDialog::Set_Lang() {
   delRowButton_->setText(text(schema_.deleteRowText));
   if (insRowButton_) insRowButton_->setText(text(schema_.insertRowText));
   for (const auto& e : extras_) e.button->setText(e.textIndex >= 0 ? text(e.textIndex) : e.fixedCaption);
+  // A header in another language may be longer than its column.
+  view_->fitColumnsToHeaders();
 }
 
 void TableDialog::showStatus(const QString& line) {

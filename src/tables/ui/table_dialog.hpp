@@ -23,12 +23,23 @@ class QVBoxLayout;
 namespace tessaro {
 
 // The grid view; it can close an open cell editor keeping what was typed, as
-// the OK button expects.
+// the OK button expects. A cell or column header whose text does not fit
+// shows the whole text as a tool tip.
 class TableGridView : public QTableView {
   Q_OBJECT
  public:
-  using QTableView::QTableView;
+  explicit TableGridView(QWidget* parent = nullptr);
   void commitOpenEditor();
+
+  // The whole text of a cell or header that is cut off; empty when it fits.
+  QString clippedCellText(const QModelIndex& index) const;
+  QString clippedHeaderText(int column) const;
+  // Widens every column whose header text does not fit.
+  void fitColumnsToHeaders();
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Drop-down editor for the schema's DropDown columns; plain text elsewhere.
