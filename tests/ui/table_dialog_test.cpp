@@ -127,8 +127,21 @@ TEST_F(TableDialogTest, TypedRowIsSavedOnOkExactlyAsTyped) {
   QTest::keyClicks(openEditor(*d, 1, 4), "Engine <1>");
   QTest::keyClicks(openEditor(*d, 3, 4), "below the first blank key: not saved");
 
+  // Row 3 lies below the first blank key: OK says it is left out and saves
+  // without it only on Yes.
+  recorded.answers = {false};
   QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
-  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
+  EXPECT_EQ(recorded.log[0].text, "The table ends at row 2, whose PGN is empty, so what lies below it is not saved "
+                                  "(rows: 3). Save the table without it? (No: back to the table)");
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->currentRow(), 2);
+  EXPECT_EQ(d->currentColumn(), 2);
+  EXPECT_EQ(fileBytes(), "<missing>");
+
+  QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
+  EXPECT_EQ(recorded.log.size(), 2);
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(fileBytes(),

@@ -331,8 +331,25 @@ bool TableDialog::Controllo_dati() {
   return false;
 }
 
+bool TableDialog::confirmUnsavedRows() {
+  const UnsavedRows unsaved = unsavedRows(schema_, grid_);
+  if (unsaved.rows.empty()) return true;
+  const std::string key = columnHeader(schema_, texts_, schema_.keyColumn);
+  const std::string rows = rowListText(unsaved.rows);
+  const std::string question =
+      unsaved.gapRow > 0
+          ? formatText(texts_[TextId::RowsBelowGapQuestion], {rows, std::to_string(unsaved.gapRow), key})
+          : formatText(texts_[TextId::RowsWithoutKeyQuestion], {rows, key});
+  if (messages().question(this, qs(question))) return true;
+  // Back to the table, at the key cell that ends it (or the first row left out).
+  setCurrentCell(unsaved.gapRow > 0 ? unsaved.gapRow : unsaved.rows.front(), schema_.keyColumn);
+  view_->setFocus(Qt::OtherFocusReason);
+  return false;
+}
+
 void TableDialog::Btn_OKClick() {
   if (!Controllo_dati()) return;
+  if (!confirmUnsavedRows()) return;
   const IoResult saved = saveTable(schema_, grid_, type_, filePath());
   if (!saved) {
     messages().error(this, qs(saved.message));

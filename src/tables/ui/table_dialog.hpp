@@ -112,6 +112,8 @@ class TableDialog : public QDialog {
  private:
   QString text(int index) const;
   void showStatus(const QString& line);
+  // Asks before OK drops rows that hold data; false: back to the table.
+  bool confirmUnsavedRows();
 
   TableSchema schema_;
   TableValidator validator_;

@@ -1,0 +1,108 @@
+// The table windows never drop what the user entered without a word: rows
+// that OK would leave out, a last row that Insert Row pushes out, and a file
+// that did not load completely.
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "common/atomic_file.hpp"
+#include "tables/j1939_803.hpp"
+#include "tables/ui/modbus_req_806_dialog.hpp"
+#include "temp_dir.hpp"
+#include "uikit/messages.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+class NoSilentLossTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setMessages(&recorded); }
+  void TearDown() override { setMessages(nullptr); }
+
+  std::unique_ptr<TableDialog> open(const char* window) {
+    auto d = createTableDialog806(window, 5, texts, [this] { return files; });
+    d->show();
+    return d;
+  }
+  static void ok(TableDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton); }
+  std::string bytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
+  static void fillReceiveRow(TableDialog& d, int row, const char* pgn) {
+    d.setCell(row, rx803::DataPage, "0");
+    d.setCell(row, rx803::PGN, pgn);
+    d.setCell(row, rx803::SourceAddress, "1");
+  }
+
+  TempDir dir;
+  ProjectFiles files = Set_Files(5, dir.path());
+  TextTable texts;
+  RecordingMessages recorded;
+};
+
+// Rows 1, 2 and 4 filled, row 3 left empty: OK names row 4 and saves without
+// it only when told to; otherwise the user is back at row 3.
+TEST_F(NoSilentLossTest, OkAsksBeforeRowsBelowAGapAreLeftOut) {
+  auto d = open(kReceiveJ1939_803);
+  fillReceiveRow(*d, 1, "0xFE01");
+  fillReceiveRow(*d, 2, "0xFE02");
+  fillReceiveRow(*d, 4, "0xFE04");
+  d->setCell(5, rx803::Mnemonic, "note");
+
+  recorded.answers = {false};
+  ok(*d);
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
+  EXPECT_EQ(recorded.log[0].text.toStdString(),
+            "The table ends at row 3, whose PGN is empty, so what lies below it is not saved (rows: 4-5). Save the "
+            "table without it? (No: back to the table)");
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->currentRow(), 3);
+  EXPECT_EQ(d->currentColumn(), rx803::PGN);
+  EXPECT_EQ(bytes(ProjectFile::J1939Receive), "<missing>");
+
+  // Filling the gap: nothing is left out, nothing to ask.
+  fillReceiveRow(*d, 3, "0xFE03");
+  d->setCell(5, rx803::Mnemonic, "");
+  recorded.log.clear();
+  ok(*d);
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_NE(bytes(ProjectFile::J1939Receive).find("0xFE04"), std::string::npos);
+}
+
+TEST_F(NoSilentLossTest, YesSavesTheTableAsTheFileFormatWants) {
+  auto d = open(kReceiveJ1939_803);
+  fillReceiveRow(*d, 1, "0xFE01");
+  fillReceiveRow(*d, 3, "0xFE03");
+  recorded.answers = {true};
+  ok(*d);
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  const std::string saved = bytes(ProjectFile::J1939Receive);
+  EXPECT_NE(saved.find("0xFE01"), std::string::npos);
+  EXPECT_EQ(saved.find("0xFE03"), std::string::npos);
+}
+
+// The read table skips a row without Slave ID; one that holds other data is
+// named before it is dropped.
+TEST_F(NoSilentLossTest, OkAsksBeforeARowWithoutItsKeyIsLeftOut) {
+  auto d = open(kModbusReadReq_806);
+  const char* request[] = {"1", "Holding Register", "0", "1", "100", "0", "[1,2]", ""};
+  for (int c = 1; c <= 8; ++c) {
+    d->setCell(1, c, request[c - 1]);
+    d->setCell(3, c, request[c - 1]);
+  }
+  d->setCell(2, 3, "17");  // an address, but no Slave ID
+  recorded.answers = {false};
+  ok(*d);
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].text.toStdString(),
+            "Rows whose Slave ID is empty are not saved, and some of them hold data (rows: 2). Save the table "
+            "without them? (No: back to the table)");
+  EXPECT_EQ(d->currentRow(), 2);
+  EXPECT_EQ(d->currentColumn(), 1);
+  EXPECT_EQ(bytes(ProjectFile::ModbusReadReq), "<missing>");
+}
+
+}  // namespace
