@@ -105,4 +105,36 @@ TEST_F(NoSilentLossTest, OkAsksBeforeARowWithoutItsKeyIsLeftOut) {
   EXPECT_EQ(bytes(ProjectFile::ModbusReadReq), "<missing>");
 }
 
+// Insert Row moves the last row out of the grid: with data in it, it asks
+// first and inserts only on Yes; an empty last row goes without a question.
+TEST_F(NoSilentLossTest, InsertRowAsksBeforeTheLastRowIsLost) {
+  for (const char* window : {kModbusReadReq_806, kModbusWriteReq_806}) {
+    recorded.log.clear();
+    auto d = open(window);
+    const int last = d->grid().rows() - 1;
+    ASSERT_EQ(last, 480);
+    d->setCell(2, 1, "7");
+    d->setCurrentCell(2, 1);
+    QPushButton* insert = d->findChild<QPushButton*>("Btn_InsRow");
+    QTest::mouseClick(insert, Qt::LeftButton);
+    EXPECT_TRUE(recorded.log.isEmpty()) << window;
+    EXPECT_EQ(d->cell(3, 1), "7") << window;
+
+    d->setCell(last, 3, "100");
+    recorded.answers = {false, true};
+    d->setCurrentCell(2, 1);
+    QTest::mouseClick(insert, Qt::LeftButton);
+    ASSERT_EQ(recorded.log.size(), 1) << window;
+    EXPECT_EQ(recorded.log[0].text.toStdString(),
+              "Row 480, the last row of the table, holds data that Insert Row removes. Insert the row anyway?");
+    EXPECT_EQ(d->cell(3, 1), "7") << window;  // nothing moved
+    EXPECT_EQ(d->cell(last, 3), "100") << window;
+
+    QTest::mouseClick(insert, Qt::LeftButton);
+    EXPECT_EQ(recorded.log.size(), 2) << window;
+    EXPECT_EQ(d->cell(4, 1), "7") << window;
+    EXPECT_EQ(d->cell(last, 3), "") << window;
+  }
+}
+
 }  // namespace

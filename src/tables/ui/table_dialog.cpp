@@ -373,6 +373,11 @@ void TableDialog::Btn_InsRowClick() {
   view_->commitOpenEditor();
   const int row = currentRow();
   const int col = currentColumn();
+  // The last row moves out of the grid: ask before its data is lost.
+  const int last = grid_.rows() - 1;
+  if (rowHasData(schema_, grid_, last) &&
+      !messages().question(this, qs(formatText(texts_[TextId::InsertLosesLastRowQuestion], {std::to_string(last)}))))
+    return;
   model_->insertRow(row);
   setCurrentCell(row, col);
 }

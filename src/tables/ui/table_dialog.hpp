@@ -74,7 +74,7 @@ class TableDialog : public QDialog {
   bool Controllo_dati();     // validation; on failure selects the cell, says what it wanted, shows the message
   void Btn_OKClick();        // validate, save, close with OK; a write failure keeps it open
   void Btn_DelRowClick();    // asks, then deletes the current row
-  void Btn_InsRowClick();    // inserts a blank row at the current row
+  void Btn_InsRowClick();    // inserts a blank row at the current row (asks when the last row would be lost)
 
   // Extensions for dialogs built on this one.
   // A further button in the button panel, left of OK; its caption is text
