@@ -137,4 +137,52 @@ TEST_F(NoSilentLossTest, InsertRowAsksBeforeTheLastRowIsLost) {
   }
 }
 
+// A file that loaded only partly: OK keeps the original beside it before
+// replacing it, and says where.
+TEST_F(NoSilentLossTest, OkKeepsTheOriginalOfAPartlyLoadedFile) {
+  const std::string original =
+      "<ReceiveJ1939><row DataPage=\"0\" PGN=\"1\" SourceAddress=\"1\" TransportProtocol=\"N\" StartByte=\"\" "
+      "NumBytes=\"\" CancelData=\"N\" Mnemonic=\"a\"/><row DataPage=\"0\" PGN=\"2\"/><row PGN=\"3\"/></ReceiveJ1939>";
+  const auto file = fileOf(files, ProjectFile::J1939Receive);
+  ASSERT_TRUE(writeFileAtomic(file, original));
+  auto d = open(kReceiveJ1939_803);
+  ASSERT_EQ(recorded.log.size(), 1);  // the load says it stopped at row 2
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+
+  ok(*d);
+  ASSERT_EQ(recorded.log.size(), 2);
+  EXPECT_EQ(recorded.log[1].kind, RecordingMessages::Entry::Information);
+  EXPECT_EQ(recorded.log[1].text.toStdString(),
+            "The file could not be read completely. Before it was replaced, its original was kept as " +
+                displayPath(dir.path() / "J1939_Receive.xml.bak"));
+  EXPECT_EQ(readFileBytes(dir.path() / "J1939_Receive.xml.bak"), std::optional<std::string>(original));
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_NE(bytes(ProjectFile::J1939Receive), original);
+
+  // The next showing loads the whole (new) file: no second copy.
+  d->show();
+  ok(*d);
+  EXPECT_EQ(recorded.log.size(), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "J1939_Receive.xml.bak2"));
+}
+
+// When the copy cannot be made, nothing is saved and the window says why.
+TEST_F(NoSilentLossTest, NoBackupNoSave) {
+  const auto file = fileOf(files, ProjectFile::J1939Transmit);
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<TransmitJ1939><row")));
+  auto d = open(kTransmitJ1939_803);
+  ASSERT_EQ(recorded.log.size(), 1);
+  // Between the load and OK the file became something that cannot be read.
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  ok(*d);
+  ASSERT_EQ(recorded.log.size(), 2);
+  EXPECT_EQ(recorded.log[1].kind, RecordingMessages::Entry::Error);
+  EXPECT_EQ(recorded.log[1].text.toStdString(),
+            "The original file could not be kept as a backup, so the table was not saved: The file " +
+                displayPath(file) + " cannot be read.");
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
 }  // namespace

@@ -270,6 +270,7 @@ void TableDialog::showEvent(QShowEvent* event) {
 
 void TableDialog::FormShow() {
   const TableLoadResult r = loadTable(schema_, filePath(), grid_);
+  loadedComplete_ = r.complete;
   showStatus({});
   model_->reset();
   setCurrentCell(1, schema_.columns.size() > 1 ? 1 : 0);
@@ -347,9 +348,24 @@ bool TableDialog::confirmUnsavedRows() {
   return false;
 }
 
+bool TableDialog::keepOriginalBeforeSave() {
+  if (loadedComplete_) return true;
+  std::error_code ec;
+  if (!std::filesystem::exists(filePath(), ec)) return true;  // nothing left to lose
+  const BackupResult b = backupTableFile(filePath());
+  if (!b.io) {
+    messages().error(this, qs(formatText(texts_[TextId::BackupFailed], {b.io.message})));
+    return false;
+  }
+  messages().information(this, qs(formatText(texts_[TextId::BackupKept], {displayPath(b.backup)})));
+  loadedComplete_ = true;  // the original is safe; a second OK needs no second copy
+  return true;
+}
+
 void TableDialog::Btn_OKClick() {
   if (!Controllo_dati()) return;
   if (!confirmUnsavedRows()) return;
+  if (!keepOriginalBeforeSave()) return;
   const IoResult saved = saveTable(schema_, grid_, type_, filePath());
   if (!saved) {
     messages().error(this, qs(saved.message));

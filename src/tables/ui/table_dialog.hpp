@@ -114,6 +114,9 @@ class TableDialog : public QDialog {
   void showStatus(const QString& line);
   // Asks before OK drops rows that hold data; false: back to the table.
   bool confirmUnsavedRows();
+  // Keeps the original of a file that did not load completely; false when
+  // that failed (then nothing may be saved).
+  bool keepOriginalBeforeSave();
 
   TableSchema schema_;
   TableValidator validator_;
@@ -121,6 +124,8 @@ class TableDialog : public QDialog {
   ProductType type_;
   FilePath file_;
   TableGrid grid_;
+
+  bool loadedComplete_ = true;  // the last load showed all the file holds
 
   QFrame* titlePanel_ = nullptr;
   QLabel* status_ = nullptr;
