@@ -75,7 +75,7 @@ TEST_F(ParGenDialogTest, Type5TypedValuesAreSavedByteForByte) {
   type(d.get(), "E_TO_J1939", "0x10");
   choose(d.get(), "CB_Baud_J1939", 3);
   click(d.get(), "CB_En_Peer_J1939");
-  type(d.get(), "E_J1939_DevID", "any text");
+  type(d.get(), "E_J1939_DevID", " 0x20");
   choose(d.get(), "CB_Baud_Modbus_Master", 4);
   choose(d.get(), "CB_StopBit_Modbus_Master", 1);
   type(d.get(), "E_TO_Modbus_Master", "500");
@@ -88,7 +88,7 @@ TEST_F(ParGenDialogTest, Type5TypedValuesAreSavedByteForByte) {
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(fileBytes(),
             "<Par_Gen><J1939_BAUDRATE>3</J1939_BAUDRATE><J1939_TIMEOUT>0x10</J1939_TIMEOUT>"
-            "<J1939_PEER_TO_PEER>1</J1939_PEER_TO_PEER><J1939_Device_ID>any text</J1939_Device_ID>"
+            "<J1939_PEER_TO_PEER>1</J1939_PEER_TO_PEER><J1939_Device_ID> 0x20</J1939_Device_ID>"
             "<MODBUS_MASTER_BAUDRATE>4</MODBUS_MASTER_BAUDRATE><MODBUS_MASTER_PARITY>0</MODBUS_MASTER_PARITY>"
             "<MODBUS_MASTER_STOPBITS>1</MODBUS_MASTER_STOPBITS><MODBUS_MASTER_TimeOut>500</MODBUS_MASTER_TimeOut>"
             "<MODBUS_MASTER_CyclicDelay>25</MODBUS_MASTER_CyclicDelay></Par_Gen><!--SW_VERSION = 1.402-->");
