@@ -37,6 +37,7 @@ TEST_F(ShellDialogsTest, NewProjectRefusesBadNamesAndStaysOpen) {
     const char* name;
     const char* message;
   } cases[] = {{"", "Error! Name Project is not valid"},
+               {"   ", "Error! Name Project is not valid"},  // blanks only: a folder with an invisible name
                {"Pump", "Error! Name project is not valid because directory already exists"},
                {"a/b", "Error! Name project is not valid"}};
   for (const auto& c : cases) {
@@ -48,6 +49,7 @@ TEST_F(ShellDialogsTest, NewProjectRefusesBadNamesAndStaysOpen) {
     EXPECT_TRUE(d->isVisible());
   }
   EXPECT_FALSE(std::filesystem::exists(folder() / "PROJECTS" / "a"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "PROJECTS" / "   "));
   EXPECT_FALSE(w->context().hasProject());
   saveSnapshot(d, "TFNew_Project");
 }
