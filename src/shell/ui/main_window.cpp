@@ -19,6 +19,7 @@
 #include "shell/ui/soft_options_dialog.hpp"
 #include "shell/ui/version_checker.hpp"
 #include "shell/ui/window_parts.hpp"
+#include "uikit/focus_ring.hpp"
 #include "uikit/messages.hpp"
 
 namespace tessaro {
@@ -178,6 +179,7 @@ void TFTessaroFirmWare::placeControls() {
     }
   }
   for (auto& [name, b] : buttons_) connect(b, &QPushButton::clicked, this, [this, n = name] { Btn_Click(n); });
+  setTabOrderOfSteps();
 
   const int lastStep = std::max(1, stepOfButton(ctx_.type, "Btn_CreateBin"));
   const int createBinTop = StepLayout::buttonTop(lastStep);
@@ -204,6 +206,20 @@ void TFTessaroFirmWare::placeControls() {
   setFixedSize(694, createBinTop + 152);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+// Tab goes through the steps as the user works: step 1 to the last, each
+// step's buttons left to right; then the title bar's buttons. The first
+// step's first button has the focus when the window opens.
+void TFTessaroFirmWare::setTabOrderOfSteps() {
+  std::vector<QWidget*> order;
+  for (const auto& step : ctx_.product().steps)
+    for (std::size_t c = 0; c < step.size() && c < 3; ++c) order.push_back(buttons_.at(QLatin1String(step[c])));
+  for (const char* name : {"Btn_Info", "Btn_Opz", "Btn_Close"}) order.push_back(buttons_.at(QLatin1String(name)));
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  for (QWidget* w : order) w->setFocusPolicy(Qt::StrongFocus);
+  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+  new FocusRing(this);
 }
 
 void TFTessaroFirmWare::createShellDialogs() {

@@ -78,6 +78,7 @@ class TFTessaroFirmWare : public QWidget {
  private:
   void FormCreate(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder);
   void placeControls();
+  void setTabOrderOfSteps();
   void enableUpdateTimer();
   void showProjectLabels();
 
