@@ -233,4 +233,15 @@ std::string languageFileText(const TextTable& texts) {
   return out;
 }
 
+IoResult seedLanguageFolder(const std::filesystem::path& shippedFolder, const std::filesystem::path& languageFolder) {
+  std::error_code ec;
+  const auto target = languageFolder / kEnglishLanguageFile;
+  const auto shipped = shippedFolder / kEnglishLanguageFile;
+  if (std::filesystem::exists(target, ec) || !std::filesystem::is_regular_file(shipped, ec)) return {};
+  if (std::filesystem::equivalent(shippedFolder, languageFolder, ec)) return {};
+  const std::optional<std::string> bytes = readFileBytes(shipped);
+  if (!bytes) return IoResult::failure("The file " + displayPath(shipped) + " cannot be read.");
+  return writeFileAtomic(target, *bytes);
+}
+
 }  // namespace tessaro

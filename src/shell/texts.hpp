@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/atomic_file.hpp"
+
 namespace tessaro {
 
 // The original table holds 827 texts (0..826); the texts that came later
@@ -68,6 +70,16 @@ std::string formatText(std::string_view pattern, std::initializer_list<std::stri
 // with a byte-order mark; a text with blanks at either end is written
 // between pilcrows, so reading the file back gives the table exactly.
 std::string languageFileText(const TextTable& texts);
+
+// The language file shipped with the program, written from the built-in texts.
+inline constexpr const char* kEnglishLanguageFile = "English.lng";
+
+// When the language folder in use is not the program's own (an installed
+// copy keeps its data in the user's folder), the shipped English file is
+// copied there once, so English is always offered. Nothing happens when the
+// folder has the file already or the program has none; a failed copy is
+// returned.
+IoResult seedLanguageFolder(const std::filesystem::path& shippedFolder, const std::filesystem::path& languageFolder);
 
 // A text file's bytes as UTF-8: a byte-order mark selects UTF-8 or UTF-16
 // (LE, BE); without one, the ANSI code page on Windows, and elsewhere UTF-8

@@ -134,6 +134,41 @@ TEST(Texts, EnglishLanguageFileRestoresEveryText) {
   for (int i = 0; i < kTextCount; ++i) EXPECT_EQ(other[i], english[i]) << i;
 }
 
+// The build writes LANGUAGE/English.lng beside the programs from the same
+// table, so the shipped file never drifts from the program.
+TEST(Texts, TheShippedEnglishFileIsTheBuiltInTable) {
+  const auto shipped = std::filesystem::path(TESSARO_BIN_DIR) / "LANGUAGE" / kEnglishLanguageFile;
+  const std::optional<std::string> bytes = readFileBytes(shipped);
+  ASSERT_TRUE(bytes) << displayPath(shipped);
+  EXPECT_EQ(*bytes, languageFileText(TextTable()));
+}
+
+// An installed copy keeps its language files in the user's folder: the
+// shipped English file is copied there once, never over an existing one.
+TEST(Texts, TheShippedEnglishFileSeedsAnotherLanguageFolder) {
+  TempDir dir;
+  const auto program = dir.path() / "program" / "LANGUAGE", user = dir.path() / "user" / "LANGUAGE";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(user);
+  EXPECT_TRUE(seedLanguageFolder(program, user));  // nothing shipped: nothing to do
+  EXPECT_FALSE(std::filesystem::exists(user / "English.lng"));
+
+  ASSERT_TRUE(writeFileAtomic(program / "English.lng", std::string("STR0 = Begin")));
+  EXPECT_TRUE(seedLanguageFolder(program, user));
+  EXPECT_EQ(readFileBytes(user / "English.lng"), std::optional<std::string>("STR0 = Begin"));
+
+  ASSERT_TRUE(writeFileAtomic(user / "English.lng", std::string("STR0 = edited by the user")));
+  EXPECT_TRUE(seedLanguageFolder(program, user));
+  EXPECT_EQ(readFileBytes(user / "English.lng"), std::optional<std::string>("STR0 = edited by the user"));
+  EXPECT_TRUE(seedLanguageFolder(program, program));  // the program's own folder: left alone
+
+  std::filesystem::remove(user / "English.lng");
+  std::filesystem::remove(user);  // the folder is gone: the copy fails and says so
+  const IoResult r = seedLanguageFolder(program, user);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.message.empty());
+}
+
 TEST(Texts, InitLangFallsBackToEnglish) {
   TempDir dir;
   TextTable t;

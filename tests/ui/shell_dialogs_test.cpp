@@ -147,6 +147,26 @@ void writeFlag(const std::filesystem::path& file, QColor color) {
   ASSERT_TRUE(img.save(toQString(file), "BMP"));
 }
 
+// An installed copy: the program's folder holds the shipped English file, the
+// user's folder the data. English is offered at the first start.
+TEST_F(ShellDialogsTest, EnglishIsOfferedFromTheShippedFile) {
+  const auto program = folder() / "program", data = folder() / "data";
+  std::filesystem::create_directories(program / "LANGUAGE");
+  std::filesystem::create_directories(data);
+  std::filesystem::copy_file(std::filesystem::path(TESSARO_BIN_DIR) / "LANGUAGE" / "English.lng",
+                             program / "LANGUAGE" / "English.lng");
+  TFTessaroFirmWare w(5, program, data);
+  w.createShellDialogs();
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "LANGUAGE" / "English.lng"));
+  TFSoftOptions* d = w.optionsDialog();
+  d->show();
+  EXPECT_EQ(d->SL_Languages, QStringList({"English.lng"}));
+  EXPECT_EQ(labelText(d, "L_Page_Lang"), "Page 1 / 1");
+  EXPECT_EQ(labelText(d, "L_L1"), "English");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  d->hide();
+}
+
 TEST_F(ShellDialogsTest, LanguagePagesOfSixWithFlagsOrTheDefaultFlag) {
   auto w = makeMain(5);
   const auto lang = w->context().folders.language;

@@ -95,6 +95,10 @@ void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
   ctx_.programFolder = programFolder;
   ctx_.folders = ShellFolders::beside(dataFolder);
   ctx_.folders.create();
+  // English is always offered, also when the language files live in the
+  // user's folder rather than beside the program.
+  if (const IoResult seeded = seedLanguageFolder(programFolder / "LANGUAGE", ctx_.folders.language); !seeded)
+    messages().error(this, QString::fromStdString(seeded.message));
 
   ctx_.settings = loadShellSettings(ctx_.folders.settingsFile());
   ctx_.host = webHost(ctx_.settings);
