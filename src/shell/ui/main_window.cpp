@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -103,6 +104,8 @@ void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
   ctx_.settings = loadShellSettings(ctx_.folders.settingsFile());
   ctx_.host = webHost(ctx_.settings);
 
+  checker_ = new VersionChecker(this);
+  connect(checker_, &VersionChecker::finished, this, &TFTessaroFirmWare::showVersionCheckResult);
   updateTimer_ = new QTimer(this);
   updateTimer_->setObjectName(QStringLiteral("Timer_Update"));
   updateTimer_->setInterval(kFirstVersionCheckMs);
@@ -206,6 +209,13 @@ void TFTessaroFirmWare::placeControls() {
   llUpdate_->setTextFormat(Qt::RichText);
   connect(llUpdate_, &QLabel::linkActivated, this, [](const QString& url) { openWebPage(QUrl(url)); });
   llUpdate_->hide();
+  // While the version check runs: a line and a busy bar where the link appears.
+  checking_ = placed<QLabel>(this, "L_Checking_Update", 80, createBinTop + 66, 300, 22);
+  checking_->hide();
+  checkingBusy_ = placed<QProgressBar>(this, "PB_Checking_Update", 300, createBinTop + 71, 160, 12);
+  checkingBusy_->setRange(0, 0);
+  checkingBusy_->setTextVisible(false);
+  checkingBusy_->hide();
 
   setFixedSize(694, createBinTop + 152);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -378,14 +388,27 @@ int TFTessaroFirmWare::Select_Type_808() const {
 
 void TFTessaroFirmWare::Timer_UpdateTimer() {
   updateTimer_->stop();
-  if (Check_Version(ctx_.host, ctx_.type)) {
+  setLabelText(checking_, ctx_.text(TextId::VersionCheckRunning));
+  checking_->show();
+  checkingBusy_->move(checking_->geometry().right() + 12, checkingBusy_->y());
+  checkingBusy_->show();
+  checker_->start(ctx_.host, ctx_.type);
+}
+
+// A failed check hides the link like "no new version": the periodic check
+// reports nothing (the options dialog's own check says it could not be made).
+void TFTessaroFirmWare::showVersionCheckResult(VersionCheckResult result) {
+  checking_->hide();
+  checkingBusy_->hide();
+  if (result == VersionCheckResult::NewVersion) {
     llUpdate_->setText(linkHtml(QString::fromStdString(downloadPageUrl(ctx_.host, ctx_.type, false)), ctx_.text(23)));
     llUpdate_->show();
   } else {
     llUpdate_->hide();
   }
   updateTimer_->setInterval(kVersionCheckEveryMs);
-  updateTimer_->start();
+  // Unless the options turned the check off meanwhile.
+  if (ctx_.settings.internetEnabled && ctx_.settings.checkAtStart) updateTimer_->start();
 }
 
 void TFTessaroFirmWare::Change_Language() {
