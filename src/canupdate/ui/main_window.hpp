@@ -86,6 +86,7 @@ class TFMain : public QWidget {
   UpdaterOps ops_;
   std::thread job_;
   std::atomic<bool> jobRunning_{false};
+  unsigned jobGeneration_ = 0;  // window thread only
   AutoStatus shown_;
 
   // widgets (object names as the controls' names)
