@@ -256,6 +256,36 @@ TEST(ManualWindow, DisconnectClearsTheDeviceState) {
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
 }
 
+// The search of every bit rate takes up to 45 s: it shows that it works and
+// can be stopped, by Stop or by Disconnect. The device here answers at no
+// listed rate, so the search would run its whole course.
+TEST(ManualWindow, ALongSearchShowsItsProgressAndStops) {
+  for (const char* stopper : {"Btn_Stop_Search", "Btn_Disconnect"}) {
+    gatewaysim::GatewayModel model{33333};
+    RecordingSink sink;
+    TempDir dir;
+    TFMain w({}, gatewaysim::modelTransportFactory(model), nullptr, &sink, dir.path());
+    w.show();
+    child<QComboBox>(w, "CB_COMPort_List")->setEditText("sim");
+    QTest::mouseClick(child<QPushButton>(w, "Btn_Connect"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !w.busy(); }));
+    child<QComboBox>(w, "CB_CAN_Search")->setCurrentIndex(0);  // every bit rate
+    QTest::mouseClick(child<QPushButton>(w, "BtnSearchDevice"), Qt::LeftButton);
+    EXPECT_TRUE(w.busy());
+    EXPECT_EQ(text(w, "Label7"), "Searching...");
+    EXPECT_TRUE(child<QProgressBar>(w, "PB_Search")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible());
+    render(w, "canupdate_manual_searching");
+    QTest::mouseClick(child<QPushButton>(w, stopper), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !w.busy(); })) << stopper;
+    QTest::qWait(50);  // anything still queued by the search arrives
+    EXPECT_FALSE(child<QProgressBar>(w, "PB_Search")->isVisible()) << stopper;
+    EXPECT_FALSE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible()) << stopper;
+    EXPECT_EQ(text(w, "Label7"), std::string(stopper) == "Btn_Stop_Search" ? "Search stopped" : "") << stopper;
+    EXPECT_TRUE(sink.errors.isEmpty());
+  }
+}
+
 // The window opens in the middle of the screen, in both modes.
 TEST(Window, OpensCentred) {
   Rig rig;

@@ -128,6 +128,14 @@ void TFMain::buildWidgets() {
   for (const auto& t : bitRateTexts()) CB_CAN_Search->addItem(q(t));
   BtnSearchDevice = named(new QPushButton("Search Device"), "BtnSearchDevice");
   Label7 = named(new QLabel, "Label7");
+  // While a search runs (all bit rates can take 45 s): a busy bar and Stop.
+  PB_Search = named(new QProgressBar, "PB_Search");
+  PB_Search->setRange(0, 0);
+  PB_Search->setTextVisible(false);
+  PB_Search->setMaximumHeight(14);
+  Btn_Stop_Search = named(new QPushButton("Stop"), "Btn_Stop_Search");
+  PB_Search->hide();
+  Btn_Stop_Search->hide();
   CreateBin = named(new QPushButton("Go to Application"), "CreateBin");
   g3->addWidget(CB_COMPort_List, 0, 0);
   g3->addWidget(Btn_Search_COMPort, 0, 1);
@@ -137,7 +145,9 @@ void TFMain::buildWidgets() {
   g3->addWidget(CB_CAN_Search, 3, 0);
   g3->addWidget(BtnSearchDevice, 3, 1);
   g3->addWidget(Label7, 4, 0, 1, 2);
-  g3->addWidget(CreateBin, 5, 0, 1, 2);
+  g3->addWidget(PB_Search, 5, 0);
+  g3->addWidget(Btn_Stop_Search, 5, 1);
+  g3->addWidget(CreateBin, 6, 0, 1, 2);
 
   // automatic panel
   Panel_Auto = named(new QFrame, "Panel_Auto");
@@ -183,6 +193,7 @@ void TFMain::buildWidgets() {
   connect(Btn_Connect, &QPushButton::clicked, this, &TFMain::Btn_ConnectClick);
   connect(Btn_Disconnect, &QPushButton::clicked, this, &TFMain::Btn_DisconnectClick);
   connect(BtnSearchDevice, &QPushButton::clicked, this, &TFMain::BtnSearchDeviceClick);
+  connect(Btn_Stop_Search, &QPushButton::clicked, this, &TFMain::Btn_Stop_SearchClick);
   connect(CreateBin, &QPushButton::clicked, this, &TFMain::CreateBinClick);
   connect(LbButton1, &QPushButton::clicked, this, &TFMain::LbButton1Click);
   connect(LbButton2, &QPushButton::clicked, this, &TFMain::LbButton2Click);
@@ -308,19 +319,34 @@ void TFMain::Btn_DisconnectClick() {
   LStatusCOMPort->setText("Disconnect");
   // Nothing is known of the device once the port is closed.
   Label7->clear();
+  PB_Search->hide();
+  Btn_Stop_Search->hide();
   Do_init = false;
 }
 
 void TFMain::BtnSearchDeviceClick() {
   if (!checkInit()) return;
   const int index = CB_CAN_Search->currentIndex();
-  Label7->setText("Searching...");
   auto found = std::make_shared<int>(-1);
-  runJob([this, index, found] { *found = ops_.searchSlave(index); },
-         [this, found] {
-           Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
-                                      : QString("Error! Device Not Found"));
-         });
+  if (!runJob([this, index, found] { *found = ops_.searchSlave(index); },
+              [this, found] {
+                PB_Search->hide();
+                Btn_Stop_Search->hide();
+                const bool stopped = ops_.aborted();
+                ops_.clearAbort();
+                if (stopped) Label7->setText("Search stopped");
+                else
+                  Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
+                                             : QString("Error! Device Not Found"));
+              }))
+    return;
+  Label7->setText("Searching...");
+  PB_Search->show();
+  Btn_Stop_Search->show();
+}
+
+void TFMain::Btn_Stop_SearchClick() {
+  if (jobRunning_) ops_.abort();
 }
 
 void TFMain::CreateBinClick() {
