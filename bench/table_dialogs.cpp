@@ -12,9 +12,10 @@
 #include <random>
 
 #include "common/atomic_file.hpp"
-#include "tables/modbus_req_806.hpp"
-#include "tables/ui/conf_regs_806_dialog.hpp"
-#include "tables/ui/modbus_req_806_dialog.hpp"
+#include "tables/modbus_master_requests.hpp"
+#include "tables/ui/modbus_master_registers_dialog.hpp"
+#include "tables/ui/map_editing.hpp"
+#include "tables/ui/table_windows.hpp"
 
 using namespace tessaro;
 namespace fs = std::filesystem;
@@ -71,7 +72,7 @@ void showAndPaint(QWidget& w) {
 // showing loads the 480 rows from the file and paints.
 void BM_RequestTable480_Show(benchmark::State& state) {
   const TextTable texts;
-  auto d = createTableDialog806(kModbusReadReq_806, 5, texts, [] { return project().files; });
+  auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
   for (auto _ : state) showAndPaint(*d);
   if (d->grid().cell(480, 1).empty()) state.SkipWithError("the table did not load");
 }
@@ -81,7 +82,7 @@ BENCHMARK(BM_RequestTable480_Show)->Unit(benchmark::kMillisecond);
 void BM_RequestTable480_CreateAndShow(benchmark::State& state) {
   const TextTable texts;
   for (auto _ : state) {
-    auto d = createTableDialog806(kModbusReadReq_806, 5, texts, [] { return project().files; });
+    auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
     showAndPaint(*d);
   }
 }
@@ -125,7 +126,7 @@ BENCHMARK(BM_ValidateFull480RowTable)->Unit(benchmark::kMillisecond);
 // The same through the window's OK check (open cell editor committed first).
 void BM_ControlloDatiFull480RowTable(benchmark::State& state) {
   const TextTable texts;
-  auto d = createTableDialog806(kModbusReadReq_806, 5, texts, [] { return project().files; });
+  auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
   d->show();
   QApplication::processEvents();
   for (auto _ : state)

@@ -18,7 +18,8 @@ bool mapPairInRange(MapKind kind, int a, int b) {
 MapScanner::MapScanner(std::string_view map) : rest_(trimView(map)) {}
 
 MapScanner::Step MapScanner::next() {
-  Step step{Step::Malformed};
+  Step step;
+  step.kind = Step::Malformed;
   // Every view below points into the same text, so the pair's text is the
   // span from its "[" to wherever the scan stops.
   const char* const end = rest_.data() + rest_.size();

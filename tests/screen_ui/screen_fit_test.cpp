@@ -9,15 +9,15 @@
 #include <QScreen>
 #include <QTest>
 
-#include "apps/project_dialogs.hpp"
+#include "apps/dialog_wiring.hpp"
 #include "canupdate/ui/main_window.hpp"
 #include "gateway_sim/model_transport.hpp"
 #include "shell/ui/about_dialog.hpp"
 #include "shell/ui/project_dialogs.hpp"
 #include "shell/ui/soft_options_dialog.hpp"
 #include "shell_test_util.hpp"
-#include "tables/j1939_803.hpp"
-#include "tables/ui/conf_regs_806_dialog.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "update/ui/update_device_ui.hpp"
@@ -120,7 +120,11 @@ TEST_F(ScreenFit, GridDialogsFitAndGrowWithTheirGrid) {
                                               {kTransmitJ1939_803, {954, 337}},
                                               {"TFModbusReadReq_806", {750, 337}},
                                               {"TFModbusWriteReq_806", {880, 337}}};
-  for (const auto& [name, d] : made.tables) grids.push_back({name, d, d->view(), given.at(name)});
+  for (const auto& [name, dialog] : made.tables) {
+    auto* d = qobject_cast<TableDialog*>(dialog);
+    ASSERT_NE(d, nullptr) << name;
+    grids.push_back({name, d, d->view(), given.at(name)});
+  }
   ConfRegs806Dialog map(w->context().texts, 5, w.get());
   grids.push_back({kConfRegs_806, &map, map.grid(), {568, 337}});
   ASSERT_EQ(grids.size(), 5u);
@@ -156,7 +160,9 @@ TEST_F(ScreenFit, ColumnHeadersAreNotCut) {
   writeSettings("P");
   auto w = makeMain(5);
   ProjectDialogs made = registerProjectDialogs(*w);
-  for (const auto& [name, d] : made.tables) {
+  for (const auto& [name, dialog] : made.tables) {
+    auto* d = qobject_cast<TableDialog*>(dialog);
+    ASSERT_NE(d, nullptr) << name;
     d->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
     QHeaderView* h = d->view()->horizontalHeader();

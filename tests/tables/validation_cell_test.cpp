@@ -2,8 +2,8 @@
 // says in full what it wanted, while the message box keeps its exact text.
 #include <gtest/gtest.h>
 
-#include "tables/j1939_803.hpp"
-#include "tables/modbus_req_806.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/modbus_master_requests.hpp"
 
 using namespace tessaro;
 

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
-#include "tables/j1939_803.hpp"
-#include "tables/ui/modbus_req_806_dialog.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/ui/map_editing.hpp"
+#include "tables/ui/table_windows.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 
@@ -22,7 +23,7 @@ class NoSilentLossTest : public ::testing::Test {
   void TearDown() override { setMessages(nullptr); }
 
   std::unique_ptr<TableDialog> open(const char* window) {
-    auto d = createTableDialog806(window, 5, texts, [this] { return files; });
+    auto d = createTableDialog(window, {5, &texts, [this] { return files; }});
     d->show();
     return d;
   }

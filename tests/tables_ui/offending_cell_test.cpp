@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
-#include "tables/j1939_803.hpp"
-#include "tables/ui/modbus_req_806_dialog.hpp"
+#include "tables/modbus_master_j1939.hpp"
+#include "tables/ui/map_editing.hpp"
+#include "tables/ui/table_windows.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 
@@ -96,7 +97,7 @@ TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView
     recorded.log.clear();
     ASSERT_TRUE(writeFileAtomic(fileOf(files, c.file), c.content));
     const std::string before = readFileBytes(fileOf(files, c.file)).value_or("");
-    auto d = createTableDialog806(c.window, 5, texts, [this] { return files; });
+    auto d = createTableDialog(c.window, {5, &texts, [this] { return files; }});
     ASSERT_NE(d, nullptr) << c.name;
     d->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get())) << c.name;
@@ -124,7 +125,7 @@ TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView
 TEST_F(OffendingCellTest, TheStatusLineGoesWhenTheTableIsRight) {
   ASSERT_TRUE(writeFileAtomic(fileOf(files, ProjectFile::J1939Receive),
                               tableFile("ReceiveJ1939", 2, [](int i) { return i == 2 ? rxRow(i, "x") : rxRow(i); })));
-  auto d = createTableDialog806(kReceiveJ1939_803, 5, texts, [this] { return files; });
+  auto d = createTableDialog(kReceiveJ1939_803, {5, &texts, [this] { return files; }});
   d->show();
   QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
   ASSERT_TRUE(d->statusLine()->isVisible());
