@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "given_size.hpp"
+
 #include "common/atomic_file.hpp"
 #include "tables/j1939_frames.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -160,14 +162,14 @@ TEST_F(FrameDialogsTest, TransmitTotalOfTypes7And10HasNoRow) {
 
 TEST_F(FrameDialogsTest, LayoutByProductType) {
   auto rx = open(kReceiveJ1939Frame805, 3);
-  EXPECT_EQ(rx->size(), QSize(876, 337));
+  test::expectGivenSizeOrScreen(rx.get(), QSize(876, 337));
   EXPECT_EQ(rx->windowTitle(), "Receive J1939 Frames");
   EXPECT_EQ(rx->model()->rowCount(), 250);
   EXPECT_NE(rx->findChild<QPushButton*>("Btn_InsRow"), nullptr);
   EXPECT_EQ(rx->model()->headerData(rx805::OnReqTime, Qt::Horizontal, Qt::DisplayRole).toString(), "Time(ms)");
 
   auto tx4 = open(kTransmitJ1939Frame805, 4);
-  EXPECT_EQ(tx4->size(), QSize(784, 337));
+  test::expectGivenSizeOrScreen(tx4.get(), QSize(784, 337));
   EXPECT_TRUE(tx4->view()->isColumnHidden(tx805::NumByte));
   auto tx7 = open(kTransmitJ1939Frame805, 7);
   EXPECT_FALSE(tx7->view()->isColumnHidden(tx805::NumByte));

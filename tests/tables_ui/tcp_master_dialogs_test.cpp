@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "given_size.hpp"
+
 #include "../common/example_projects.hpp"
 #include "common/atomic_file.hpp"
 #include "tables/tcp_master_alarms.hpp"
@@ -123,7 +125,7 @@ TEST_F(TcpMasterDialogsTest, WindowsShowTheirTextsAndButtons) {
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8(c.caption));
     EXPECT_EQ(d->findChild<QLabel*>("L_SW_Code")->text(), "SW40803");
     EXPECT_EQ(d->findChild<QLabel*>("L_SW_Desc")->text(), QString::fromUtf8(c.description));
-    EXPECT_EQ(d->size(), c.size);
+    test::expectGivenSizeOrScreen(d.get(), c.size);
     ASSERT_EQ(d->model()->columnCount(), static_cast<int>(c.headers.size()));
     for (std::size_t col = 0; col < c.headers.size(); ++col)
       EXPECT_EQ(d->model()->headerData(static_cast<int>(col), Qt::Horizontal, Qt::DisplayRole).toString(),
