@@ -22,6 +22,9 @@ inline constexpr const char* DataChange = "DataChange";
 inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
+inline constexpr const char* OnRequest = "OnRequest";
+inline constexpr const char* OnReq_Time = "OnReq_Time";
+inline constexpr const char* OnTimer_Time = "OnTimer_Time";
 
 // Modbus request tables.
 inline constexpr const char* SlaveID = "SlaveID";
@@ -33,5 +36,17 @@ inline constexpr const char* MaxError = "MaxError";
 inline constexpr const char* OnChange = "OnChange";
 inline constexpr const char* OnCMD = "OnCMD";
 inline constexpr const char* Regs_Status_Map = "Regs_Status_Map";
+
+// CAN frame tables (their frame format is in `Type`, above).
+inline constexpr const char* CobID = "Cob-ID";
+inline constexpr const char* Dimension = "Dimension";
+inline constexpr const char* CanBytes[8] = {"Byte1", "Byte2", "Byte3", "Byte4",
+                                            "Byte5", "Byte6", "Byte7", "Byte8"};
+inline constexpr const char* TimeOut = "TimeOut";
+inline constexpr const char* Time = "Time";
+inline constexpr const char* Time_ms = "Time_ms";
+// The two items of their `Type` column.
+inline constexpr const char* CanType11Bits = "2.0A (11bits)";
+inline constexpr const char* CanType29Bits = "2.0B (29bits)";
 
 }  // namespace tessaro::attr

@@ -1,5 +1,6 @@
 #include "tables/table_registry.hpp"
 
+#include "tables/can_gateway.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 
@@ -21,6 +22,8 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
         grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
         grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+        grid(kReceiveCANFrames, receiveCANFramesSchema, validateReceiveCANFrames),
+        grid(kTransmitCANFrames, transmitCANFramesSchema, validateTransmitCANFrames),
     };
   }();
   return records;
