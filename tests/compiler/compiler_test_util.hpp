@@ -19,17 +19,24 @@ using Bytes = std::vector<std::uint8_t>;
 inline std::filesystem::path dataDir() { return std::filesystem::path(TESSARO_TEST_DATA) / "compiler"; }
 
 // Reads an expected image written by hand: u8:V u16:V u32:V little-endian
-// values, fill:BB:N runs, '#' comments.
+// values, fill:BB:N runs, '#' comments; a line that begins with repeat:N
+// stands for the rest of its tokens N times.
 inline Bytes readExpectedImage(const std::filesystem::path& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("missing " + path.string());
-  Bytes out;
+  Bytes image;
   std::string line;
   while (std::getline(in, line)) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
     std::string w;
+    Bytes out;
+    unsigned long times = 1;
     while (words >> w) {
+      if (w.rfind("repeat:", 0) == 0 && out.empty()) {
+        times = std::stoul(w.substr(7));
+        continue;
+      }
       const auto colon = w.find(':');
       const std::string kind = w.substr(0, colon);
       const std::string rest = w.substr(colon + 1);
@@ -44,8 +51,9 @@ inline Bytes readExpectedImage(const std::filesystem::path& path) {
       if (n == 0) throw std::runtime_error("bad token " + w + " in " + path.string());
       for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
+    for (unsigned long t = 0; t < times; ++t) image.insert(image.end(), out.begin(), out.end());
   }
-  return out;
+  return image;
 }
 
 inline std::uint32_t le(const Bytes& b, std::size_t offset, int width) {
