@@ -84,6 +84,38 @@ TEST(TessaroCli, BuildsTheExamplePumpProject) {
                  (tmp.path() / "Pump" / "bin" / "bank2.bin").string()}).code, 0);
 }
 
+// Every example project names its product type in a file "product_type";
+// each builds into its catalogue bank files, decodes consistently and passes
+// every table check of its type.
+TEST(TessaroCli, BuildsAndChecksEveryExampleProject) {
+  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
+  int seen = 0;
+  for (const auto& e : fs::directory_iterator(examples)) {
+    std::ifstream typeFile(e.path() / "product_type");
+    int type = -1;
+    if (!(typeFile >> type)) continue;
+    ++seen;
+    SCOPED_TRACE(e.path().filename().string());
+    TempDir tmp;
+    const fs::path dir = tmp.path() / e.path().filename();
+    fs::copy(e.path(), dir, fs::copy_options::recursive);
+    const std::string t = std::to_string(type);
+    CliRun check = cli({"--type", t, "check", dir.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    EXPECT_TRUE(contains(check.out, "tables checked, no errors")) << check.out;
+    CliRun build = cli({"--type", t, "build", dir.string()});
+    ASSERT_EQ(build.code, 0) << build.out;
+    std::vector<std::string> banks;
+    for (const auto& b : fs::directory_iterator(dir / "bin")) banks.push_back(b.path().string());
+    ASSERT_FALSE(banks.empty());
+    std::vector<std::string> args{"--type", t, "dump"};
+    args.insert(args.end(), banks.begin(), banks.end());
+    CliRun dump = cli(args);
+    EXPECT_EQ(dump.code, 0) << dump.out;
+  }
+  EXPECT_GE(seen, 3);
+}
+
 TEST(TessaroCli, DumpDecodesAndVerifies) {
   Project p;
   ASSERT_EQ(cli({"build", p.dir.string()}).code, 0);
