@@ -16,12 +16,25 @@ namespace {
 
 namespace pb = parameter_block;
 
+enum class Shown { Decimal, Hex, Octets };
+
 struct WordView {
   std::size_t offset;  // within the block
   const char* name;
   std::uint32_t value;
-  bool address;
+  Shown shown;
 };
+
+std::string shownValue(const WordView& w) {
+  switch (w.shown) {
+    case Shown::Hex: return hex(w.value);
+    case Shown::Octets:
+      return std::to_string(w.value & 0xFF) + "." + std::to_string(w.value >> 8 & 0xFF) + "." +
+             std::to_string(w.value >> 16 & 0xFF) + "." + std::to_string(w.value >> 24);
+    case Shown::Decimal: break;
+  }
+  return std::to_string(w.value);
+}
 
 struct CanSlotView {
   std::size_t slot;
@@ -85,9 +98,12 @@ const char* blockWordName(int type, std::size_t i) {
   return i < pb::kWordCount ? names[i] : "";
 }
 
-bool isAddressWord(std::size_t i) {
+// Addresses and identifiers are shown in hexadecimal.
+bool isHexWord(int type, std::size_t i) {
   return (i >= pb::kReceiveCount && i <= pb::kNodeGuardAddress && (i - pb::kReceiveCount) % 2 == 1) ||
-         i == pb::kCanReceiveAddress || i == pb::kCanTransmitAddress;
+         i == pb::kCanReceiveAddress || i == pb::kCanTransmitAddress ||
+         (i >= pb::kJ1939ReceiveId && i <= pb::kJ1939TransmitId2) ||
+         (type == kCustomType && (i == pb::kCanReceiveId || i == pb::kCanTransmitId));
 }
 
 // The 45-word block at `offset`: words, checksum, and every word the image
@@ -101,7 +117,7 @@ std::optional<pb::Words> decodeBlock(View& v, const std::vector<std::uint8_t>& b
   }
   v.blockOffset = offset;
   for (std::size_t i = 0; i < pb::kWordCount; ++i)
-    v.words.push_back({4 * i, blockWordName(v.type, i), d->words[i], isAddressWord(i)});
+    v.words.push_back({4 * i, blockWordName(v.type, i), d->words[i], isHexWord(v.type, i) ? Shown::Hex : Shown::Decimal});
   v.storedChecksum = d->storedChecksum;
   v.computedChecksum = d->computedChecksum;
   if (d->storedChecksum != d->computedChecksum)
@@ -214,8 +230,7 @@ std::string dumpText(const View& v) {
   if (!v.words.empty()) o << "  parameter block at offset " << v.blockOffset << "\n";
   for (const WordView& w : v.words) {
     char line[200];
-    std::snprintf(line, sizeof line, "  @%-4zu %-50s %s\n", w.offset, w.name,
-                  w.address ? hex(w.value).c_str() : std::to_string(w.value).c_str());
+    std::snprintf(line, sizeof line, "  @%-4zu %-50s %s\n", w.offset, w.name, shownValue(w).c_str());
     o << line;
   }
   if (v.storedChecksum)
@@ -323,6 +338,7 @@ void decodeType6(View& v, const std::vector<std::uint8_t>& bytes) {
     v.problem(std::to_string(v.size) + " bytes, at least " + std::to_string(kType6EntriesOffset) + " expected");
     return;
   }
+  v.j1939HasByteCount = false;
   const auto w = decodeBlock(v, bytes, kType6BlockOffset, setByType6);
   if (!w) return;
   const std::uint32_t canRx = (*w)[pb::kCanReceiveCount], canTx = (*w)[pb::kCanTransmitCount];
@@ -373,39 +389,39 @@ void decodeType10(View& v, const std::vector<std::uint8_t>& bytes) {
     std::size_t offset;
     const char* name;
     int width;  // 1 (four octets shown as one word), 2 or 4
-    bool address;
+    Shown shown;
     std::optional<std::uint32_t> fixed;
   };
   using namespace block10;
   const Field fields[] = {
-      {kJ1939BitRate, "J1939 bit rate (bit/s)", 4, false, {}},
-      {kCanBitRate, "CAN bit rate (bit/s)", 4, false, {}},
-      {kFixed9600a, "fixed 9600", 4, false, 9600},
-      {kFixedOne, "fixed 1", 4, false, 1},
-      {kIpAddress, "IP address (octets, first at the lowest byte)", 4, true, {}},
-      {kSubnetMask, "subnet mask", 4, true, {}},
-      {kGateway, "default gateway", 4, true, {}},
-      {kPort10000, "fixed 10000", 2, false, 10000},
-      {kPort10001a, "fixed 10001", 2, false, 10001},
-      {kPort10001b, "fixed 10001", 2, false, 10001},
-      {kFixed9600b, "fixed 9600", 4, false, 9600},
-      {kJ1939ReceiveCount, "J1939 receive frames", 4, false, {}},
-      {kJ1939TransmitCount, "J1939 transmit frames", 4, false, {}},
-      {kPeerToPeer, "peer-to-peer", 4, false, {}},
-      {kCanReceiveAddress, "CAN receive slots address", 4, true, kType10Address},
-      {kCanTransmitAddress, "CAN transmit slots address", 4, true, kType10Address + kDirectionSize},
-      {kCanReceiveCount, "CAN receive frames", 4, false, {}},
-      {kCanTransmitCount, "CAN transmit frames", 4, false, {}},
-      {kJ1939ReceiveAddress, "J1939 receive slots address", 4, true, kType10Address + kType10J1939Offset},
-      {kJ1939TransmitAddress, "J1939 transmit slots address", 4, true,
+      {kJ1939BitRate, "J1939 bit rate (bit/s)", 4, Shown::Decimal, {}},
+      {kCanBitRate, "CAN bit rate (bit/s)", 4, Shown::Decimal, {}},
+      {kFixed9600a, "fixed 9600", 4, Shown::Decimal, 9600},
+      {kFixedOne, "fixed 1", 4, Shown::Decimal, 1},
+      {kIpAddress, "IP address", 4, Shown::Octets, {}},
+      {kSubnetMask, "subnet mask", 4, Shown::Octets, {}},
+      {kGateway, "default gateway", 4, Shown::Octets, {}},
+      {kPort10000, "fixed 10000", 2, Shown::Decimal, 10000},
+      {kPort10001a, "fixed 10001", 2, Shown::Decimal, 10001},
+      {kPort10001b, "fixed 10001", 2, Shown::Decimal, 10001},
+      {kFixed9600b, "fixed 9600", 4, Shown::Decimal, 9600},
+      {kJ1939ReceiveCount, "J1939 receive frames", 4, Shown::Decimal, {}},
+      {kJ1939TransmitCount, "J1939 transmit frames", 4, Shown::Decimal, {}},
+      {kPeerToPeer, "peer-to-peer", 4, Shown::Decimal, {}},
+      {kCanReceiveAddress, "CAN receive slots address", 4, Shown::Hex, kType10Address},
+      {kCanTransmitAddress, "CAN transmit slots address", 4, Shown::Hex, kType10Address + kDirectionSize},
+      {kCanReceiveCount, "CAN receive frames", 4, Shown::Decimal, {}},
+      {kCanTransmitCount, "CAN transmit frames", 4, Shown::Decimal, {}},
+      {kJ1939ReceiveAddress, "J1939 receive slots address", 4, Shown::Hex, kType10Address + kType10J1939Offset},
+      {kJ1939TransmitAddress, "J1939 transmit slots address", 4, Shown::Hex,
        kType10Address + kType10J1939Offset + kDirectionSize},
-      {kJ1939DeviceId, "J1939 device address", 4, false, {}},
-      {kJ1939Timeout, "J1939 time-out (ms)", 4, false, {}},
+      {kJ1939DeviceId, "J1939 device address", 4, Shown::Decimal, {}},
+      {kJ1939Timeout, "J1939 time-out (ms)", 4, Shown::Decimal, {}},
   };
   std::array<bool, kType10ChecksumOffset> described{};
   for (const Field& f : fields) {
     const std::uint32_t value = f.width == 2 ? r.u16(b + f.offset) : r.u32(b + f.offset);
-    v.words.push_back({f.offset, f.name, value, f.address});
+    v.words.push_back({f.offset, f.name, value, f.shown});
     for (int k = 0; k < f.width; ++k) described[f.offset + static_cast<std::size_t>(k)] = true;
     if (f.fixed) expectWord(v, f.offset, f.name, value, *f.fixed);
   }

@@ -371,7 +371,12 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
                            "cyclic), cycle 250 ms", "checksum @2044: 3819 stored, 3819 computed, ok",
                            "J1939 transmit frame 1 @0x00068830", "bank consistent"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
-  const std::string json = dumpOf(10, build(10, projectFrom(fixture("type10"))), DumpFormat::Json);
+  const Bytes b10 = build(10, projectFrom(fixture("type10")));
+  const std::string text10 = dumpOf(10, b10);
+  for (const char* part : {"10.0.1.20", "255.255.0.0", "10.0.0.254", "J1939 transmit frame 3 @0x00066040",
+                           "bytes 8, data offset 28, timer 16 ms"})
+    EXPECT_NE(text10.find(part), std::string::npos) << part << "\n" << text10;
+  const std::string json = dumpOf(10, b10, DumpFormat::Json);
   EXPECT_NE(json.find("\"ok\":true"), std::string::npos) << json;
   EXPECT_NE(json.find("\"bytes\":[10,11]"), std::string::npos) << json;
 
