@@ -19,7 +19,7 @@ struct CanTableTexts {
 constexpr CanTableTexts kRxTexts{595, 596, 597, 598, 599, 600, 601, 615, 616, 617, 618, 619, 620, 629};
 constexpr CanTableTexts kTxTexts{630, 631, 632, 633, 634, 635, 636, 652, 653, 654, 655, 656, 657, 666};
 
-constexpr int kByteWidth = 42;
+constexpr int kByteWidth = 40;
 
 // The columns up to Byte8, which both tables share.
 TableSchema commonSchema(const char* window, ProductType type, const CanTableTexts& t) {
@@ -28,9 +28,9 @@ TableSchema commonSchema(const char* window, ProductType type, const CanTableTex
   s.writesVersionComment = type == 6 || type == 10;
   s.gridRows = 251;
   s.columns = {rowNumberColumn(t.firstHeader, 30),
-               textColumn(attr::CobID, t.firstHeader + 1, 76),
+               textColumn(attr::CobID, t.firstHeader + 1, 84),
                dropDownColumn(attr::Type, t.firstHeader + 2, 96, {attr::CanType11Bits, attr::CanType29Bits}),
-               textColumn(attr::Dimension, t.firstHeader + 3, 66)};
+               textColumn(attr::Dimension, t.firstHeader + 3, 68)};
   for (int k = 0; k < 8; ++k) s.columns.push_back(textColumn(attr::CanBytes[k], t.firstHeader + 4 + k, kByteWidth));
   s.keyColumn = canframe::CobID;
   s.captionText = t.caption;
@@ -71,8 +71,8 @@ TableSchema receiveCANFramesSchema(ProductType type) {
   TableSchema s = commonSchema(kReceiveCANFrames, type, kRxTexts);
   s.file = ProjectFile::CANReceive;
   s.rootName = "Receive_CAN";
-  s.columns.push_back(textColumn(attr::TimeOut, 613, 70));
-  s.columns.push_back(textColumn(attr::Mnemonic, 614, 100));
+  s.columns.push_back(textColumn(attr::TimeOut, 613, 66));
+  s.columns.push_back(textColumn(attr::Mnemonic, 614, 110));
   s.clientWidth = 800;
   return s;
 }
@@ -81,10 +81,10 @@ TableSchema transmitCANFramesSchema(ProductType type) {
   TableSchema s = commonSchema(kTransmitCANFrames, type, kTxTexts);
   s.file = ProjectFile::CANTransmit;
   s.rootName = "Transmit_CAN";
-  s.columns.push_back(checkBoxColumn(attr::DataChange, 648, 76));
+  s.columns.push_back(checkBoxColumn(attr::DataChange, 648, 82));
   s.columns.push_back(checkBoxColumn(attr::Time, 649, 40));
-  s.columns.push_back(textColumn(attr::Time_ms, 650, 66));
-  s.columns.push_back(textColumn(attr::Mnemonic, 651, 100));
+  s.columns.push_back(textColumn(attr::Time_ms, 650, 64));
+  s.columns.push_back(textColumn(attr::Mnemonic, 651, 105));
   s.clientWidth = 913;
   return s;
 }
