@@ -202,7 +202,7 @@ TEST(CanGatewayImage, CanSlotsOfBothTables) {
   ProjectInMemory p;
   p.set("CAN_Define_Receive.xml",
         tableXml("Receive_CAN", {canRow("0x18FF0001", k29, "2", {"10", "11", "5000"}),
-                                 canRow("0x123", k11, "1", {"7"}, "20"),
+                                 canRow("0x123", k11, "2", {"7", "2000"}, "20"),  // 2000: stored as typed
                                  // Wider than 32 bits: the low 32 bits of the 64-bit value.
                                  canRow("0x1FFFFFFFF", k11, "1", {"1"}),
                                  canRow("4294967296", k29, "1", {"2"})}));
@@ -222,6 +222,7 @@ TEST(CanGatewayImage, CanSlotsOfBothTables) {
     for (std::size_t k = 2; k < 8; ++k) EXPECT_EQ(u16At(b, 16 + 2 * k), 0xFFFFu);
     EXPECT_EQ(u32At(b, 32), 0x123u);
     EXPECT_EQ(u32At(b, 32 + 8), 20u);
+    EXPECT_EQ(u16At(b, 32 + 18), 2000u);
     EXPECT_EQ(u32At(b, 64), 0xFFFFFFFFu);
     EXPECT_EQ(u32At(b, 96), 0x80000000u);
     EXPECT_EQ(u32At(b, 128), 0u);  // slot 4 empty
