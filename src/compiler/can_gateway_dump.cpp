@@ -253,7 +253,7 @@ std::string dumpText(const View& v) {
     if (v.j1939HasByteCount) o << ", bytes " << f.byteCount;
     o << ", data offset " << f.dataOffset << ", timer " << f.time << " ms\n";
   }
-  if (v.problems.empty()) o << "bank consistent\n";
+  if (v.problems.empty()) o << "banks consistent\n";
   for (const std::string& p : v.problems) o << "PROBLEM: " << p << "\n";
   return o.str();
 }

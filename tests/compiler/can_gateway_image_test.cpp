@@ -370,7 +370,7 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
   for (const char* part : {"CAN receive slot 0 @0x00064000: identifier 0x18FF0001 (29-bit), 2 bytes [10 11 - - - - - -]",
                            "CAN transmit slot 256 @0x00066000: identifier 0x000007FF (11-bit), 3 bytes",
                            "cyclic), cycle 250 ms", "checksum @2044: 3819 stored, 3819 computed, ok",
-                           "J1939 transmit frame 1 @0x00068830", "bank consistent"})
+                           "J1939 transmit frame 1 @0x00068830", "banks consistent"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   const Bytes b10 = build(10, projectFrom(fixture("type10")));
   const std::string text10 = dumpOf(10, b10);

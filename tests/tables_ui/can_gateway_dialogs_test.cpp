@@ -178,8 +178,8 @@ TEST_F(CanFrameDialogs, WindowsRowsAndTheDeleteQuestion) {
   EXPECT_EQ(tx->cell(250, canframe::CobID), "");
 }
 
-TEST_F(CanFrameDialogs, SnapshotsOfTheCraneExample) {
-  files = Set_Files(6, std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Crane");
+TEST_F(CanFrameDialogs, SnapshotsOfTheHoistExample) {
+  files = Set_Files(6, std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Hoist");
   for (const char* w : {kReceiveCANFrames, kTransmitCANFrames}) {
     auto d = open(w);
     EXPECT_FALSE(d->cell(1, 1).isEmpty()) << w;

@@ -176,9 +176,9 @@ TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
     std::vector<std::string> arguments;
     std::size_t bankSize;
   } cases[] = {
-      {6, 0, "Crane", "CAN_40807_Update",
+      {6, 0, "Hoist", "CAN_40807_Update",
        {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank}, 18520},
-      {6, 1, "Crane", "USB_40807_Update",
+      {6, 1, "Hoist", "USB_40807_Update",
        {"\\\\.\\COM7", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank}, 18520},
       {1006, 0, nullptr, "CAN_QRT001_Update",
        {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "simQRT001.sim", bank}, 2048},
