@@ -6,6 +6,7 @@
 #include "compiler/build_error.hpp"
 #include "compiler/code_tables.hpp"
 #include "compiler/parameter_block_45.hpp"
+#include "compiler/receive_slots.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/catalogue.hpp"
 #include "shell/project_vocabulary.hpp"
@@ -55,16 +56,8 @@ CanSlot readCanFrame(const RowFields& r) {
   return s;
 }
 
-// J1939 frames as both images read them: every field an integer with
-// default 0, every flag "Y" after upper-casing.
-struct J1939Receive {
-  std::uint32_t identifier = 0;
-  std::uint8_t flags = 0;
-  std::uint16_t startByte = 0;
-  std::uint16_t byteCount = 8;
-  std::uint16_t dataOffset = 0;
-  std::uint32_t onReqTime = 0;
-};
+// J1939 transmit frames as both images read them: every field an integer
+// with default 0, every flag "Y" after upper-casing.
 struct J1939Transmit {
   std::uint32_t identifier = 0;
   std::uint8_t flags = 0;
@@ -73,33 +66,11 @@ struct J1939Transmit {
   std::uint32_t onTimerTime = 0;
 };
 
-// Reads J1939_Receive.xml; rows beyond `room` stop the build with `why`.
-std::vector<J1939Receive> readJ1939Receive(const ProjectSource& project, int productType, std::size_t room,
-                                           const std::string& why) {
-  std::vector<J1939Receive> frames;
-  std::int64_t dataOffset = 0;
+// The receive frames are the receive slots the frame-table gateways share;
+// type 6 packs their first 16 bytes as its receive entries.
+ReceiveSlots readJ1939Receive(const ProjectSource& project, int productType, std::size_t room) {
   const TableFile table = TableFile::open(project, fileName(productType, ProjectFile::J1939Receive));
-  for (const RowFields& r : table.rows()) {
-    checkRoom(r, frames.size(), room, why);
-    J1939Receive f;
-    f.identifier = u32(r.integer(attr::SourceAddress, 0)) + u32(r.integer(attr::PGN, 0)) * 256u +
-                   u32(r.integer(attr::DataPage, 0)) * 0x1000000u;
-    if (r.flagUpper(attr::TransportProtocol)) {
-      f.flags |= j1939_rx::kTransportProtocol;
-      f.startByte = static_cast<std::uint16_t>(fitting(r, attr::StartByte, r.integer(attr::StartByte, 0), 16));
-      f.byteCount = static_cast<std::uint16_t>(fitting(r, attr::NumBytes, r.integer(attr::NumBytes, 0), 16));
-    }
-    if (r.flagUpper(attr::CancelData)) f.flags |= j1939_rx::kCancelData;
-    if (r.flagUpper(attr::OnRequest)) f.flags |= j1939_rx::kOnRequest;
-    if (dataOffset > 0xFFFF)
-      r.fail("", "the receive data would start at byte " + std::to_string(dataOffset) +
-                     "; the 16-bit data offset of a frame reaches at most 65535");
-    f.dataOffset = static_cast<std::uint16_t>(dataOffset);
-    dataOffset += f.byteCount;
-    f.onReqTime = u32(r.integer(attr::OnReq_Time, 0));
-    frames.push_back(f);
-  }
-  return frames;
+  return readReceiveSlots(table, productType, room, BeyondCapacity::Refuse);
 }
 
 // Reads J1939_Transmit.xml. With `numByte` (product type 10) each frame's
@@ -129,15 +100,6 @@ std::vector<J1939Transmit> readJ1939Transmit(const ProjectSource& project, int p
     frames.push_back(f);
   }
   return frames;
-}
-
-void packReceive(ByteWriter& out, std::size_t at, const J1939Receive& f) {
-  out.u32(at + j1939_rx::kIdentifier, f.identifier);
-  out.u8(at + j1939_rx::kFlags, f.flags);
-  out.u16(at + j1939_rx::kStartByte, f.startByte);
-  out.u16(at + j1939_rx::kByteCount, f.byteCount);
-  out.u16(at + j1939_rx::kDataOffset, f.dataOffset);
-  out.u32(at + j1939_rx::kOnReqTime, f.onReqTime);
 }
 
 // ---- product type 6 ----
@@ -272,8 +234,7 @@ BankSet buildCanImage(const ProjectSource& project) {
     return "bank.bin holds at most " + std::to_string(kMaxBankSize) + " bytes, which leaves room for " +
            std::to_string((kRoom - used) / entrySize) + " " + what;
   };
-  const auto rx = readJ1939Receive(project, kCanType, kRoom / j1939_rx::kEntrySize,
-                                   limit("J1939 receive frames", j1939_rx::kEntrySize, 0));
+  const auto rx = readJ1939Receive(project, kCanType, kRoom / j1939_rx::kEntrySize).slots;
   const std::size_t rxBytes = rx.size() * j1939_rx::kEntrySize;
   const auto tx = readJ1939Transmit(project, kCanType, false, (kRoom - rxBytes) / j1939_tx::kEntrySize,
                                     limit("J1939 transmit frames after the receive frames", j1939_tx::kEntrySize,
@@ -292,8 +253,8 @@ BankSet buildCanImage(const ProjectSource& project) {
   packCanSlots(can, out, 0);
   pb::write(w, out, kType6BlockOffset);
   std::size_t at = rxAt;
-  for (const J1939Receive& f : rx) {
-    packReceive(out, at, f);
+  for (const ReceiveSlot& f : rx) {
+    packReceiveSlot(out, at, f);
     at += j1939_rx::kEntrySize;
   }
   for (std::size_t i = 0; i < tx.size(); ++i, at += j1939_tx::kEntrySize) {
@@ -330,7 +291,7 @@ BankSet buildCustomImage(const ProjectSource& project) {
 
 BankSet buildEthernetImage(const ProjectSource& project) {
   const CanSlots can = readCanSlots(project, kEthernetType);
-  const auto rx = readJ1939Receive(project, kEthernetType, kSlotsPerDirection, slotLimit("J1939 receive frame"));
+  const auto rx = readJ1939Receive(project, kEthernetType, kSlotsPerDirection).slots;
   const auto tx =
       readJ1939Transmit(project, kEthernetType, true, kSlotsPerDirection, slotLimit("J1939 transmit frame"));
   const EthernetSettings settings = readEthernetSettings(project);
@@ -338,8 +299,8 @@ BankSet buildEthernetImage(const ProjectSource& project) {
   ByteWriter out(kType10Size, 0);
   packCanSlots(can, out, 0);
   std::size_t at = kType10J1939Offset;
-  for (const J1939Receive& f : rx) {
-    packReceive(out, at, f);
+  for (const ReceiveSlot& f : rx) {
+    packReceiveSlot(out, at, f);
     at += kSlotSize;
   }
   at = kType10J1939Offset + kDirectionSize;

@@ -50,6 +50,12 @@ ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue) {
   return column;
 }
 
+ColumnSchema fixedColumn(ColumnSchema column, std::string value) {
+  column.fixedValue = std::move(value);
+  column.hidden = true;
+  return column;
+}
+
 bool cellInRange(const std::string& cell, int fallback, int lo, int hi, int* value) {
   const int v = Text_To_Int(cell, fallback);
   if (value) *value = v;
@@ -86,17 +92,24 @@ void TableGrid::Insert_Row(int row) {
 TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path& file, TableGrid& grid) {
   grid.clear();
   TableLoadResult result;
+  // Every message of the load, in the order found.
+  auto note = [&result](const std::string& text) {
+    result.message += (result.message.empty() ? "" : "\n") + text;
+  };
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return result;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     result.ok = false;
-    result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
+    note("The file " + displayPath(file) + " cannot be read: " + xml.error);
     return result;
   }
+  if (!xml.notWellFormed.empty())
+    note("The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+         "); the table shows what could be read of it.");
   if (hidesContent(xml)) {
-    result.message = "The file " + displayPath(file) +
-                     " does not begin with its table element, so the table is shown empty; saving replaces the "
-                     "rows the file holds.";
+    note("The file " + displayPath(file) +
+         " does not begin with its table element, so the table is shown empty; saving replaces the "
+         "rows the file holds.");
     return result;
   }
   int row = 1;
@@ -106,6 +119,10 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     if (row >= grid.rows()) continue;  // counted for the warning below
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
       const ColumnSchema& col = schema.columns[c];
+      if (col.fixedValue) {
+        grid.setCell(row, static_cast<int>(c), *col.fixedValue);
+        continue;
+      }
       pugi::xml_attribute a = node.attribute(col.attribute.c_str());
       if (a) {
         grid.setCell(row, static_cast<int>(c), a.value());
@@ -114,8 +131,8 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
       } else {
         for (std::size_t k = 1; k < c; ++k) grid.setCell(row, static_cast<int>(k), {});  // no half rows
         result.ok = false;
-        result.message = "The file " + displayPath(file) + " cannot be read completely: row " +
-                         std::to_string(row) + " has no attribute \"" + col.attribute + "\".";
+        note("The file " + displayPath(file) + " cannot be read completely: row " + std::to_string(row) +
+             " has no attribute \"" + col.attribute + "\".");
         return result;
       }
     }
@@ -123,10 +140,9 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     ++row;
   }
   if (total > grid.rows() - 1) {
-    result.message = "The file " + displayPath(file) + " holds " + std::to_string(total) +
-                     " rows; the table has room for " + std::to_string(grid.rows() - 1) +
-                     ". Only the first " + std::to_string(grid.rows() - 1) +
-                     " are shown, and saving keeps only those.";
+    note("The file " + displayPath(file) + " holds " + std::to_string(total) + " rows; the table has room for " +
+         std::to_string(grid.rows() - 1) + ". Only the first " + std::to_string(grid.rows() - 1) +
+         " are shown, and saving keeps only those.");
   }
   return result;
 }
@@ -154,8 +170,11 @@ void buildTableDocument(const TableSchema& schema, const TableGrid& grid, Produc
   }
   for (int r : tableRows(schema, grid)) {
     pugi::xml_node row = root.append_child("row");
-    for (std::size_t c = 1; c < schema.columns.size(); ++c)
-      row.append_attribute(schema.columns[c].attribute.c_str()) = grid.cell(r, static_cast<int>(c)).c_str();
+    for (std::size_t c = 1; c < schema.columns.size(); ++c) {
+      const ColumnSchema& col = schema.columns[c];
+      row.append_attribute(col.attribute.c_str()) =
+          col.fixedValue ? col.fixedValue->c_str() : grid.cell(r, static_cast<int>(c)).c_str();
+    }
   }
 }
 

@@ -301,7 +301,7 @@ TEST(CanGatewayImage, RefusedProjects) {
       {"257 transmit CAN rows", {6, 10}, "CAN_Define_Transmit.xml", tableXml("Transmit_CAN", rows(257)),
        "CAN_Define_Transmit.xml, row 257: the transmit CAN frame table holds at most 256 frames"},
       {"257 J1939 receive rows", {10}, "J1939_Receive.xml", tableXml("ReceiveNMEA2000", j1939),
-       "J1939_Receive.xml, row 257: the J1939 receive frame table holds at most 256 frames"},
+       "J1939_Receive.xml, row 257: the receive table holds at most 256 frames"},
       {"257 J1939 transmit rows", {10}, "J1939_Transmit.xml", tableXml("ReceiveNMEA2000", j1939),
        "J1939_Transmit.xml, row 257: the J1939 transmit frame table holds at most 256 frames"},
       {"negative byte", {6}, "CAN_Define_Receive.xml", tableXml("Receive_CAN", {canRow("1", k11, "1", {"-1"})}),
@@ -313,12 +313,13 @@ TEST(CanGatewayImage, RefusedProjects) {
        "J1939_Transmit.xml, row 1, attribute \"NumByte\": -8 does not fit its 16-bit field (0 to 65535)"},
       {"transport protocol of 70000 bytes", {6, 10}, "J1939_Receive.xml",
        tableXml("ReceiveNMEA2000", {{{"TransportProtocol", "Y"}, {"NumBytes", "70000"}}}),
-       "J1939_Receive.xml, row 1, attribute \"NumBytes\": 70000 does not fit its 16-bit field (0 to 65535)"},
+       "J1939_Receive.xml, row 1, attribute \"NumBytes\": 70000 does not fit the 16-bit field of the receive slot (0 "
+       "to 65535)"},
       {"receive data past 16 bits", {6, 10}, "J1939_Receive.xml",
        tableXml("ReceiveNMEA2000", {{{"TransportProtocol", "Y"}, {"NumBytes", "65535"}},
                                     {{"TransportProtocol", "Y"}, {"NumBytes", "1"}},
                                     {{"PGN", "3"}}}),
-       "J1939_Receive.xml, row 3: the receive data would start at byte 65536; the 16-bit data offset of a frame "
+       "J1939_Receive.xml, row 3: the frames before this row hold 65536 data bytes; a receive slot's data offset "
        "reaches at most 65535"},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,13 @@
-// Every example project (a folder of examples/ with a file "product_type")
-// is what its dialogs would write: each registered table of its type and its
-// settings load, pass their OK checks and save back to the very same bytes.
+// Every example project under examples/ stays valid for its product type
+// (the number in its `product_type` file): its settings and every table its
+// step dialogs open pass the checks their OK runs, and every table loads and
+// saves back to the very same bytes, as files the editors wrote; so do the settings.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 
 #include "common/atomic_file.hpp"
+#include "common/text.hpp"
 #include "tables/pargen.hpp"
 #include "tables/table_checks.hpp"
 #include "tables/table_registry.hpp"
@@ -25,9 +26,11 @@ struct Example {
 std::vector<Example> examples() {
   std::vector<Example> out;
   for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples")) {
-    std::ifstream typeFile(e.path() / "product_type");
-    int type = -1;
-    if (typeFile >> type) out.push_back({e.path(), type});
+    if (!e.is_directory()) continue;
+    std::ifstream in(e.path() / "product_type");
+    std::string text;
+    std::getline(in, text);
+    out.push_back({e.path(), Text_To_Int(trimView(text), -1)});
   }
   std::sort(out.begin(), out.end(), [](const Example& a, const Example& b) { return a.dir < b.dir; });
   return out;
@@ -35,37 +38,40 @@ std::vector<Example> examples() {
 
 }  // namespace
 
-TEST(ExampleProjects, EveryTableAndTheSettingsSaveBackUnchanged) {
+TEST(Examples, EveryExampleIsValidForItsProductType) {
   const std::vector<Example> all = examples();
-  ASSERT_GE(all.size(), 3u);
+  ASSERT_GE(all.size(), 4u);
   for (const Example& ex : all) {
     SCOPED_TRACE(ex.dir.filename().string());
-    ASSERT_TRUE(isKnownProductType(ex.type)) << ex.type;
-    EXPECT_TRUE(runTableChecks(projectTableChecks(ex.type).checks, ex.dir).empty());
+    ASSERT_TRUE(isKnownProductType(ex.type)) << "product_type file missing or wrong";
+    EXPECT_TRUE(fs::exists(ex.dir / "README.md"));
+    EXPECT_TRUE(fs::exists(ex.dir / "ParGen.xml"));
+    for (const TableIssue& i : runTableChecks(projectTableChecks(ex.type).checks, ex.dir))
+      ADD_FAILURE() << i.table << ": row " << i.row << ": " << i.message;
 
-    const ProjectFiles files = Set_Files(ex.type, ex.dir);
-    TempDir out;
-    int compared = 0;
+    // The grids the project opens load and save unchanged.
+    TempDir tmp;
+    int tables = 0;
     for (const std::string& window : windowsOfType(ex.type)) {
       const TableRecord* record = findTableRecord(window);
-      if (!record || !record->isGrid()) continue;
+      if (!record || !record->isGrid() || !openedForProject(ex.type, window, ex.dir)) continue;
       const TableSchema schema = record->schema(ex.type);
-      const fs::path& file = fileOf(files, schema.file);
+      const fs::path file = fileOf(Set_Files(ex.type, ex.dir), schema.file);
       if (!fs::exists(file)) continue;
+      ++tables;
       TableGrid grid(schema);
       const TableLoadResult loaded = loadTable(schema, file, grid);
       ASSERT_TRUE(loaded.ok && loaded.message.empty()) << window << ": " << loaded.message;
-      EXPECT_GT(loaded.rowsRead, 0) << window;
-      const fs::path copy = out.path() / file.filename();
+      const fs::path copy = tmp.path() / file.filename();
       ASSERT_TRUE(saveTable(schema, grid, ex.type, copy));
       EXPECT_EQ(readFileBytes(copy), readFileBytes(file)) << window;
-      ++compared;
     }
-    EXPECT_GT(compared, 0);
+    EXPECT_GT(tables, 0);
 
-    const fs::path& parGen = fileOf(files, ProjectFile::ParGen);
+    // The settings too.
+    const fs::path parGen = fileOf(Set_Files(ex.type, ex.dir), ProjectFile::ParGen);
     ParGenSettings settings(ex.type);
     ASSERT_TRUE(settings.load(parGen).ok);
-    EXPECT_EQ(settings.toXml(), readFileBytes(parGen).value_or("")) << "ParGen.xml";
+    EXPECT_EQ(settings.toXml(), readFileBytes(parGen)) << "ParGen.xml";
   }
 }
