@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the configurator built in build/bin with the given arguments. On its
 # first start it opens the example project Pump: the example is copied into
-# the projects folder and named in a fresh Tessaro.xml. Without a display it
+# the projects folder and named in a fresh Tessaro.xml, and the English
+# language file is put into the language folder. Without a display it
 # runs under xvfb-run, or else on Qt's offscreen platform.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,7 +19,14 @@ data="$bin"
 if [ ! -w "$bin" ]; then
   data="${XDG_DATA_HOME:-$HOME/.local/share}/Tarvex/Tessaro"
 fi
-mkdir -p "$data/PROJECTS"
+mkdir -p "$data/PROJECTS" "$data/LANGUAGE"
+
+# English is always offered: the build writes LANGUAGE/English.lng beside the
+# program from its built-in texts; a data folder elsewhere gets a copy.
+if [ -f "$bin/LANGUAGE/English.lng" ] && [ ! -e "$data/LANGUAGE/English.lng" ]; then
+  cp "$bin/LANGUAGE/English.lng" "$data/LANGUAGE/English.lng.tmp.$$"
+  mv "$data/LANGUAGE/English.lng.tmp.$$" "$data/LANGUAGE/English.lng"
+fi
 
 example="$root/examples/Pump"
 if [ -d "$example" ] && [ ! -e "$data/PROJECTS/Pump" ]; then

@@ -51,8 +51,8 @@ class Text {
 };
 
 std::string hex2(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02X", v);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(v) & 0xFFu);
   return buf;
 }
 

@@ -832,6 +832,23 @@ const std::array<const char*, kTextCount> kEnglishTexts = {
     /* 824 */ "Stop Send Frames if a Modbus Request Fail",
     /* 825 */ "Number of Fails",
     /* 826 */ "Error J1939!! Stop Send Frames Number of Fails must be between 2 and 200",
+    // Texts added after the original table; language files may replace
+    // them like any other entry. "%1", "%2", ... stand for the values
+    // filled in when the text is shown.
+    /* 827 */ "The check for a new version could not be made",
+    /* 828 */ "Checking for a new version...",
+    /* 829 */ "Malformed map: it is empty; every point needs a pair [a,b]",
+    /* 830 */ "Malformed map: pair %1 is not written as [a,b]: %2",
+    /* 831 */ "Map value out of range: pair %1 %2; the byte must be 0 to 2000 and the bit 1 to 8",
+    /* 832 */ "Map value out of range: pair %1 %2; both bytes must be 0 to 2000",
+    /* 833 */ "Wrong number of map pairs: %1 pairs for %2 points",
+    /* 834 */ "Row %1, %2: %3",
+    /* 835 */ "The table ends at row %2, whose %3 is empty, so what lies below it is not saved (rows: %1). Save the table without it? (No: back to the table)",
+    /* 836 */ "Rows whose %2 is empty are not saved, and some of them hold data (rows: %1). Save the table without them? (No: back to the table)",
+    /* 837 */ "Row %1, the last row of the table, holds data that Insert Row removes. Insert the row anyway?",
+    /* 838 */ "The file could not be read completely. Before it was replaced, its original was kept as %1",
+    /* 839 */ "The original file could not be kept as a backup, so the table was not saved: %1",
+    /* 840 */ "Building the configuration...",
 };
 
 }  // namespace tessaro

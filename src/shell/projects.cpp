@@ -71,7 +71,8 @@ bool isPlainFolderName(const std::string& name) {
 }  // namespace
 
 NewProjectResult createNewProject(const fs::path& projectsFolder, const std::string& name) {
-  if (name.empty()) return {31, {}};
+  // Blanks only would make a folder whose name cannot be seen.
+  if (isBlank(name)) return {31, {}};
   if (!isPlainFolderName(name)) return {29, {}};
   const fs::path project = projectsFolder / name;
   std::error_code ec;

@@ -56,7 +56,7 @@ inline const std::filesystem::path& fileOf(const ProjectFiles& files, ProjectFil
 }
 
 // New project: 0 when created, else the index of the message to show
-// (31 empty name, 30 folder exists, 29 name refused). Nothing is ever
+// (31 empty or blanks-only name, 30 folder exists, 29 name refused). Nothing is ever
 // created outside `projectsFolder`.
 struct NewProjectResult {
   int errorText = 0;

@@ -200,4 +200,48 @@ std::string TextTable::Init_Lang(const std::filesystem::path& folder, const std:
   return "English";
 }
 
+std::string formatText(std::string_view pattern, std::initializer_list<std::string> args) {
+  std::string out;
+  out.reserve(pattern.size());
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(pattern[i + 1] - '1');
+      if (n < args.size()) {
+        out += *(args.begin() + n);
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string languageFileText(const TextTable& texts) {
+  std::string out = "\xEF\xBB\xBF";
+  out += "; English texts of the configurator, one entry per text: STR<index> = <text>.\r\n";
+  out += "; Written from the program's own table; a text with blanks at either end stands between pilcrows.\r\n";
+  for (int i = 0; i < texts.count(); ++i) {
+    const std::string& t = texts[i];
+    const bool padded = !t.empty() && (static_cast<unsigned char>(t.front()) <= 32 ||
+                                       static_cast<unsigned char>(t.back()) <= 32);
+    out += "STR" + std::to_string(i) + " = ";
+    out += padded ? std::string(kPilcrow) + t + std::string(kPilcrow) : t;
+    out += "\r\n";
+  }
+  return out;
+}
+
+IoResult seedLanguageFolder(const std::filesystem::path& shippedFolder, const std::filesystem::path& languageFolder) {
+  std::error_code ec;
+  const auto target = languageFolder / kEnglishLanguageFile;
+  const auto shipped = shippedFolder / kEnglishLanguageFile;
+  if (std::filesystem::exists(target, ec) || !std::filesystem::is_regular_file(shipped, ec)) return {};
+  if (std::filesystem::equivalent(shippedFolder, languageFolder, ec)) return {};
+  const std::optional<std::string> bytes = readFileBytes(shipped);
+  if (!bytes) return IoResult::failure("The file " + displayPath(shipped) + " cannot be read.");
+  return writeFileAtomic(target, *bytes);
+}
+
 }  // namespace tessaro

@@ -25,4 +25,9 @@ bool isNewerVersion(std::string_view localVersion, std::string_view reply) {
   return local != -1 && remote != -1 && remote > local;
 }
 
+VersionCheckResult versionCheckResult(std::string_view localVersion, const std::optional<std::string>& reply) {
+  if (!reply) return VersionCheckResult::Failed;
+  return isNewerVersion(localVersion, *reply) ? VersionCheckResult::NewVersion : VersionCheckResult::NoNewVersion;
+}
+
 }  // namespace tessaro

@@ -145,7 +145,8 @@ std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& gri
     if (sum > budget) {
       // The PROFIBUS budget's message is not in the text table.
       if (type == 8)
-        return ValidationError{r, "Error in row " + std::to_string(r) + "!! The Configuration use more of 244 bytes"};
+        return ValidationError{r, "Error in row " + std::to_string(r) + "!! The Configuration use more of 244 bytes",
+                               false, 0, {}};
       return fail(r, 545);
     }
     // 1 is refused although the message names 0.
@@ -176,7 +177,7 @@ std::optional<ValidationError> validateTransmitJ1939Frame805(const TableGrid& gr
       return fail(r, 569);
   }
   // The total is checked once every row passed; its message names no row.
-  if (numByte && sum > kTransmitByteBudget) return ValidationError{0, texts[823]};
+  if (numByte && sum > kTransmitByteBudget) return ValidationError{0, texts[823], false, 0, {}};
   return std::nullopt;
 }
 

@@ -32,6 +32,7 @@ class MapScanner {
   struct Step {
     enum Kind { Pair, Malformed } kind;
     int a = -1, b = -1;  // Text_To_Int with default -1 of the trimmed numbers
+    std::string_view text;  // the pair as written, from "[" to "]" (to the end when malformed)
   };
   explicit MapScanner(std::string_view map);
   bool done() const { return rest_.empty(); }
@@ -44,6 +45,17 @@ class MapScanner {
 // `Check_Map`: 1 valid, 2 malformed (an empty map included), 3 a pair out of
 // range, 4 the number of pairs differs from NumPoint.
 int Check_Map(std::string_view str_map, int NumPoint, int TypePoint);
+
+// `Check_Map` with what it found: the code, the pair at fault (codes 2 and
+// 3: its 1-based number and its text as written; 0 and empty for an empty
+// map) and the number of valid pairs read.
+struct MapCheck {
+  int code = 1;
+  int pair = 0;
+  std::string text;
+  int pairs = 0;
+};
+MapCheck checkMap(std::string_view str_map, int NumPoint, int TypePoint);
 
 // The pairs decoded until the first malformed or out-of-range pair, at most
 // `maxPairs` of them (the map dialog's `Decode_String_Setting`).

@@ -81,23 +81,23 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
 std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, const TextTable& texts,
                                                         ProductType type) {
   const TableSchema schema = receiveJ1939_803Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace rx803;
   for (int r : tableRows(schema, grid)) {
-    if (grid.cell(r, DataPage).empty()) return fail(r, 88);  // any text at all passes
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
+    if (grid.cell(r, DataPage).empty()) return fail(r, DataPage, 88);  // any text at all passes
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, PGN, 89);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, SourceAddress, 90);
     int start = 0, count = 0;
     if (grid.cell(r, TransportProtocol) == "Y") {
       // 0 is a valid start although the message names 1.
-      if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 91);
+      if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, StartByte, 91);
       count = Text_To_Int(grid.cell(r, NumBytes), -1);
-      if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, 92);
+      if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, NumBytes, 92);
     } else {
       // Empty cells stand for the whole 8-byte frame.
-      if (!cellInRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, 326);
+      if (!cellInRange(grid.cell(r, StartByte), 0, 0, 7, &start)) return fail(r, StartByte, 326);
       count = Text_To_Int(grid.cell(r, NumBytes), 8);
-      if (count <= 0 || static_cast<long long>(start) + count > 8) return fail(r, 327);
+      if (count <= 0 || static_cast<long long>(start) + count > 8) return fail(r, NumBytes, 327);
     }
   }
   return std::nullopt;
@@ -106,21 +106,21 @@ std::optional<ValidationError> validateReceiveJ1939_803(const TableGrid& grid, c
 std::optional<ValidationError> validateTransmitJ1939_803(const TableGrid& grid, const TextTable& texts,
                                                          ProductType type) {
   const TableSchema schema = transmitJ1939_803Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace tx803;
   for (int r : tableRows(schema, grid)) {
-    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
-    if (isBlank(grid.cell(r, DataPage))) return fail(r, 109);  // blanks count as empty here
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
+    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, Priority, 108);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 109);  // blanks count as empty here
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, PGN, 110);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, SourceAddress, 111);
     int numByte = 0;
-    if (!cellInRange(grid.cell(r, NumByte), -1, 1, 1785, &numByte)) return fail(r, 328);
+    if (!cellInRange(grid.cell(r, NumByte), -1, 1, 1785, &numByte)) return fail(r, NumByte, 328);
     if (toUpperAscii(grid.cell(r, OnTimer)) == "Y" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535))
-      return fail(r, 113);
+      return fail(r, SendTimer, 113);
     if (type == 5 && !isBlank(grid.cell(r, DefaultValues))) {
       const int check = Check_Default_Values(trimView(grid.cell(r, DefaultValues)), numByte);
-      if (check == 2) return fail(r, 820);
-      if (check == 3) return fail(r, 821);
+      if (check == 2) return fail(r, DefaultValues, 820);
+      if (check == 3) return fail(r, DefaultValues, 821);
     }
   }
   return std::nullopt;

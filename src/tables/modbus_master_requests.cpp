@@ -25,42 +25,70 @@ ColumnSchema mapColumn(int header) { return optionalColumn(textColumn(attr::Regs
 
 }  // namespace
 
+// What a map code means, for the status line: which check failed and the
+// pair at fault.
+std::string mapDetail(const TextTable& texts, const MapCheck& m, MapKind kind, int points) {
+  std::string what;
+  if (m.code == 2)
+    what = m.pair == 0 ? texts[TextId::MapEmpty]
+                       : formatText(texts[TextId::MapMalformedPair], {std::to_string(m.pair), m.text});
+  else if (m.code == 3)
+    what = formatText(texts[kind == StatusMap ? TextId::MapStatusPairOutOfRange : TextId::MapRegisterPairOutOfRange],
+                      {std::to_string(m.pair), m.text});
+  else
+    what = formatText(texts[TextId::MapPairCount], {std::to_string(m.pairs), std::to_string(points)});
+  return std::to_string(m.code) + " - " + what;
+}
+
 std::optional<ValidationError> validateRequests(const RequestTableRules& rules, const TableSchema& schema,
                                                 const TableGrid& grid, const TextTable& texts) {
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   auto value = [&](int row, int col) { return Text_To_Int(grid.cell(row, col), -1); };
   for (int r = 1; r < grid.rows(); ++r) {
     if (isBlank(grid.cell(r, rules.key))) {
       if (rules.validationStopsAtBlankKey) return std::nullopt;
       continue;
     }
-    if (rules.ipAddress >= 0 && Check_IP_Address(grid.cell(r, rules.ipAddress))) return fail(r, rules.ipText);
-    if (rules.port >= 0 && !cellInRange(grid.cell(r, rules.port), -1, 1, 65535)) return fail(r, rules.portText);
+    if (rules.ipAddress >= 0 && Check_IP_Address(grid.cell(r, rules.ipAddress))) return fail(r, rules.ipAddress, rules.ipText);
+    if (rules.port >= 0 && !cellInRange(grid.cell(r, rules.port), -1, 1, 65535)) return fail(r, rules.port, rules.portText);
     const int slave = value(r, rules.slaveId);
-    if (slave < 1 || slave > 247) return fail(r, rules.slaveText);
-    if (isBlank(grid.cell(r, rules.type))) return fail(r, rules.typeText);
+    if (slave < 1 || slave > 247) return fail(r, rules.slaveId, rules.slaveText);
+    if (isBlank(grid.cell(r, rules.type))) return fail(r, rules.type, rules.typeText);
     const int address = value(r, rules.address);
-    if (address < 0 || address > 65535) return fail(r, rules.addressText);
+    if (address < 0 || address > 65535) return fail(r, rules.address, rules.addressText);
     const MapKind kind = requestKind(rules, grid.cell(r, rules.type));
     const int points = value(r, rules.nPoint);
     const int pointsMax = kind == StatusMap ? rules.statusPointsMax : rules.registerPointsMax;
-    if (points < 1 || points > pointsMax) return fail(r, rules.nPointText);
+    if (points < 1 || points > pointsMax) {
+      // The message ends before its limit; the status line gives it.
+      ValidationError e = fail(r, rules.nPoint, rules.nPointText);
+      e.detail += std::to_string(pointsMax);
+      return e;
+    }
     const int poll = value(r, rules.pollTime);
-    if (poll < rules.pollTimeMin || poll > 100000000) return fail(r, rules.pollText);
+    if (poll < rules.pollTimeMin || poll > 100000000) return fail(r, rules.pollTime, rules.pollText);
     const int maxError = value(r, rules.maxError);
-    if (maxError < 0 || maxError > 100000000) return fail(r, rules.maxErrorText);
+    if (maxError < 0 || maxError > 100000000) return fail(r, rules.maxError, rules.maxErrorText);
     if (rules.map >= 0) {
-      const int code = Check_Map(grid.cell(r, rules.map), points, kind);
-      if (code >= 2) return ValidationError{r, std::to_string(code), true};
+      const MapCheck map = checkMap(grid.cell(r, rules.map), points, kind);
+      if (map.code >= 2) {
+        ValidationError e;
+        e.row = r;
+        e.message = std::to_string(map.code);
+        e.informationBox = true;
+        e.column = rules.map;
+        e.detail = mapDetail(texts, map, kind, points);
+        return e;
+      }
     }
     if (rules.position >= 0 && !cellInRange(grid.cell(r, rules.position), -1, 0, rules.positionCount - 1)) {
-      ValidationError e = fail(r, rules.positionText);
+      ValidationError e = fail(r, rules.position, rules.positionText);
       if (rules.positionTextNamesLimit) e.message += std::to_string(rules.positionCount);
       return e;
     }
     // A bit request needs its bit; a register request ignores the cell.
     if (rules.startBit >= 0 && kind == StatusMap && isBlank(grid.cell(r, rules.startBit)))
-      return fail(r, rules.startBitText);
+      return fail(r, rules.startBit, rules.startBitText);
   }
   return std::nullopt;
 }

@@ -226,8 +226,11 @@ ParGenSchema type5() {
   stopBits.kind = CheckKind::NoParityFor2Stop;
   stopBits.other = "MODBUS_MASTER_PARITY";
   stopBits.message.text = 706;
+  // The Device ID goes on the bus as the gateway's J1939 address: checked as
+  // in the other product types.
   t.checks = {
       range("J1939_TIMEOUT", 0, 100000, 58),
+      range("J1939_Device_ID", 0, 239, 370),
       stopBits,
       range("MODBUS_MASTER_TimeOut", 0, 100000, 375),
       range("MODBUS_MASTER_CyclicDelay", 0, 10000, 376),

@@ -100,13 +100,17 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
   if (xml.status == XmlFile::Status::Missing) return result;
   if (!xml.ok()) {
     result.ok = false;
+    result.complete = false;
     note("The file " + displayPath(file) + " cannot be read: " + xml.error);
     return result;
   }
-  if (!xml.notWellFormed.empty())
+  if (!xml.notWellFormed.empty()) {
+    result.complete = false;
     note("The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
          "); the table shows what could be read of it.");
+  }
   if (hidesContent(xml)) {
+    result.complete = false;
     note("The file " + displayPath(file) +
          " does not begin with its table element, so the table is shown empty; saving replaces the "
          "rows the file holds.");
@@ -131,6 +135,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
       } else {
         for (std::size_t k = 1; k < c; ++k) grid.setCell(row, static_cast<int>(k), {});  // no half rows
         result.ok = false;
+        result.complete = false;
         note("The file " + displayPath(file) + " cannot be read completely: row " + std::to_string(row) +
              " has no attribute \"" + col.attribute + "\".");
         return result;
@@ -140,6 +145,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     ++row;
   }
   if (total > grid.rows() - 1) {
+    result.complete = false;
     note("The file " + displayPath(file) + " holds " + std::to_string(total) + " rows; the table has room for " +
          std::to_string(grid.rows() - 1) + ". Only the first " + std::to_string(grid.rows() - 1) +
          " are shown, and saving keeps only those.");
@@ -186,7 +192,94 @@ IoResult saveTable(const TableSchema& schema, const TableGrid& grid, ProductType
 }
 
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int messageText) {
-  return {row, texts[schema.errorPrefixText] + std::to_string(row) + texts[messageText], false};
+  ValidationError e;
+  e.row = row;
+  e.message = texts[schema.errorPrefixText] + std::to_string(row) + texts[messageText];
+  return e;
+}
+
+ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int column, int messageText) {
+  ValidationError e = rowError(schema, texts, row, messageText);
+  e.column = column;
+  e.detail = texts[messageText];
+  return e;
+}
+
+std::string columnHeader(const TableSchema& schema, const TextTable& texts, int column) {
+  if (column < 0 || column >= static_cast<int>(schema.columns.size())) return {};
+  const ColumnSchema& c = schema.columns[static_cast<std::size_t>(column)];
+  return c.headerText >= 0 ? texts[c.headerText] : c.fixedHeader;
+}
+
+std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+  std::string_view detail = trimView(error.detail.empty() ? error.message : error.detail);
+  // The messages begin with "!! " to follow "Error in row N"; alone they read better without.
+  while (!detail.empty() && detail.front() == '!') detail.remove_prefix(1);
+  detail = trimView(detail);
+  return formatText(texts[TextId::ValidationStatusLine],
+                    {std::to_string(error.row), columnHeader(schema, texts, error.column), std::string(detail)});
+}
+
+bool rowHasData(const TableSchema& schema, const TableGrid& grid, int row) {
+  if (row < 1 || row >= grid.rows()) return false;
+  for (int c = 1; c < grid.columns(); ++c) {
+    const std::string& v = grid.cell(row, c);
+    if (schema.columns[static_cast<std::size_t>(c)].editor == CellEditor::CheckBox) {
+      if (toUpperAscii(trimView(v)) == "Y") return true;
+    } else if (!isBlank(v)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+UnsavedRows unsavedRows(const TableSchema& schema, const TableGrid& grid) {
+  UnsavedRows out;
+  const std::vector<int> saved = tableRows(schema, grid);
+  std::size_t next = 0;
+  for (int r = 1; r < grid.rows(); ++r) {
+    if (next < saved.size() && saved[next] == r) {
+      ++next;
+      continue;
+    }
+    if (out.gapRow == 0 && schema.extent == TableExtent::UpToFirstBlankKey) out.gapRow = r;
+    if (rowHasData(schema, grid, r)) out.rows.push_back(r);
+  }
+  if (out.rows.empty()) out.gapRow = 0;
+  return out;
+}
+
+std::string rowListText(const std::vector<int>& rows) {
+  std::string out;
+  for (std::size_t i = 0; i < rows.size();) {
+    std::size_t j = i;
+    while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(rows[i]);
+    if (j > i) out += "-" + std::to_string(rows[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+BackupResult backupTableFile(const std::filesystem::path& file) {
+  BackupResult r;
+  const std::optional<std::string> bytes = readFileBytes(file);
+  if (!bytes) {
+    r.io = IoResult::failure("The file " + displayPath(file) + " cannot be read.");
+    return r;
+  }
+  std::error_code ec;
+  for (int n = 1; n < 1000; ++n) {
+    std::filesystem::path candidate = file;
+    candidate += n == 1 ? ".bak" : ".bak" + std::to_string(n);
+    if (std::filesystem::exists(candidate, ec) || ec) continue;
+    r.io = writeFileAtomic(candidate, *bytes);
+    if (r.io) r.backup = candidate;
+    return r;
+  }
+  r.io = IoResult::failure("There is no free backup name beside " + displayPath(file) + ".");
+  return r;
 }
 
 }  // namespace tessaro

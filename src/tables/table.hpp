@@ -109,6 +109,10 @@ struct TableLoadResult {
   bool ok = true;
   std::string message;  // error (required attribute missing, malformed file) or warning
   int rowsRead = 0;
+  // False when the grid does not show all the file holds (a malformed file,
+  // a row without a required attribute, rows beyond the grid, rows hidden
+  // behind a declaration): saving would then lose what was not shown.
+  bool complete = true;
 };
 
 // Clears the grid, then fills it from the file. A missing file gives an
@@ -131,6 +135,8 @@ struct ValidationError {
   int row = 0;
   std::string message;
   bool informationBox = false;  // shown as a plain information box (map codes)
+  int column = 0;               // the grid column of the failed test; 0 when none
+  std::string detail;           // what the test wanted, said in full (the dialog's status line)
 };
 using TableValidator =
     std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
@@ -143,5 +149,40 @@ struct TableRules {
 
 // "Error in row " + row + "!! ..." from the schema's prefix text.
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int messageText);
+// The same for the test of `column`; the detail is the test's own message.
+ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int column, int messageText);
+
+// "Row 3, PGN: PGN must be between 0x0000 and 0xFFFF": where the test failed
+// and what it wanted, for the line under the grid.
+std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error);
+
+// Header text of a column.
+std::string columnHeader(const TableSchema& schema, const TextTable& texts, int column);
+
+// Whether a row holds anything the user entered: a cell that is not blank,
+// a check box counting only when ticked.
+bool rowHasData(const TableSchema& schema, const TableGrid& grid, int row);
+
+// Rows that hold data but are not part of the table, so saving drops them:
+// rows below the first blank key (and that row itself), or rows whose key
+// is blank in a table that skips them. `gapRow` is the first blank-key row
+// of a table that ends there (0 otherwise).
+struct UnsavedRows {
+  std::vector<int> rows;
+  int gapRow = 0;
+};
+UnsavedRows unsavedRows(const TableSchema& schema, const TableGrid& grid);
+
+// Row numbers for a message: "4, 6, 9-12".
+std::string rowListText(const std::vector<int>& rows);
+
+// Before a file that did not load completely is replaced: a copy of it
+// beside it, "<name>.bak" (or "<name>.bak2", ... when that exists already;
+// an earlier backup is never overwritten).
+struct BackupResult {
+  IoResult io;
+  std::filesystem::path backup;
+};
+BackupResult backupTableFile(const std::filesystem::path& file);
 
 }  // namespace tessaro

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -107,7 +108,9 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   EXPECT_EQ(text(*w, "LInit"), "OK");
   EXPECT_EQ(text(*w, "LFirm"), "OK");
   EXPECT_EQ(text(*w, "LProj"), "OK");
-  EXPECT_TRUE(colour(*w, "LProj").contains("#00ff00")) << colour(*w, "LProj").toStdString();
+  // "OK" reads white on dark green (the lime of the status table on grey did not read).
+  EXPECT_TRUE(colour(*w, "LProj").contains("color: #ffffff; background-color: #1e7b34"))
+      << colour(*w, "LProj").toStdString();
   EXPECT_EQ(rig.model.memoryAt(kBank2Address, rig.b2.size()), rig.b2);
   EXPECT_EQ(rig.model.goToAppCount(), 1);
   EXPECT_TRUE(w->isVisible());   // the window stays open on the final states
@@ -116,7 +119,7 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   // a transfer in progress, as the timer shows it
   w->AggiornaLabel(1, 2, 3);
   child<QProgressBar>(*w, "ProgressBar1")->setValue(40);
-  EXPECT_TRUE(colour(*w, "LProj").contains("#008000"));
+  EXPECT_TRUE(colour(*w, "LProj").contains("background-color: #1b5e20"));
   render(*w, "canupdate_auto_writing");
 }
 
@@ -127,7 +130,7 @@ TEST(AutomaticWindow, FailuresShowTheirStates) {
     w->show();
     ASSERT_TRUE(waitFor([&] { return w->autoStatus().init != 0 && !w->busy(); }));
     EXPECT_EQ(text(*w, "LInit"), "Device Not Found");
-    EXPECT_TRUE(colour(*w, "LInit").contains("#ff0000"));
+    EXPECT_TRUE(colour(*w, "LInit").contains("background-color: #b00020"));
     EXPECT_EQ(text(*w, "LFirm"), "Error");
     render(*w, "canupdate_auto_not_found");
   }
@@ -138,7 +141,7 @@ TEST(AutomaticWindow, FailuresShowTheirStates) {
     w->show();
     ASSERT_TRUE(waitFor([&] { return w->autoStatus().proj == 7 && !w->busy(); }));
     EXPECT_EQ(text(*w, "LFirm"), "Not Used");
-    EXPECT_TRUE(colour(*w, "LFirm").contains("#808080"));
+    EXPECT_TRUE(colour(*w, "LFirm").contains("background-color: #6b6b6b"));
     EXPECT_EQ(text(*w, "LProj"), "File Project not found");
     EXPECT_EQ(rig.model.goToAppCount(), 1);
     render(*w, "canupdate_auto_missing_bank");
@@ -193,7 +196,9 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   child<QComboBox>(*w, "CB_BR_C1")->setCurrentText("125000");
   child<QLineEdit>(*w, "E_ID_Board")->setText("$2A");
   QTest::mouseClick(child<QPushButton>(*w, "LbButton1"), Qt::LeftButton);
+  EXPECT_EQ(text(*w, "Label9"), "Writing project...");
   ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label9"), "Project written");
   const std::vector<std::uint8_t> record = {0x20, 0xA1, 0x07, 0, 0x48, 0xE8, 0x01, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(rig.model.memoryAt(kBank1Address, 16), record);
   child<QComboBox>(*w, "CB_BR_C0")->setCurrentText("5000");
@@ -210,6 +215,7 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   QTest::mouseClick(child<QPushButton>(*w, "LbButton1"), Qt::LeftButton);
   EXPECT_FALSE(w->busy());
   EXPECT_EQ(rig.model.blockCommands(), before);
+  EXPECT_EQ(text(*w, "Label9"), "Error! Board ID is not a number: zz");  // said, not silent
 
   // firmware: No leaves it alone, Yes writes, checks and reads back
   rig.sink.answer = false;
@@ -227,11 +233,70 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   render(*w, "canupdate_manual_connected");
 
   QTest::mouseClick(child<QPushButton>(*w, "CreateBin"), Qt::LeftButton);
+  EXPECT_EQ(text(*w, "Label7"), "Going to the application...");
   ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
   EXPECT_EQ(rig.model.goToAppCount(), 1);
+  EXPECT_EQ(text(*w, "Label7"), "Device sent to its application");
 
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
+}
+
+// After Disconnect nothing is known of the device: "Device Found" goes.
+TEST(ManualWindow, DisconnectClearsTheDeviceState) {
+  Rig rig;
+  auto w = rig.window({});
+  w->show();
+  child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
+  EXPECT_EQ(text(*w, "Label7"), "");
+  EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
+}
+
+// The search of every bit rate takes up to 45 s: it shows that it works and
+// can be stopped, by Stop or by Disconnect. The device here answers at no
+// listed rate, so the search would run its whole course.
+TEST(ManualWindow, ALongSearchShowsItsProgressAndStops) {
+  for (const char* stopper : {"Btn_Stop_Search", "Btn_Disconnect"}) {
+    gatewaysim::GatewayModel model{33333};
+    RecordingSink sink;
+    TempDir dir;
+    TFMain w({}, gatewaysim::modelTransportFactory(model), nullptr, &sink, dir.path());
+    w.show();
+    child<QComboBox>(w, "CB_COMPort_List")->setEditText("sim");
+    QTest::mouseClick(child<QPushButton>(w, "Btn_Connect"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !w.busy(); }));
+    child<QComboBox>(w, "CB_CAN_Search")->setCurrentIndex(0);  // every bit rate
+    QTest::mouseClick(child<QPushButton>(w, "BtnSearchDevice"), Qt::LeftButton);
+    EXPECT_TRUE(w.busy());
+    EXPECT_EQ(text(w, "Label7"), "Searching...");
+    EXPECT_TRUE(child<QProgressBar>(w, "PB_Search")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible());
+    render(w, "canupdate_manual_searching");
+    QTest::mouseClick(child<QPushButton>(w, stopper), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !w.busy(); })) << stopper;
+    QTest::qWait(50);  // anything still queued by the search arrives
+    EXPECT_FALSE(child<QProgressBar>(w, "PB_Search")->isVisible()) << stopper;
+    EXPECT_FALSE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible()) << stopper;
+    EXPECT_EQ(text(w, "Label7"), std::string(stopper) == "Btn_Stop_Search" ? "Search stopped" : "") << stopper;
+    EXPECT_TRUE(sink.errors.isEmpty());
+  }
+}
+
+// The window opens in the middle of the screen, in both modes.
+TEST(Window, OpensCentred) {
+  Rig rig;
+  for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"sim", "8", "NO", "NO", "PW", "NO", "fw.sim", "bin"}}) {
+    auto w = rig.window(args);
+    const QPoint middle = w->screen()->availableGeometry().center();
+    EXPECT_LE((w->geometry().center() - middle).manhattanLength(), 2) << args.size();
+  }
 }
 
 TEST(ManualWindow, FailedSearchAndReadBackErrors) {

@@ -75,17 +75,31 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
   // Presses a button of the main window; `onModal` acts on the modal window
   // it opens, which is then closed if still open. Returns the window's object
   // name ("" when none opened), so a wrong or missing dialog never blocks.
+  // The build before an update dialog runs off the window thread, so the
+  // guard looks again until the dialog is up or the click has returned.
   QString press(const char* button, std::function<void(QWidget*)> onModal = {}) {
     QString seen;
-    QTimer::singleShot(0, w.get(), [&seen, onModal] {
+    bool returned = false;
+    int pending = 0;
+    std::function<void()> guard = [&] {
+      --pending;
       QWidget* m = QApplication::activeModalWidget();
-      if (!m) return;
+      if (!m || m->objectName() == QLatin1String("BusyWindow")) {
+        if (!returned) {
+          ++pending;
+          QTimer::singleShot(10, w.get(), guard);
+        }
+        return;
+      }
       seen = m->objectName();
       if (onModal) onModal(m);
       if (m->isVisible()) QMetaObject::invokeMethod(m, "reject");
-    });
+    };
+    ++pending;
+    QTimer::singleShot(0, w.get(), guard);
     QTest::mouseClick(w->button(QLatin1String(button)), Qt::LeftButton);
-    QCoreApplication::processEvents();  // the guard runs now when no window opened
+    returned = true;
+    while (pending > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);  // no guard outlives `seen`
     return seen;
   }
 

@@ -75,7 +75,7 @@ TEST_F(ParGenDialogTest, Type5TypedValuesAreSavedByteForByte) {
   type(d.get(), "E_TO_J1939", "0x10");
   choose(d.get(), "CB_Baud_J1939", 3);
   click(d.get(), "CB_En_Peer_J1939");
-  type(d.get(), "E_J1939_DevID", "any text");
+  type(d.get(), "E_J1939_DevID", " 0x20");
   choose(d.get(), "CB_Baud_Modbus_Master", 4);
   choose(d.get(), "CB_StopBit_Modbus_Master", 1);
   type(d.get(), "E_TO_Modbus_Master", "500");
@@ -88,7 +88,7 @@ TEST_F(ParGenDialogTest, Type5TypedValuesAreSavedByteForByte) {
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(fileBytes(),
             "<Par_Gen><J1939_BAUDRATE>3</J1939_BAUDRATE><J1939_TIMEOUT>0x10</J1939_TIMEOUT>"
-            "<J1939_PEER_TO_PEER>1</J1939_PEER_TO_PEER><J1939_Device_ID>any text</J1939_Device_ID>"
+            "<J1939_PEER_TO_PEER>1</J1939_PEER_TO_PEER><J1939_Device_ID> 0x20</J1939_Device_ID>"
             "<MODBUS_MASTER_BAUDRATE>4</MODBUS_MASTER_BAUDRATE><MODBUS_MASTER_PARITY>0</MODBUS_MASTER_PARITY>"
             "<MODBUS_MASTER_STOPBITS>1</MODBUS_MASTER_STOPBITS><MODBUS_MASTER_TimeOut>500</MODBUS_MASTER_TimeOut>"
             "<MODBUS_MASTER_CyclicDelay>25</MODBUS_MASTER_CyclicDelay></Par_Gen><!--SW_VERSION = 1.402-->");
@@ -362,6 +362,39 @@ TEST_F(ParGenDialogTest, GroupBoxesCollapseAndStayCollapsedForTheRun) {
   EXPECT_TRUE(child<CollapsibleGroupBox>(later.get(), "GB_J1939")->content()->isVisible());
   EXPECT_EQ(later->height(), fullHeight);
   EXPECT_FALSE(later->isChanged());
+}
+
+// A failed check whose field sits in a folded group box unfolds the box and
+// puts the focus into the field, so the user sees at once what to fix.
+TEST_F(ParGenDialogTest, FailedCheckUnfoldsTheGroupAndFocusesTheField) {
+  auto d = open(5);
+  QApplication::setActiveWindow(d.get());
+  click(d.get(), "Btn_GB_Collapse_Modbus_Master");
+  click(d.get(), "Btn_GB_Collapse_J1939");
+  auto* master = child<CollapsibleGroupBox>(d.get(), "GB_Modbus_Master");
+  auto* j1939 = child<CollapsibleGroupBox>(d.get(), "GB_J1939");
+  ASSERT_FALSE(master->isExpanded());
+  const int foldedHeight = d->height();
+
+  // The edit of the folded box gets a value its check refuses.
+  master->setExpanded(true);
+  type(d.get(), "E_CD_Modbus_Master", "10001");
+  master->setExpanded(false);
+  click(d.get(), "Btn_OK");
+
+  ASSERT_EQ(errors().size(), 1);
+  EXPECT_EQ(errors()[0], "Error Modbus Master!! Cyclic Delay must be between 0 and 10000ms");
+  EXPECT_TRUE(master->isExpanded());
+  EXPECT_FALSE(j1939->isExpanded());  // only the box of the field opens
+  EXPECT_GT(d->height(), foldedHeight);
+  auto* edit = child<QLineEdit>(d.get(), "E_CD_Modbus_Master");
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(edit->selectedText(), "10001");
+  EXPECT_TRUE(d->isVisible());
+  // Unfolded by the check, it stays unfolded for later showings like any other.
+  EXPECT_TRUE(child<CollapsibleGroupBox>(open(5).get(), "GB_Modbus_Master")->isExpanded());
+  click(d.get(), "Btn_GB_Expande_J1939");
 }
 
 TEST_F(ParGenDialogTest, EveryTypeBuildsItsNamedControlsAt312Wide) {

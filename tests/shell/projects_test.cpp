@@ -48,7 +48,8 @@ TEST(Projects, NewProjectErrorsAndUnsafeNames) {
     const char* name;
     int text;
   } cases[] = {
-      {"", 31},          {"Pump 1", 30},     {"../Escape", 29}, {"..", 29},   {".", 29},
+      {"", 31},          {" ", 31},          {"   ", 31},       {" \t ", 31},  // blanks only: like an empty name
+      {"Pump 1", 30},    {"../Escape", 29}, {"..", 29},       {".", 29},
       {"a/b", 29},       {"a\\b", 29},       {"/tmp/x", 29},    {"x\ny", 29},
   };
   for (const auto& c : cases) EXPECT_EQ(createNewProject(projects, c.name).errorText, c.text) << c.name;

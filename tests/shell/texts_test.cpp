@@ -13,7 +13,7 @@ namespace {
 
 TEST(Texts, EnglishDefaults) {
   TextTable t;
-  EXPECT_EQ(t.count(), 827);
+  EXPECT_EQ(t.count(), kTextCount);
   EXPECT_EQ(t[0], "Begin");
   EXPECT_EQ(t[8], "None Configuration Opened ");
   EXPECT_EQ(t[34], "List of Avaliable Configurations");
@@ -29,9 +29,11 @@ TEST(Texts, EnglishDefaults) {
             "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be "
             "different form Modbus Register for Remote Request (PGN 1)");
   EXPECT_EQ(t[826], "Error J1939!! Stop Send Frames Number of Fails must be between 2 and 200");
-  EXPECT_EQ(t[827], "");
+  // The texts added later follow the original 827.
+  EXPECT_EQ(t[827], "The check for a new version could not be made");
+  EXPECT_EQ(t[kTextCount], "");
   EXPECT_EQ(t[-1], "");
-  for (int i = 0; i < 827; ++i) EXPECT_FALSE(t[i].empty()) << i;
+  for (int i = 0; i < kTextCount; ++i) EXPECT_FALSE(t[i].empty()) << i;
 }
 
 TEST(Texts, LanguageLines) {
@@ -44,7 +46,8 @@ TEST(Texts, LanguageLines) {
       {"STR12=Hello", 1, "Hello"},  // the character before "=" is not part of the index
       {"STR12=Hello", 12, "Open Configuration"},
       {"STR123 = x", 123, "x"},
-      {"STR827 = x", 826, "Error J1939!! Stop Send Frames Number of Fails must be between 2 and 200"},
+      {"STR841 = x", 840, "Building the configuration..."},  // beyond the table
+      {"STR827 = x", 827, "x"},  // the added texts load like the others
       {"STR-1 = x", 0, "Begin"},
       {"STRX = x", 0, "Begin"},
       {"STR5 =", 5, "Step 5"},
@@ -107,6 +110,63 @@ TEST(Texts, FileEncodings) {
     EXPECT_EQ(t.Init_Lang(dir.path(), "Deutsch"), "Deutsch");
     EXPECT_EQ(t[11], c.expected);
   }
+}
+
+TEST(Texts, FormatFillsNumberedPlaceholders) {
+  EXPECT_EQ(formatText("Row %1, %2: %3", {"3", "PGN", "too big"}), "Row 3, PGN: too big");
+  EXPECT_EQ(formatText("%2 before %1", {"a", "b"}), "b before a");  // a translation may reorder
+  EXPECT_EQ(formatText("100% of %1 and %3", {"x"}), "100% of x and %3");
+}
+
+// The English language file shipped with the program is written from the
+// table itself; reading it back over a table of other texts restores every
+// entry exactly, blanks at either end and non-ASCII characters included.
+TEST(Texts, EnglishLanguageFileRestoresEveryText) {
+  const TextTable english;
+  const std::string file = languageFileText(english);
+  EXPECT_EQ(file.substr(0, 3), "\xEF\xBB\xBF");
+  TextTable other;
+  std::string scrambled;
+  for (int i = 0; i < kTextCount; ++i) scrambled += "STR" + std::to_string(i) + " = other " + std::to_string(i) + "\n";
+  other.applyLanguageText(scrambled);
+  ASSERT_EQ(other[39], "other 39");
+  other.applyLanguageText(decodeTextFile(file));
+  for (int i = 0; i < kTextCount; ++i) EXPECT_EQ(other[i], english[i]) << i;
+}
+
+// The build writes LANGUAGE/English.lng beside the programs from the same
+// table, so the shipped file never drifts from the program.
+TEST(Texts, TheShippedEnglishFileIsTheBuiltInTable) {
+  const auto shipped = std::filesystem::path(TESSARO_BIN_DIR) / "LANGUAGE" / kEnglishLanguageFile;
+  const std::optional<std::string> bytes = readFileBytes(shipped);
+  ASSERT_TRUE(bytes) << displayPath(shipped);
+  EXPECT_EQ(*bytes, languageFileText(TextTable()));
+}
+
+// An installed copy keeps its language files in the user's folder: the
+// shipped English file is copied there once, never over an existing one.
+TEST(Texts, TheShippedEnglishFileSeedsAnotherLanguageFolder) {
+  TempDir dir;
+  const auto program = dir.path() / "program" / "LANGUAGE", user = dir.path() / "user" / "LANGUAGE";
+  std::filesystem::create_directories(program);
+  std::filesystem::create_directories(user);
+  EXPECT_TRUE(seedLanguageFolder(program, user));  // nothing shipped: nothing to do
+  EXPECT_FALSE(std::filesystem::exists(user / "English.lng"));
+
+  ASSERT_TRUE(writeFileAtomic(program / "English.lng", std::string("STR0 = Begin")));
+  EXPECT_TRUE(seedLanguageFolder(program, user));
+  EXPECT_EQ(readFileBytes(user / "English.lng"), std::optional<std::string>("STR0 = Begin"));
+
+  ASSERT_TRUE(writeFileAtomic(user / "English.lng", std::string("STR0 = edited by the user")));
+  EXPECT_TRUE(seedLanguageFolder(program, user));
+  EXPECT_EQ(readFileBytes(user / "English.lng"), std::optional<std::string>("STR0 = edited by the user"));
+  EXPECT_TRUE(seedLanguageFolder(program, program));  // the program's own folder: left alone
+
+  std::filesystem::remove(user / "English.lng");
+  std::filesystem::remove(user);  // the folder is gone: the copy fails and says so
+  const IoResult r = seedLanguageFolder(program, user);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(r.message.empty());
 }
 
 TEST(Texts, InitLangFallsBackToEnglish) {

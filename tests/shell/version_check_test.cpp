@@ -30,4 +30,13 @@ TEST(VersionCheck, NewerVersion) {
   for (const auto& c : cases) EXPECT_EQ(isNewerVersion(c.local, c.reply), c.newer) << c.reply;
 }
 
+// A failed request is not "no new version": the window says the check
+// could not be made. An empty body of a request that succeeded is a reply.
+TEST(VersionCheck, AFailedRequestIsNoResult) {
+  EXPECT_EQ(versionCheckResult("1.402", std::nullopt), VersionCheckResult::Failed);
+  EXPECT_EQ(versionCheckResult("1.402", std::string("VER. 1.500")), VersionCheckResult::NewVersion);
+  EXPECT_EQ(versionCheckResult("1.402", std::string("VER. 0.000")), VersionCheckResult::NoNewVersion);
+  EXPECT_EQ(versionCheckResult("1.402", std::string()), VersionCheckResult::NoNewVersion);
+}
+
 }  // namespace

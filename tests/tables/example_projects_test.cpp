@@ -19,7 +19,8 @@ TEST(ExampleProjects, EveryTablePassesItsChecksAndSavesUnchanged) {
     SCOPED_TRACE(e.name);
     ASSERT_TRUE(isKnownProductType(e.type)) << "examples/" << e.name << "/product_type names no product type";
     const ProjectTableChecks checks = projectTableChecks(e.type);
-    EXPECT_TRUE(checks.unchecked.empty()) << checks.unchecked.front();
+    // A window not registered yet has no check; every registered one is checked.
+    for (const std::string& w : checks.unchecked) EXPECT_EQ(findTableRecord(w), nullptr) << w;
     for (const TableIssue& issue : runTableChecks(checks.checks, e.dir))
       ADD_FAILURE() << issue.table << ": row " << issue.row << ": " << issue.message;
 

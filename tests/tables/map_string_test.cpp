@@ -65,3 +65,31 @@ TEST(MapString, BuildReadsCellsWithDefaultZero) {
   EXPECT_EQ(buildMapString({{"0x10", " 3"}, {"3 ", "-"}}), "[16,3][0,0]");
   EXPECT_EQ(buildMapString({}), "");
 }
+
+// What the request dialogs' status line says about a bad map: the pair at
+// fault, as the user wrote it.
+TEST(MapString, CheckMapNamesThePairAtFault) {
+  struct {
+    const char* map;
+    int points, typePoint;
+    MapCheck expected;
+  } const cases[] = {
+      {"[1,2][3,4]", 2, 1, {1, 0, "", 2}},
+      {"", 1, 1, {2, 0, "", 0}},                       // empty: no pair to name
+      {"[1,2] [3 4]", 2, 1, {2, 2, "[3 4]", 1}},       // the rest of the map when "," or "]" is missing
+      {"[1,2][3,4]y", 2, 1, {2, 3, "y", 2}},
+      {"[1,2][ x ,4]", 2, 1, {2, 2, "[ x ,4]", 1}},
+      {"[5,3] [2001, 1][x,1]", 3, 0, {3, 2, "[2001, 1]", 1}},
+      {"[5,0]", 1, 0, {3, 1, "[5,0]", 0}},
+      {"[1,2]", 2, 1, {4, 0, "", 1}},
+      {"[1,2][3,4][5,6]", 2, 1, {4, 0, "", 3}},
+  };
+  for (const auto& c : cases) {
+    const MapCheck m = checkMap(c.map, c.points, c.typePoint);
+    EXPECT_EQ(m.code, c.expected.code) << c.map;
+    EXPECT_EQ(m.pair, c.expected.pair) << c.map;
+    EXPECT_EQ(m.text, c.expected.text) << c.map;
+    EXPECT_EQ(m.pairs, c.expected.pairs) << c.map;
+    EXPECT_EQ(Check_Map(c.map, c.points, c.typePoint), m.code) << c.map;
+  }
+}

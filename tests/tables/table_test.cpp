@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/atomic_file.hpp"
 #include "common/xml_file.hpp"
 #include "temp_dir.hpp"
 
@@ -39,6 +40,7 @@ TEST(Table, LoadFillsRowsOptionalDefaultsAndStopsAtAMissingAttribute) {
                                                 "<row PGN=\"2\" Flag=\"\"/><x PGN=\"3\" Flag=\"N\"/></Small>")));
   TableLoadResult r = loadTable(s, file, g);
   EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.complete);
   EXPECT_EQ(column(g, 1), (std::vector<std::string>{" 0x1FEF1", "2", "3", ""}));
   EXPECT_EQ(column(g, 3), (std::vector<std::string>{"e", "N", "N", ""}));
   EXPECT_EQ(column(g, 0), (std::vector<std::string>{"1", "2", "3", "4"}));
@@ -47,6 +49,7 @@ TEST(Table, LoadFillsRowsOptionalDefaultsAndStopsAtAMissingAttribute) {
                                                 "<row PGN=\"3\" Flag=\"N\"/></Small>")));
   r = loadTable(s, file, g);
   EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.complete);
   EXPECT_NE(r.message.find("row 2 has no attribute \"Flag\""), std::string::npos) << r.message;
   EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "", "", ""}));
 }
@@ -63,6 +66,7 @@ TEST(Table, FirstNodeNotTheRootOrMissingFileGivesAnEmptyTable) {
     ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", text));
     const TableLoadResult r = loadTable(s, dir.path() / "f.xml", g);
     EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.complete);
     EXPECT_EQ(r.rowsRead, 0);
     EXPECT_EQ(g.cell(1, 1), "");
     EXPECT_EQ(r.message, "The file " + displayPath(dir.path() / "f.xml") +
@@ -72,6 +76,7 @@ TEST(Table, FirstNodeNotTheRootOrMissingFileGivesAnEmptyTable) {
   // Nothing behind it: nothing to lose, nothing to say.
   ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", std::string("<?xml version=\"1.0\"?><Small/>")));
   EXPECT_EQ(loadTable(s, dir.path() / "f.xml", g).message, "");
+  EXPECT_TRUE(loadTable(s, dir.path() / "f.xml", g).complete);
   g.setCell(1, 1, "stale");
   EXPECT_TRUE(loadTable(s, dir.path() / "none.xml", g).ok);
   EXPECT_EQ(g.cell(1, 1), "");
@@ -84,6 +89,7 @@ TEST(Table, MalformedFileAndTooManyRowsAreReported) {
   ASSERT_TRUE(writeFileAtomic(dir.path() / "bad.xml", std::string("<Small><row PGN=\"1\"")));
   TableLoadResult bad = loadTable(s, dir.path() / "bad.xml", g);
   EXPECT_FALSE(bad.ok);
+  EXPECT_FALSE(bad.complete);
   EXPECT_NE(bad.message.find("bad.xml"), std::string::npos);
 
   std::string many = "<Small>";
@@ -91,6 +97,7 @@ TEST(Table, MalformedFileAndTooManyRowsAreReported) {
   ASSERT_TRUE(writeFileAtomic(dir.path() / "many.xml", many + "</Small>"));
   TableLoadResult r = loadTable(s, dir.path() / "many.xml", g);
   EXPECT_TRUE(r.ok);
+  EXPECT_FALSE(r.complete);
   EXPECT_NE(r.message.find("holds 6 rows"), std::string::npos) << r.message;
   EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
@@ -161,6 +168,73 @@ TEST(Table, RowErrorMessageShape) {
   ValidationError e = rowError(s, texts, 3, 89);
   EXPECT_EQ(e.row, 3);
   EXPECT_EQ(e.message, "Error in row 3!! PGN must be between 0x0000 and 0xFFFF");
+}
+
+TEST(Table, StatusLineNamesRowColumnAndWhatTheTestWanted) {
+  const auto s = smallSchema();
+  TextTable texts;
+  ValidationError e = rowError(s, texts, 3, 1, 89);
+  EXPECT_EQ(e.message, "Error in row 3!! PGN must be between 0x0000 and 0xFFFF");  // the box is unchanged
+  EXPECT_EQ(e.column, 1);
+  EXPECT_EQ(validationStatusLine(s, texts, e), "Row 3, PGN: PGN must be between 0x0000 and 0xFFFF");
+  // The line follows the language like every other text.
+  texts.applyLanguageText("STR834 = %2 (Zeile %1): %3\nSTR76 = PGN-Nummer");
+  EXPECT_EQ(validationStatusLine(s, texts, e), "PGN-Nummer (Zeile 3): PGN must be between 0x0000 and 0xFFFF");
+}
+
+// Rows that OK would drop without a word: below the first blank key, or
+// with a blank key in a table that skips such rows.
+TEST(Table, UnsavedRowsAreTheRowsWithDataOutsideTheTable) {
+  struct Case {
+    const char* name;
+    TableExtent extent;
+    std::vector<std::vector<std::string>> rows;  // PGN, Flag, Extra of rows 1..4
+    std::vector<int> unsaved;
+    int gapRow;
+  } const cases[] = {
+      {"no gap", TableExtent::UpToFirstBlankKey, {{"1", "", ""}, {"2", "", ""}}, {}, 0},
+      {"rows 1, 2 and 4 filled", TableExtent::UpToFirstBlankKey, {{"1"}, {"2"}, {""}, {"4"}}, {4}, 3},
+      {"the gap row itself holds data", TableExtent::UpToFirstBlankKey, {{"1"}, {" ", "Y"}, {""}, {"", "", "x"}},
+       {2, 4}, 2},
+      {"a cleared check box is no data", TableExtent::UpToFirstBlankKey, {{"1"}, {"", "N", " "}}, {}, 0},
+      {"row 1 blank", TableExtent::UpToFirstBlankKey, {{""}, {"2"}, {"3"}}, {2, 3}, 1},
+      {"skipped rows with data", TableExtent::SkipBlankKeyRows, {{"1"}, {"", "Y"}, {""}, {"4"}}, {2}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto s = smallSchema(c.extent);
+    TableGrid g(s);
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+      for (std::size_t k = 0; k < c.rows[r].size(); ++k)
+        g.setCell(static_cast<int>(r) + 1, static_cast<int>(k) + 1, c.rows[r][k]);
+    const UnsavedRows u = unsavedRows(s, g);
+    EXPECT_EQ(u.rows, c.unsaved) << c.name;
+    EXPECT_EQ(u.gapRow, c.gapRow) << c.name;
+  }
+  EXPECT_EQ(rowListText({4}), "4");
+  EXPECT_EQ(rowListText({2, 4, 5, 6, 9, 10}), "2, 4-6, 9-10");
+  EXPECT_EQ(rowListText({}), "");
+}
+
+TEST(Table, BackupKeepsTheOriginalAndNeverOverwritesAnEarlierOne) {
+  TempDir dir;
+  const auto file = dir.path() / "J1939_Receive.xml";
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<ReceiveJ1939><row PGN=\"1\"/>")));
+  const BackupResult first = backupTableFile(file);
+  ASSERT_TRUE(first.io) << first.io.message;
+  EXPECT_EQ(first.backup, dir.path() / "J1939_Receive.xml.bak");
+  EXPECT_EQ(readFileBytes(first.backup), readFileBytes(file));
+
+  ASSERT_TRUE(writeFileAtomic(file, std::string("second")));
+  const BackupResult second = backupTableFile(file);
+  ASSERT_TRUE(second.io);
+  EXPECT_EQ(second.backup, dir.path() / "J1939_Receive.xml.bak2");
+  EXPECT_EQ(readFileBytes(second.backup), std::optional<std::string>("second"));
+  EXPECT_EQ(readFileBytes(first.backup), std::optional<std::string>("<ReceiveJ1939><row PGN=\"1\"/>"));
+
+  // A file that cannot be read gives no backup and says so.
+  const BackupResult none = backupTableFile(dir.path() / "missing.xml");
+  EXPECT_FALSE(none.io);
+  EXPECT_NE(none.io.message.find("missing.xml"), std::string::npos);
 }
 
 TEST(Table, SaveFailureIsReportedAndNothingElseChanges) {

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -232,12 +233,19 @@ TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
 
 TEST_F(TableDialogs806Test, LayoutByProductTypeAndUnknownWindows) {
   auto tx5 = open(kTransmitJ1939_803, 5);
-  EXPECT_EQ(tx5->size(), QSize(954, 337));
+  // The given size, where the screen allows it.
+  auto givenSizeOrScreen = [](QWidget* d, QSize given) {
+    const QRect screen = d->screen()->availableGeometry();
+    if (given.width() + 40 <= screen.width()) EXPECT_EQ(d->width(), given.width());
+    else EXPECT_LE(d->frameGeometry().width(), screen.width());
+    EXPECT_EQ(d->height(), given.height());
+  };
+  givenSizeOrScreen(tx5.get(), QSize(954, 337));
   EXPECT_FALSE(tx5->view()->isColumnHidden(tx803::DefaultValues));
   EXPECT_EQ(tx5->model()->headerData(tx803::DefaultValues, Qt::Horizontal, Qt::DisplayRole).toString(),
             "Default Values");
   auto tx2 = open(kTransmitJ1939_803, 2);
-  EXPECT_EQ(tx2->size(), QSize(774, 337));
+  givenSizeOrScreen(tx2.get(), QSize(774, 337));
   EXPECT_TRUE(tx2->view()->isColumnHidden(tx803::DefaultValues));
   EXPECT_FALSE(open(kModbusWriteReq_806, 5)->view()->isColumnHidden(7));
   EXPECT_TRUE(open(kModbusWriteReq_806, 2)->view()->isColumnHidden(7));

@@ -164,3 +164,20 @@ TEST_F(ConfRegs806DialogTest, MissingOrBrokenFrameTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// OK and Cancel stand apart, also when the window is made narrow.
+TEST_F(ConfRegs806DialogTest, OkAndCancelDoNotTouch) {
+  auto d = openDialog({MapOrientation::Write, "1", "Holding Register", "0", "1", ""});
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  for (int width : {d->width(), d->minimumWidth()}) {
+    d->resize(width, d->height());
+    QApplication::processEvents();
+    const QRect ok = d->findChild<QPushButton*>("Btn_OK")->geometry();
+    const QRect cancel = d->findChild<QPushButton*>("Btn_Cancel")->geometry();
+    EXPECT_GE(cancel.left() - ok.right(), 6) << width;
+  }
+}
+
+}  // namespace

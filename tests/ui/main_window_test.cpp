@@ -1,11 +1,14 @@
 #include "shell/ui/main_window.hpp"
 
+#include <QApplication>
 #include <QFrame>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "shell/settings_file.hpp"
 #include "shell_test_util.hpp"
+#include "uikit/focus_ring.hpp"
 #include "uikit/snapshot.hpp"
 
 using namespace tessaro;
@@ -34,6 +37,52 @@ TEST_F(MainWindowTest, FirstRunCreatesTheFoldersOpensNoProjectAndWritesDefaultsO
             "</ipaddress></lastipadd><lastlang><language>English</language></lastlang><lastinternet>"
             "<enable_internet>0</enable_internet><enable_update>0</enable_update></lastinternet></Conf_Settings>");
   EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+// Tab follows the steps, left to right within a step, then the title bar's
+// buttons, and comes round to step 1 again; for every product type.
+TEST_F(MainWindowTest, TabOrderFollowsTheSteps) {
+  for (ProductType type : kProductTypes) {
+    auto w = makeMain(type);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << type;
+    std::vector<std::string> expected;
+    for (const auto& step : productInfoOrDefault(type).steps)
+      for (const char* b : step)
+        if (w->button(b)->isEnabled()) expected.push_back(b);  // type 2's DM1 buttons wait for their setting
+    expected.insert(expected.end(), {"Btn_Info", "Btn_Opz", "Btn_Close", expected.front()});
+    std::vector<std::string> seen;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QWidget* f = QApplication::focusWidget();
+      ASSERT_NE(f, nullptr) << type;
+      seen.push_back(f->objectName().toStdString());
+      QTest::keyClick(f, Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, expected) << "type " << type;
+    w->hide();
+  }
+}
+
+// The button that has the focus is ringed; the ring follows the focus.
+TEST_F(MainWindowTest, FocusIsVisible) {
+  auto w = makeMain(5);
+  w->show();
+  QApplication::setActiveWindow(w.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  QPushButton* open = w->button("Btn_Open");
+  ASSERT_EQ(QApplication::focusWidget(), w->button("Btn_New"));
+  const QRect around = open->geometry().adjusted(-6, -6, 6, 6);
+  const QImage without = w->grab(around).toImage();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), open);
+  const QImage with = w->grab(around).toImage();
+  EXPECT_NE(with, without);
+  // The ring's colour on the ring's line, left of the button.
+  const QPoint ringPixel(6 - FocusRing::kGap - FocusRing::kWidth / 2 - 1, around.height() / 2);
+  const double scale = with.devicePixelRatio();
+  EXPECT_EQ(with.pixelColor(QPoint(int(ringPixel.x() * scale), int(ringPixel.y() * scale))), QColor(0x1A, 0x5F, 0xB4));
+  saveSnapshot(w.get(), QStringLiteral("TFTessaroFirmWare_focus"));
 }
 
 TEST_F(MainWindowTest, StartUpReopensTheLastProjectOnlyWhenItsFolderExistsAndKeepsTheHost) {

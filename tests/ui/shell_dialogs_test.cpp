@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +38,7 @@ TEST_F(ShellDialogsTest, NewProjectRefusesBadNamesAndStaysOpen) {
     const char* name;
     const char* message;
   } cases[] = {{"", "Error! Name Project is not valid"},
+               {"   ", "Error! Name Project is not valid"},  // blanks only: a folder with an invisible name
                {"Pump", "Error! Name project is not valid because directory already exists"},
                {"a/b", "Error! Name project is not valid"}};
   for (const auto& c : cases) {
@@ -48,6 +50,7 @@ TEST_F(ShellDialogsTest, NewProjectRefusesBadNamesAndStaysOpen) {
     EXPECT_TRUE(d->isVisible());
   }
   EXPECT_FALSE(std::filesystem::exists(folder() / "PROJECTS" / "a"));
+  EXPECT_FALSE(std::filesystem::exists(folder() / "PROJECTS" / "   "));
   EXPECT_FALSE(w->context().hasProject());
   saveSnapshot(d, "TFNew_Project");
 }
@@ -143,6 +146,26 @@ void writeFlag(const std::filesystem::path& file, QColor color) {
   QImage img(32, 20, QImage::Format_RGB32);
   img.fill(color);
   ASSERT_TRUE(img.save(toQString(file), "BMP"));
+}
+
+// An installed copy: the program's folder holds the shipped English file, the
+// user's folder the data. English is offered at the first start.
+TEST_F(ShellDialogsTest, EnglishIsOfferedFromTheShippedFile) {
+  const auto program = folder() / "program", data = folder() / "data";
+  std::filesystem::create_directories(program / "LANGUAGE");
+  std::filesystem::create_directories(data);
+  std::filesystem::copy_file(std::filesystem::path(TESSARO_BIN_DIR) / "LANGUAGE" / "English.lng",
+                             program / "LANGUAGE" / "English.lng");
+  TFTessaroFirmWare w(5, program, data);
+  w.createShellDialogs();
+  EXPECT_TRUE(std::filesystem::is_regular_file(data / "LANGUAGE" / "English.lng"));
+  TFSoftOptions* d = w.optionsDialog();
+  d->show();
+  EXPECT_EQ(d->SL_Languages, QStringList({"English.lng"}));
+  EXPECT_EQ(labelText(d, "L_Page_Lang"), "Page 1 / 1");
+  EXPECT_EQ(labelText(d, "L_L1"), "English");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  d->hide();
 }
 
 TEST_F(ShellDialogsTest, LanguagePagesOfSixWithFlagsOrTheDefaultFlag) {
@@ -288,30 +311,45 @@ class VersionServer {
   QByteArray buffer_;
 };
 
+// Runs one check and waits for what it found (the window is never blocked).
+VersionCheckResult checkOnce(const std::string& host, ProductType type, int timeoutMs = kHttpTimeoutMs) {
+  VersionChecker checker;
+  std::optional<VersionCheckResult> result;
+  QObject::connect(&checker, &VersionChecker::finished, [&](VersionCheckResult r) { result = r; });
+  checker.start(host, type, timeoutMs);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000));
+  return result.value_or(VersionCheckResult::Failed);
+}
+
 TEST_F(ShellDialogsTest, CheckVersionAsksTheServiceAndComparesWithOurVersion) {
   struct Case {
     const char* reply;
     ProductType type;
-    bool newer;
-  } cases[] = {{"VER. 1.500", 5, true}, {"ver. 1.500\r\n", 5, true}, {"VER. 1.402", 5, false},
-               {"VER. 0.000", 5, false}, {"", 5, false},           {"VER. 1.1x0", 5, false},
-               {"VER. 1.102", 1006, true}};
+    VersionCheckResult result;
+  } cases[] = {{"VER. 1.500", 5, VersionCheckResult::NewVersion},
+               {"ver. 1.500\r\n", 5, VersionCheckResult::NewVersion},
+               {"VER. 1.402", 5, VersionCheckResult::NoNewVersion},
+               {"VER. 0.000", 5, VersionCheckResult::NoNewVersion},
+               {"", 5, VersionCheckResult::NoNewVersion},
+               {"VER. 1.1x0", 5, VersionCheckResult::NoNewVersion},
+               {"VER. 1.102", 1006, VersionCheckResult::NewVersion}};
   for (const auto& c : cases) {
     VersionServer server(c.reply);
-    EXPECT_EQ(Check_Version(server.host(), c.type), c.newer) << c.reply;
+    EXPECT_EQ(checkOnce(server.host(), c.type), c.result) << c.reply;
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].section(' ', 0, 1),
               QStringLiteral("GET /home/download/GetversionSW.asp?nomesw=%1")
                   .arg(c.type == 5 ? "SW40806" : "SW40801"));
   }
-  // Nothing listening: no new version, no message.
+  // Nothing listening, or not an address: the check could not be made; no message.
   quint16 port;
   {
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
     port = closed.serverPort();
   }
-  EXPECT_FALSE(Check_Version("http://127.0.0.1:" + std::to_string(port), 5, 2000));
+  EXPECT_EQ(checkOnce("http://127.0.0.1:" + std::to_string(port), 5, 2000), VersionCheckResult::Failed);
+  EXPECT_EQ(checkOnce("", 5), VersionCheckResult::Failed);
   EXPECT_TRUE(recorded.log.isEmpty());
 }
 
@@ -326,7 +364,7 @@ TEST_F(ShellDialogsTest, UpdateTimerShowsTheLinkAndRepeatsEveryTwoHours) {
   EXPECT_EQ(w->updateTimer()->interval(), kFirstVersionCheckMs);
   w->Timer_UpdateTimer();
   auto* link = w->findChild<QLabel*>("LL_Update");
-  EXPECT_TRUE(link->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return link->isVisible(); }, 20000));
   EXPECT_TRUE(link->text().contains("New Version Available. Click Here for more Details"));
   EXPECT_TRUE(link->text().contains(QString::fromStdString(server.host() + "/Home/download/download.asp#HD40806")));
   EXPECT_TRUE(w->updateTimer()->isActive());
@@ -352,6 +390,7 @@ TEST_F(ShellDialogsTest, OptionsCheckButtonShowsTheLinkOrNoUpdate) {
     EXPECT_FALSE(link->isVisible());
     d->Btn_Check_UpdateClick();
     d->findChild<QTabWidget*>("PC_Options")->setCurrentIndex(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !d->versionChecker()->running(); }, 20000));
     EXPECT_TRUE(link->isVisible());
     if (std::string(reply) == "VER. 1.500") {
       EXPECT_TRUE(link->text().contains("/Home/download/download.asp#HD40801"));  // this dialog's fragment for 1006
@@ -361,6 +400,111 @@ TEST_F(ShellDialogsTest, OptionsCheckButtonShowsTheLinkOrNoUpdate) {
     }
     d->hide();
   }
+}
+
+// A service that takes the request and never answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) sockets_.push_back(s);
+    });
+  }
+  std::string host() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+  int connections() const { return static_cast<int>(sockets_.size()); }
+
+ private:
+  QTcpServer server_;
+  std::vector<QTcpSocket*> sockets_;
+};
+
+// The check does not freeze the dialog: it shows that it is working, the
+// dialog takes input meanwhile, a failed request says the check could not be
+// made, and closing the dialog drops a check still running.
+TEST_F(ShellDialogsTest, OptionsCheckRunsWithoutFreezingAndSaysWhenItFailed) {
+  SilentServer silent;
+  qputenv("TESSARO_UPDATE_HOST", QByteArray::fromStdString(silent.host()));
+  writeSettings("", true, true);
+  auto w = makeMain(5);
+  qunsetenv("TESSARO_UPDATE_HOST");
+  TFSoftOptions* d = w->optionsDialog();
+  d->show();
+  d->findChild<QTabWidget*>("PC_Options")->setCurrentIndex(1);
+  auto* link = d->findChild<QLabel*>("LL_Check_Update");
+  auto* busy = d->findChild<QProgressBar*>("PB_Check_Update");
+  auto* button = d->findChild<QPushButton*>("Btn_Check_Update");
+
+  QTest::mouseClick(button, Qt::LeftButton);  // returns at once
+  EXPECT_TRUE(d->versionChecker()->running());
+  EXPECT_TRUE(busy->isVisible());
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(link->text(), "Checking for a new version...");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.connections() == 1; }, 20000));
+  // The dialog answers the user while the service keeps silent.
+  auto* update = d->findChild<QCheckBox*>("CB_Update");
+  QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(6, update->height() / 2));
+  EXPECT_FALSE(update->isChecked());
+  QTest::mouseClick(update, Qt::LeftButton, {}, QPoint(6, update->height() / 2));
+  EXPECT_TRUE(d->versionChecker()->running());
+  EXPECT_FALSE(button->isEnabled());  // one check at a time
+
+  d->hide();  // closing drops the check
+  EXPECT_FALSE(d->versionChecker()->running());
+  EXPECT_FALSE(busy->isVisible());
+
+  // A service that is not there: the request fails, and the dialog says so.
+  quint16 port;
+  {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    port = closed.serverPort();
+  }
+  w->context().host = "http://127.0.0.1:" + std::to_string(port);
+  d->show();
+  d->findChild<QTabWidget*>("PC_Options")->setCurrentIndex(1);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !d->versionChecker()->running(); }, 20000));
+  EXPECT_EQ(link->text(), "The check for a new version could not be made");
+  EXPECT_FALSE(busy->isVisible());
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_TRUE(recorded.log.isEmpty());
+  saveSnapshot(d, "TFSoftOptions_check_failed");
+  d->hide();
+}
+
+// The periodic check shows that it is working where its link appears; a
+// failure hides the link and the check comes again two hours later.
+TEST_F(ShellDialogsTest, UpdateTimerShowsItsCheckAndGoesOnAfterAFailure) {
+  SilentServer silent;
+  qputenv("TESSARO_UPDATE_HOST", QByteArray::fromStdString(silent.host()));
+  writeSettings("", true, true);
+  auto w = makeMain(5);
+  qunsetenv("TESSARO_UPDATE_HOST");
+  w->show();
+  w->Timer_UpdateTimer();
+  auto* checking = w->findChild<QLabel*>("L_Checking_Update");
+  EXPECT_TRUE(checking->isVisible());
+  EXPECT_EQ(checking->text(), "Checking for a new version...");
+  EXPECT_TRUE(w->findChild<QProgressBar*>("PB_Checking_Update")->isVisible());
+  EXPECT_FALSE(w->updateTimer()->isActive());
+  saveSnapshot(w.get(), "TFTessaroFirmWare_checking");
+
+  w->versionChecker()->cancel();
+  quint16 port;
+  {
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    port = closed.serverPort();
+  }
+  w->context().host = "http://127.0.0.1:" + std::to_string(port);
+  w->Timer_UpdateTimer();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w->versionChecker()->running(); }, 20000));
+  EXPECT_FALSE(checking->isVisible());
+  EXPECT_FALSE(w->findChild<QLabel*>("LL_Update")->isVisible());
+  EXPECT_TRUE(w->updateTimer()->isActive());
+  EXPECT_EQ(w->updateTimer()->interval(), kVersionCheckEveryMs);
+  EXPECT_TRUE(recorded.log.isEmpty());
 }
 
 // --- About -------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -125,8 +127,21 @@ TEST_F(TableDialogTest, TypedRowIsSavedOnOkExactlyAsTyped) {
   QTest::keyClicks(openEditor(*d, 1, 4), "Engine <1>");
   QTest::keyClicks(openEditor(*d, 3, 4), "below the first blank key: not saved");
 
+  // Row 3 lies below the first blank key: OK says it is left out and saves
+  // without it only on Yes.
+  recorded.answers = {false};
   QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
-  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
+  EXPECT_EQ(recorded.log[0].text, "The table ends at row 2, whose PGN is empty, so what lies below it is not saved "
+                                  "(rows: 3). Save the table without it? (No: back to the table)");
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_EQ(d->currentRow(), 2);
+  EXPECT_EQ(d->currentColumn(), 2);
+  EXPECT_EQ(fileBytes(), "<missing>");
+
+  QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
+  EXPECT_EQ(recorded.log.size(), 2);
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_FALSE(d->isVisible());
   EXPECT_EQ(fileBytes(),
@@ -278,10 +293,45 @@ TEST_F(TableDialogTest, SetLangFollowsTheTextTableAndTheLayoutFollowsTheSchema) 
   EXPECT_EQ(button(d.get(), "Btn_OK")->text(), "Bene");
   EXPECT_EQ(extra->text(), "Apri");
   EXPECT_TRUE(d->view()->isColumnHidden(1));
-  EXPECT_EQ(d->view()->columnWidth(2), 90);
+  // A column keeps its width unless its header needs more.
+  EXPECT_GE(d->view()->columnWidth(2), 90);
+  EXPECT_EQ(d->view()->clippedHeaderText(2), "");
   EXPECT_EQ(d->size(), QSize(520, 300));
   EXPECT_EQ(d->view()->objectName(), "sga");
   EXPECT_EQ(d->objectName(), "TFSmall");
+}
+
+// A cell or header whose text is cut off shows the whole text as a tool tip;
+// one that fits shows none. A header is never cut when the window opens.
+TEST_F(TableDialogTest, CutTextShowsWholeInAToolTip) {
+  writeFile(kThreeRows);
+  texts.applyLanguageText("STR76 = Parameter Group Number of the frame\n");
+  auto d = makeDialog();
+  d->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+  TableGridView* v = d->view();
+  EXPECT_EQ(v->clippedHeaderText(2), "");  // widened to its header
+  EXPECT_GE(v->columnWidth(2), v->horizontalHeader()->sectionSizeHint(2));
+
+  d->setCell(1, 2, QStringLiteral("0x1FEF1 is far too long a text for this column"));
+  v->setColumnWidth(2, 60);
+  const QModelIndex longCell = d->model()->indexOf(1, 2), shortCell = d->model()->indexOf(2, 2);
+  EXPECT_EQ(v->clippedCellText(longCell), "0x1FEF1 is far too long a text for this column");
+  EXPECT_EQ(v->clippedCellText(shortCell), "");
+  EXPECT_EQ(v->clippedHeaderText(2), "Parameter Group Number of the frame");
+  EXPECT_EQ(v->clippedHeaderText(1), "");
+
+  // What the mouse resting on the cell and on the header shows.
+  const QPoint at = v->visualRect(longCell).center();
+  QHelpEvent cellTip(QEvent::ToolTip, at, v->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(v->viewport(), &cellTip);
+  EXPECT_EQ(QToolTip::text(), "0x1FEF1 is far too long a text for this column");
+  QHeaderView* h = v->horizontalHeader();
+  const QPoint onHeader(h->sectionViewportPosition(2) + 10, h->height() / 2);
+  QHelpEvent headerTip(QEvent::ToolTip, onHeader, h->viewport()->mapToGlobal(onHeader));
+  QApplication::sendEvent(h->viewport(), &headerTip);
+  EXPECT_EQ(QToolTip::text(), "Parameter Group Number of the frame");
+  QToolTip::hideText();
 }
 
 TEST_F(TableDialogTest, Snapshot) {

@@ -2,13 +2,18 @@
 // stand-in updater that records the arguments it was started with.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
@@ -135,6 +140,37 @@ TEST_F(UpdateDeviceFlow, AFailedBuildOrBankWriteStopsTheFlow) {
   EXPECT_EQ(recorded.log.size(), 2);
   EXPECT_EQ(shown, 0);
   EXPECT_TRUE(test::recordedArguments(dir.path(), "CAN_40806_Update").empty());
+}
+
+// A build that takes a while: the windows go on painting, and a busy window
+// says that the configuration is being built until the build has ended.
+TEST_F(UpdateDeviceFlow, ALongBuildShowsThatItIsWorking) {
+  UpdateDialogSet dialogs(context(5), nullptr);
+  int shown = 0;
+  dialogs.showModal = [&](QDialog*) { ++shown; };
+  std::atomic<bool> seen{false};
+  QString label;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "BusyWindow" && w->isVisible()) {
+        label = w->findChild<QLabel*>()->text();
+        seen = true;
+      }
+  });
+  watch.start(20);
+  UpdateDeviceSteps slow;
+  slow.build = [&]() -> std::optional<std::string> {
+    // Runs until the window thread has seen the busy window (a guard, not a timing check).
+    for (int i = 0; i < 2000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::nullopt;
+  };
+  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, slow), UpdateDialog::BootCAN);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(label, "Building the configuration...");
+  EXPECT_EQ(shown, 1);
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->objectName(), "BusyWindow");
+  EXPECT_TRUE(recorded.log.isEmpty());
 }
 
 TEST_F(UpdateDeviceFlow, DialogPerProductTypeAndVariant) {

@@ -11,11 +11,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "canupdate/project_record.hpp"
 #include "canupdate/read_back.hpp"
+#include "canupdate/status_colours.hpp"
 #include "platform/com_ports.hpp"
 
 namespace tessaro::canupdate::ui {
@@ -30,11 +32,20 @@ W* named(W* w, const char* name) {
   return w;
 }
 
+// The state's word on a badge whose colours read at 4.5:1 or better.
 void paint(QLabel* label, const StatusLook& look) {
   if (look.text.empty()) return;   // a value this label has no text for
   label->setText(q(look.text));
-  label->setStyleSheet(QStringLiteral("color: #%1; font-weight: bold;")
-                           .arg(rgbOf(look.colour), 6, 16, QLatin1Char('0')));
+  const ColourPair c = readableColours(look.colour);
+  label->setStyleSheet(QStringLiteral("color: #%1; background-color: #%2; font-weight: bold; padding: 1px 6px; "
+                                      "border-radius: 3px;")
+                           .arg(c.text, 6, 16, QLatin1Char('0'))
+                           .arg(c.background, 6, 16, QLatin1Char('0')));
+}
+
+// The window opens in the middle of the screen.
+void centre(QWidget* w) {
+  if (const QScreen* s = w->screen()) w->move(s->availableGeometry().center() - w->rect().center());
 }
 
 }  // namespace
@@ -117,6 +128,14 @@ void TFMain::buildWidgets() {
   for (const auto& t : bitRateTexts()) CB_CAN_Search->addItem(q(t));
   BtnSearchDevice = named(new QPushButton("Search Device"), "BtnSearchDevice");
   Label7 = named(new QLabel, "Label7");
+  // While a search runs (all bit rates can take 45 s): a busy bar and Stop.
+  PB_Search = named(new QProgressBar, "PB_Search");
+  PB_Search->setRange(0, 0);
+  PB_Search->setTextVisible(false);
+  PB_Search->setMaximumHeight(14);
+  Btn_Stop_Search = named(new QPushButton("Stop"), "Btn_Stop_Search");
+  PB_Search->hide();
+  Btn_Stop_Search->hide();
   CreateBin = named(new QPushButton("Go to Application"), "CreateBin");
   g3->addWidget(CB_COMPort_List, 0, 0);
   g3->addWidget(Btn_Search_COMPort, 0, 1);
@@ -126,7 +145,9 @@ void TFMain::buildWidgets() {
   g3->addWidget(CB_CAN_Search, 3, 0);
   g3->addWidget(BtnSearchDevice, 3, 1);
   g3->addWidget(Label7, 4, 0, 1, 2);
-  g3->addWidget(CreateBin, 5, 0, 1, 2);
+  g3->addWidget(PB_Search, 5, 0);
+  g3->addWidget(Btn_Stop_Search, 5, 1);
+  g3->addWidget(CreateBin, 6, 0, 1, 2);
 
   // automatic panel
   Panel_Auto = named(new QFrame, "Panel_Auto");
@@ -143,7 +164,7 @@ void TFMain::buildWidgets() {
     f.setBold(true);
     c->setFont(f);
     pa->addWidget(c, i, 0);
-    pa->addWidget(states[i], i, 1);
+    pa->addWidget(states[i], i, 1, Qt::AlignLeft);
   }
   ProgressBar1 = named(new QProgressBar, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
@@ -172,6 +193,7 @@ void TFMain::buildWidgets() {
   connect(Btn_Connect, &QPushButton::clicked, this, &TFMain::Btn_ConnectClick);
   connect(Btn_Disconnect, &QPushButton::clicked, this, &TFMain::Btn_DisconnectClick);
   connect(BtnSearchDevice, &QPushButton::clicked, this, &TFMain::BtnSearchDeviceClick);
+  connect(Btn_Stop_Search, &QPushButton::clicked, this, &TFMain::Btn_Stop_SearchClick);
   connect(CreateBin, &QPushButton::clicked, this, &TFMain::CreateBinClick);
   connect(LbButton1, &QPushButton::clicked, this, &TFMain::LbButton1Click);
   connect(LbButton2, &QPushButton::clicked, this, &TFMain::LbButton2Click);
@@ -186,6 +208,7 @@ void TFMain::FormCreate() {
     PB_Auto = !args_.empty();
     Panel_Auto->hide();
     setFixedSize(378, 592);
+    centre(this);
     Btn_Search_COMPortClick();
     return;
   }
@@ -195,6 +218,7 @@ void TFMain::FormCreate() {
   GroupBox3->hide();
   Panel_Auto->show();
   setFixedSize(402, 162);
+  centre(this);
   ProgressBar1->setValue(0);
   AggiornaLabel(0, params_.PFirm ? 1 : 0, params_.PProj ? 1 : 0);
   T_Avvio_Auto->start();
@@ -214,9 +238,12 @@ bool TFMain::runJob(std::function<void()> work, std::function<void()> done) {
   if (jobRunning_) return false;
   if (job_.joinable()) job_.join();
   jobRunning_ = true;
-  job_ = std::thread([this, work = std::move(work), done = std::move(done)]() mutable {
+  const unsigned generation = ++jobGeneration_;
+  job_ = std::thread([this, generation, work = std::move(work), done = std::move(done)]() mutable {
     work();
-    onGui([this, done = std::move(done)] {
+    onGui([this, generation, done = std::move(done)] {
+      // A job that Disconnect ended has nothing more to show.
+      if (generation != jobGeneration_) return;
       finishJob();
       if (done) done();
     });
@@ -293,29 +320,52 @@ void TFMain::Btn_DisconnectClick() {
   if (jobRunning_) {
     ops_.abort();
     finishJob();
+    ++jobGeneration_;
     T_Auto->stop();
   }
   ops_.clearAbort();
   ops_.disconnect();
   LStatusCOMPort->setText("Disconnect");
+  // Nothing is known of the device once the port is closed.
+  Label7->clear();
+  PB_Search->hide();
+  Btn_Stop_Search->hide();
   Do_init = false;
 }
 
 void TFMain::BtnSearchDeviceClick() {
   if (!checkInit()) return;
   const int index = CB_CAN_Search->currentIndex();
-  Label7->setText("Searching...");
   auto found = std::make_shared<int>(-1);
-  runJob([this, index, found] { *found = ops_.searchSlave(index); },
-         [this, found] {
-           Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
-                                      : QString("Error! Device Not Found"));
-         });
+  if (!runJob([this, index, found] { *found = ops_.searchSlave(index); },
+              [this, found] {
+                PB_Search->hide();
+                Btn_Stop_Search->hide();
+                const bool stopped = ops_.aborted();
+                ops_.clearAbort();
+                if (stopped) Label7->setText("Search stopped");
+                else
+                  Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
+                                             : QString("Error! Device Not Found"));
+              }))
+    return;
+  Label7->setText("Searching...");
+  PB_Search->show();
+  Btn_Stop_Search->show();
+}
+
+void TFMain::Btn_Stop_SearchClick() {
+  if (jobRunning_) ops_.abort();
 }
 
 void TFMain::CreateBinClick() {
   if (!checkInit()) return;
-  runJob([this] { ops_.goToApp(); });
+  auto sent = std::make_shared<bool>(false);
+  if (runJob([this, sent] { *sent = ops_.goToApp(); },
+             [this, sent] {
+               Label7->setText(*sent ? "Device sent to its application" : "Error! The device did not go to its application");
+             }))
+    Label7->setText("Going to the application...");
 }
 
 void TFMain::LbButton1Click() {
@@ -323,8 +373,15 @@ void TFMain::LbButton1Click() {
   Label9->clear();
   auto record = buildProjectRecord(CB_BR_C0->currentText().toStdString(), CB_BR_C1->currentText().toStdString(),
                                    E_ID_Board->text().trimmed().toStdString());
-  if (!record) return;   // a text that is not a number cancels the operation
-  runJob([this, r = *record] { ops_.writeProject(r); });
+  if (!record) {
+    // Nothing is written; the label says why rather than nothing at all.
+    Label9->setText(QString("Error! Board ID is not a number: %1").arg(E_ID_Board->text()));
+    return;
+  }
+  auto written = std::make_shared<bool>(false);
+  if (runJob([this, r = *record, written] { *written = ops_.writeProject(r); },
+             [this, written] { Label9->setText(*written ? "Project written" : "Error on Write Project"); }))
+    Label9->setText("Writing project...");
 }
 
 void TFMain::LbButton2Click() {

@@ -52,6 +52,8 @@ class TFMain : public QWidget {
   void Btn_ConnectClick();
   void Btn_DisconnectClick();
   void BtnSearchDeviceClick();
+  // Ends a running search of the device (Disconnect ends it too).
+  void Btn_Stop_SearchClick();
   void CreateBinClick();
   void LbButton1Click();
   void LbButton2Click();
@@ -87,6 +89,7 @@ class TFMain : public QWidget {
   UpdaterOps ops_;
   std::thread job_;
   std::atomic<bool> jobRunning_{false};
+  unsigned jobGeneration_ = 0;  // window thread only
   AutoStatus shown_;
 
   // widgets (object names as the controls' names)
@@ -94,10 +97,10 @@ class TFMain : public QWidget {
   QComboBox *CB_BR_C0, *CB_BR_C1, *CB_COMPort_List, *CB_CAN_Search;
   QLineEdit* E_ID_Board;
   QPushButton *LbButton1, *LbButton2, *LbButton5, *Btn_Search_COMPort, *Btn_Connect, *Btn_Disconnect,
-      *BtnSearchDevice, *CreateBin;
+      *BtnSearchDevice, *CreateBin, *Btn_Stop_Search;
   QLabel *Label9, *Label11, *LStatusCOMPort, *Label7, *LInit, *LFirm, *LProj;
   QCheckBox* CB_Read;
-  QProgressBar *GPB, *ProgressBar1;
+  QProgressBar *GPB, *ProgressBar1, *PB_Search;
   QFrame* Panel_Auto;
   QTimer *T_Auto, *T_Avvio_Auto;
 };

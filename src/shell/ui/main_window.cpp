@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -19,6 +20,7 @@
 #include "shell/ui/soft_options_dialog.hpp"
 #include "shell/ui/version_checker.hpp"
 #include "shell/ui/window_parts.hpp"
+#include "uikit/focus_ring.hpp"
 #include "uikit/messages.hpp"
 
 namespace tessaro {
@@ -94,10 +96,16 @@ void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
   ctx_.programFolder = programFolder;
   ctx_.folders = ShellFolders::beside(dataFolder);
   ctx_.folders.create();
+  // English is always offered, also when the language files live in the
+  // user's folder rather than beside the program.
+  if (const IoResult seeded = seedLanguageFolder(programFolder / "LANGUAGE", ctx_.folders.language); !seeded)
+    messages().error(this, QString::fromStdString(seeded.message));
 
   ctx_.settings = loadShellSettings(ctx_.folders.settingsFile());
   ctx_.host = webHost(ctx_.settings);
 
+  checker_ = new VersionChecker(this);
+  connect(checker_, &VersionChecker::finished, this, &TFTessaroFirmWare::showVersionCheckResult);
   updateTimer_ = new QTimer(this);
   updateTimer_->setObjectName(QStringLiteral("Timer_Update"));
   updateTimer_->setInterval(kFirstVersionCheckMs);
@@ -178,6 +186,7 @@ void TFTessaroFirmWare::placeControls() {
     }
   }
   for (auto& [name, b] : buttons_) connect(b, &QPushButton::clicked, this, [this, n = name] { Btn_Click(n); });
+  setTabOrderOfSteps();
 
   const int lastStep = std::max(1, stepOfButton(ctx_.type, "Btn_CreateBin"));
   const int createBinTop = StepLayout::buttonTop(lastStep);
@@ -200,10 +209,31 @@ void TFTessaroFirmWare::placeControls() {
   llUpdate_->setTextFormat(Qt::RichText);
   connect(llUpdate_, &QLabel::linkActivated, this, [](const QString& url) { openWebPage(QUrl(url)); });
   llUpdate_->hide();
+  // While the version check runs: a line and a busy bar where the link appears.
+  checking_ = placed<QLabel>(this, "L_Checking_Update", 80, createBinTop + 66, 300, 22);
+  checking_->hide();
+  checkingBusy_ = placed<QProgressBar>(this, "PB_Checking_Update", 300, createBinTop + 71, 160, 12);
+  checkingBusy_->setRange(0, 0);
+  checkingBusy_->setTextVisible(false);
+  checkingBusy_->hide();
 
   setFixedSize(694, createBinTop + 152);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+// Tab goes through the steps as the user works: step 1 to the last, each
+// step's buttons left to right; then the title bar's buttons. The first
+// step's first button has the focus when the window opens.
+void TFTessaroFirmWare::setTabOrderOfSteps() {
+  std::vector<QWidget*> order;
+  for (const auto& step : ctx_.product().steps)
+    for (std::size_t c = 0; c < step.size() && c < 3; ++c) order.push_back(buttons_.at(QLatin1String(step[c])));
+  for (const char* name : {"Btn_Info", "Btn_Opz", "Btn_Close"}) order.push_back(buttons_.at(QLatin1String(name)));
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  for (QWidget* w : order) w->setFocusPolicy(Qt::StrongFocus);
+  if (!order.empty()) order.front()->setFocus(Qt::OtherFocusReason);
+  new FocusRing(this);
 }
 
 void TFTessaroFirmWare::createShellDialogs() {
@@ -358,14 +388,27 @@ int TFTessaroFirmWare::Select_Type_808() const {
 
 void TFTessaroFirmWare::Timer_UpdateTimer() {
   updateTimer_->stop();
-  if (Check_Version(ctx_.host, ctx_.type)) {
+  setLabelText(checking_, ctx_.text(TextId::VersionCheckRunning));
+  checking_->show();
+  checkingBusy_->move(checking_->geometry().right() + 12, checkingBusy_->y());
+  checkingBusy_->show();
+  checker_->start(ctx_.host, ctx_.type);
+}
+
+// A failed check hides the link like "no new version": the periodic check
+// reports nothing (the options dialog's own check says it could not be made).
+void TFTessaroFirmWare::showVersionCheckResult(VersionCheckResult result) {
+  checking_->hide();
+  checkingBusy_->hide();
+  if (result == VersionCheckResult::NewVersion) {
     llUpdate_->setText(linkHtml(QString::fromStdString(downloadPageUrl(ctx_.host, ctx_.type, false)), ctx_.text(23)));
     llUpdate_->show();
   } else {
     llUpdate_->hide();
   }
   updateTimer_->setInterval(kVersionCheckEveryMs);
-  updateTimer_->start();
+  // Unless the options turned the check off meanwhile.
+  if (ctx_.settings.internetEnabled && ctx_.settings.checkAtStart) updateTimer_->start();
 }
 
 void TFTessaroFirmWare::Change_Language() {

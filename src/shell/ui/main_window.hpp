@@ -10,9 +10,11 @@
 
 #include "shell/ui/dialog_registry.hpp"
 #include "shell/ui/shell_context.hpp"
+#include "shell/ui/version_checker.hpp"
 
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -58,7 +60,10 @@ class TFTessaroFirmWare : public QWidget {
   void Create_EDS();
   void Update_Device(int Type_Board);
   int Select_Type_808() const;
+  // Starts the periodic version check; the window stays usable while it
+  // runs and shows that it is working.
   void Timer_UpdateTimer();
+  VersionChecker* versionChecker() const { return checker_; }
   void Change_Language();
   void L_TarvexClick();
 
@@ -78,8 +83,10 @@ class TFTessaroFirmWare : public QWidget {
  private:
   void FormCreate(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder);
   void placeControls();
+  void setTabOrderOfSteps();
   void enableUpdateTimer();
   void showProjectLabels();
+  void showVersionCheckResult(VersionCheckResult result);
 
   ShellContext ctx_;
   DialogRegistry registry_;
@@ -93,6 +100,9 @@ class TFTessaroFirmWare : public QWidget {
   QFrame* shape1_ = nullptr;
   ClickableLabel* tarvex_ = nullptr;
   QLabel* llUpdate_ = nullptr;
+  QLabel* checking_ = nullptr;
+  QProgressBar* checkingBusy_ = nullptr;
+  VersionChecker* checker_ = nullptr;
   QTimer* updateTimer_ = nullptr;
 
   TFNew_Project* newProject_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <algorithm>
@@ -57,6 +58,13 @@ TFSoftOptions::TFSoftOptions(ShellContext& context, std::function<void()> change
   checkUpdate_ = placedButton(connectionPage_, "Btn_Check_Update", 16, 84, 220, 28);
   checkUpdateLink_ = placed<QLabel>(connectionPage_, "LL_Check_Update", 16, 126, 440, 22);
   checkUpdateLink_->setTextFormat(Qt::RichText);
+  // Working: the request can take a few seconds when the service is slow.
+  checkBusy_ = placed<QProgressBar>(connectionPage_, "PB_Check_Update", 16, 154, 220, 12);
+  checkBusy_->setRange(0, 0);
+  checkBusy_->setTextVisible(false);
+  checkBusy_->hide();
+  checker_ = new VersionChecker(this);
+  connect(checker_, &VersionChecker::finished, this, &TFSoftOptions::showCheckResult);
   connect(checkUpdateLink_, &QLabel::linkActivated, this, [](const QString& link) { openWebPage(QUrl(link)); });
   connect(enCon_, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
   connect(update_, &QCheckBox::toggled, this, &TFSoftOptions::Update_CheckBox);
@@ -162,17 +170,42 @@ void TFSoftOptions::LangClick(int slot) {
 
 void TFSoftOptions::Update_CheckBox() {
   update_->setEnabled(enCon_->isChecked());
-  checkUpdate_->setEnabled(update_->isEnabled() && update_->isChecked());
+  checkUpdate_->setEnabled(update_->isEnabled() && update_->isChecked() && !checker_->running());
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-  if (Check_Version(ctx_.host, ctx_.type)) {
-    const QString url = QString::fromStdString(downloadPageUrl(ctx_.host, ctx_.type, true));
-    checkUpdateLink_->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), ctx_.text(203).toHtmlEscaped()));
-  } else {
-    checkUpdateLink_->setText(ctx_.text(204).toHtmlEscaped());
+  checkUpdate_->setEnabled(false);
+  checkUpdateLink_->setText(ctx_.text(TextId::VersionCheckRunning).toHtmlEscaped());
+  checkUpdateLink_->show();
+  checkBusy_->show();
+  checker_->start(ctx_.host, ctx_.type);
+}
+
+void TFSoftOptions::showCheckResult(VersionCheckResult result) {
+  checkBusy_->hide();
+  Update_CheckBox();
+  switch (result) {
+    case VersionCheckResult::NewVersion: {
+      const QString url = QString::fromStdString(downloadPageUrl(ctx_.host, ctx_.type, true));
+      checkUpdateLink_->setText(
+          QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), ctx_.text(203).toHtmlEscaped()));
+      break;
+    }
+    case VersionCheckResult::NoNewVersion:
+      checkUpdateLink_->setText(ctx_.text(204).toHtmlEscaped());
+      break;
+    case VersionCheckResult::Failed:
+      checkUpdateLink_->setText(ctx_.text(TextId::VersionCheckFailed).toHtmlEscaped());
+      break;
   }
   checkUpdateLink_->show();
+}
+
+void TFSoftOptions::hideEvent(QHideEvent* e) {
+  // A check still running when the dialog closes is dropped.
+  checker_->cancel();
+  checkBusy_->hide();
+  QDialog::hideEvent(e);
 }
 
 void TFSoftOptions::Btn_OKClick() {

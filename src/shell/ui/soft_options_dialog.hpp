@@ -8,9 +8,11 @@
 
 #include "shell/ui/clickable_label.hpp"
 #include "shell/ui/shell_context.hpp"
+#include "shell/ui/version_checker.hpp"
 #include "shell/ui/window_parts.hpp"
 
 class QCheckBox;
+class QProgressBar;
 class QTabWidget;
 
 namespace tessaro {
@@ -28,7 +30,10 @@ class TFSoftOptions : public QDialog {
   void Btn_NextClick(bool next);
   void LangClick(int slot);  // slot 1..6
   void Update_CheckBox();
+  // Starts the version check; the dialog goes on answering while it runs
+  // and shows the result when it comes (closing the dialog drops the check).
   void Btn_Check_UpdateClick();
+  VersionChecker* versionChecker() const { return checker_; }
   void Btn_OKClick();
 
   QStringList SL_Languages;
@@ -38,8 +43,11 @@ class TFSoftOptions : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
+  void showCheckResult(VersionCheckResult result);
+
   ShellContext& ctx_;
   std::function<void()> changeLanguage_;
   TitleLabels title_;
@@ -56,6 +64,8 @@ class TFSoftOptions : public QDialog {
   QCheckBox* update_;
   QPushButton* checkUpdate_;
   QLabel* checkUpdateLink_;
+  QProgressBar* checkBusy_;
+  VersionChecker* checker_;
   QPushButton* ok_;
   QPushButton* cancel_;
 };

@@ -15,6 +15,7 @@
 
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"
+#include "uikit/screen_fit.hpp"
 
 namespace tessaro {
 
@@ -111,7 +112,9 @@ QLabel* label(QWidget* parent, const char* name) {
 ConfRegs806Dialog::ConfRegs806Dialog(const TextTable& texts, ProductType type, QWidget* parent)
     : QDialog(parent), texts_(texts), type_(type) {
   setObjectName(QLatin1String(kConfRegs_806));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // Resizable: the grid takes the extra room, the frame panel keeps its width.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  setSizeGripEnabled(true);
   setModal(true);
 
   auto* title = new QFrame(this);
@@ -193,12 +196,15 @@ ConfRegs806Dialog::ConfRegs806Dialog(const TextTable& texts, ProductType type, Q
   sideLayout->addStretch(1);
   splitter->addWidget(view_);
   splitter->addWidget(side);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 0);
   splitter->setSizes({300, 268});
   connect(frameList_, &QComboBox::activated, this, &ConfRegs806Dialog::CB_Sel_FrameJ1939Change);
   connect(import_, &QPushButton::clicked, this, &ConfRegs806Dialog::Btn_ImportClick);
 
   auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(8, 4, 8, 6);
+  buttons->setSpacing(8);  // the window's own layout has none; OK and Cancel must not touch
   buttons->addStretch(1);
   ok_ = button(this, "Btn_OK");
   cancel_ = button(this, "Btn_Cancel");
@@ -219,8 +225,9 @@ ConfRegs806Dialog::ConfRegs806Dialog(const TextTable& texts, ProductType type, Q
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
 
-  setFixedSize(568, 337);
+  setMinimumSize(360, 220);
   Set_Lang();
+  resizeWithinScreen(this, QSize(568, 337));
 }
 
 void ConfRegs806Dialog::setRequest(const MapRequest& request, const std::filesystem::path& j1939File) {
@@ -232,7 +239,10 @@ bool ConfRegs806Dialog::showModal() { return exec() == QDialog::Accepted; }
 
 void ConfRegs806Dialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    keepOnScreen(this);
+    FormShow();
+  }
 }
 
 void ConfRegs806Dialog::Set_Lang() {
@@ -244,6 +254,7 @@ void ConfRegs806Dialog::Set_Lang() {
   ok_->setText(qs(texts_[589]));
   cancel_->setText(qs(texts_[590]));
   if (gridModel_) emit gridModel_->headerDataChanged(Qt::Horizontal, 0, 2);
+  if (view_) view_->fitColumnsToHeaders();
 }
 
 void ConfRegs806Dialog::FormShow() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +17,7 @@
 #include <set>
 
 #include "uikit/messages.hpp"
+#include "uikit/screen_fit.hpp"
 
 namespace tessaro {
 
@@ -124,11 +126,22 @@ void TFParGen::FormCreate() {
   titleLayout->addWidget(L_SW_Desc);
   layout->addWidget(title);
 
-  auto* boxes = new QVBoxLayout();
+  // The group boxes scroll only when the screen is too small for them all.
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("SB_Groups"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  boxesWidget_ = new QWidget(scroll_);
+  boxesWidget_->setObjectName(QStringLiteral("P_Groups"));
+  scroll_->setWidget(boxesWidget_);
+  scroll_->viewport()->setAutoFillBackground(false);
+  boxesWidget_->setAutoFillBackground(false);
+  auto* boxes = new QVBoxLayout(boxesWidget_);
   boxes->setContentsMargins(4, 0, 4, 0);
   boxes->setSpacing(6);
   for (const ParGenGroup& g : settings_.schema().groups()) {
-    auto* box = new CollapsibleGroupBox(q(g.name), this);
+    auto* box = new CollapsibleGroupBox(q(g.name), boxesWidget_);
     box->setTitle(q(g.caption));
     buildGroup(box, g.name);
     groups_.push_back({g, box});
@@ -139,13 +152,15 @@ void TFParGen::FormCreate() {
       Move_GroupBoxs();
     });
   }
-  layout->addLayout(boxes);
+  layout->addWidget(scroll_);
 
   for (const auto& name : settings_.schema().addressChain())
     if (QWidget* w = findChild<QWidget*>(q(name))) addressChain_.push_back(w);
   for (QWidget* w : addressChain_) w->installEventFilter(this);
 
   auto* buttons = new QWidget(this);
+  buttonPanel_ = buttons;
+  titlePanel_ = title;
   buttons->setObjectName(QStringLiteral("P_Button"));
   auto* buttonLayout = new QHBoxLayout(buttons);
   buttonLayout->setContentsMargins(8, 0, 8, 0);
@@ -350,12 +365,22 @@ void TFParGen::Move_GroupBoxs() {
       l->activate();
     }
   }
-  if (QLayout* l = layout()) {
-    l->invalidate();
-    l->activate();
-  }
-  const int height = layout() ? layout()->totalSizeHint().height() : sizeHint().height();
-  setFixedSize(kWidth, height);
+  QLayout* boxes = boxesWidget_->layout();
+  boxes->invalidate();
+  boxes->activate();
+  const int content = boxes->totalSizeHint().height();
+  // Title, buttons, margins and spacing around the group boxes.
+  const QMargins m = layout()->contentsMargins();
+  const int chrome = m.top() + m.bottom() + 2 * layout()->spacing() + titlePanel_->sizeHint().height() +
+                     buttonPanel_->sizeHint().height();
+  // As high as the content, unless the screen is smaller: then the boxes scroll.
+  const int room = screenRoom(this).height() - chrome;
+  const int shown = std::max(CollapsibleGroupBox::kCollapsedHeight, std::min(content, room));
+  scroll_->setFixedHeight(shown);
+  scroll_->setVerticalScrollBarPolicy(shown < content ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  layout()->invalidate();
+  layout()->activate();
+  setFixedSize(kWidth, chrome + shown);
 }
 
 void TFParGen::On_Change() {
@@ -366,8 +391,18 @@ bool TFParGen::Controllo_Dati() {
   settings_ = settingsFromControls();
   auto err = settings_.Controllo_Dati(texts_);
   if (!err) return true;
+  // The field at fault is in view and focused when the box appears: a folded
+  // group box unfolds first.
+  if (const ParGenSetting* s = settings_.schema().setting(err->element)) {
+    for (auto& [g, box] : groups_)
+      if (g.name == s->group && !box->isExpanded()) box->setExpanded(true);
+  }
+  if (QWidget* w = controlOf(err->element); w && w->isVisibleTo(this)) {
+    scroll_->ensureWidgetVisible(w);
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+  }
   messages().error(this, q(err->message));
-  if (QWidget* w = controlOf(err->element); w && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
   return false;
 }
 

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -64,7 +65,8 @@ class TFParGen : public QDialog {
   void FormShow();
   // Applies the text table to captions, items and hints.
   void Set_Lang();
-  // Stacks the visible group boxes and sizes the window to its content.
+  // Stacks the visible group boxes and sizes the window to its content (the
+  // boxes scroll when the screen is smaller).
   void Move_GroupBoxs();
   // Shows the message of the first failed check; true when all pass.
   bool Controllo_Dati();
@@ -106,6 +108,10 @@ class TFParGen : public QDialog {
   std::vector<QWidget*> addressChain_;
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;
+  QWidget* titlePanel_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* boxesWidget_ = nullptr;
+  QWidget* buttonPanel_ = nullptr;
   QPushButton* Btn_OK = nullptr;
   QPushButton* Btn_Cancel = nullptr;
 };

@@ -4,14 +4,85 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSizeGrip>
+#include <QToolTip>
 #include <QVBoxLayout>
 
+#include "common/text.hpp"
 #include "uikit/messages.hpp"
+#include "uikit/screen_fit.hpp"
 
 namespace tessaro {
+
+TableGridView::TableGridView(QWidget* parent) : QTableView(parent) {
+  horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+namespace {
+
+// Room the view's cell and header painting leaves around a text.
+int textRoom(const QStyle* style, const QWidget* w) {
+  return 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1) + 4;
+}
+
+}  // namespace
+
+QString TableGridView::clippedCellText(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return {};
+  QFont font = this->font();
+  if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>()) font = f.value<QFont>();
+  const int needed = QFontMetrics(font).horizontalAdvance(text) + textRoom(style(), this);
+  return needed > visualRect(index).width() ? text : QString();
+}
+
+QString TableGridView::clippedHeaderText(int column) const {
+  const QHeaderView* header = horizontalHeader();
+  if (column < 0 || column >= header->count() || !model()) return {};
+  const QString text = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  if (text.isEmpty()) return {};
+  return header->sectionSizeHint(column) > header->sectionSize(column) ? text : QString();
+}
+
+void TableGridView::fitColumnsToHeaders() {
+  QHeaderView* header = horizontalHeader();
+  for (int c = 0; c < header->count(); ++c) {
+    if (isColumnHidden(c)) continue;
+    const int needed = header->sectionSizeHint(c);
+    if (needed > columnWidth(c)) setColumnWidth(c, needed);
+  }
+}
+
+bool TableGridView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = clippedCellText(indexAt(help->pos()));
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(indexAt(help->pos())));
+    }
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+bool TableGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString text = clippedHeaderText(horizontalHeader()->logicalIndexAt(help->pos()));
+    if (text.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), text, horizontalHeader()->viewport());
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}
 
 void TableGridView::commitOpenEditor() {
   QWidget* editor = indexWidget(currentIndex());
@@ -79,7 +150,9 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
       file_(std::move(file)),
       grid_(schema_) {
   setObjectName(qs(schema_.window));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  // Resizable: the grid takes whatever room the user gives the window.
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+  setSizeGripEnabled(true);
   setModal(true);
 
   titlePanel_ = new QFrame(this);
@@ -116,6 +189,7 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setDefaultSectionSize(22);
   view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setStretchLastSection(true);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setSelectionBehavior(QAbstractItemView::SelectItems);
   view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -128,6 +202,22 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit cellDoubleClicked(TableModel::gridRow(index), index.column());
   });
+
+  // What the last failed test wanted; shown only after a failure.
+  status_ = new QLabel(this);
+  status_->setObjectName(QStringLiteral("L_Status"));
+  status_->setWordWrap(true);
+  status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  status_->setContentsMargins(8, 3, 8, 3);
+  status_->setAutoFillBackground(true);
+  {
+    // Dark red on a pale red: well above 4.5:1.
+    QPalette p = status_->palette();
+    p.setColor(QPalette::Window, QColor(0xFD, 0xEC, 0xEA));
+    p.setColor(QPalette::WindowText, QColor(0x8B, 0x00, 0x00));
+    status_->setPalette(p);
+  }
+  status_->hide();
 
   buttonPanel_ = new QFrame(this);
   buttonPanel_->setObjectName(QStringLiteral("P_Button"));
@@ -157,10 +247,12 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   layout->setSpacing(0);
   layout->addWidget(titlePanel_);
   layout->addWidget(view_, 1);
+  layout->addWidget(status_);
   layout->addWidget(buttonPanel_);
 
-  setFixedSize(schema_.clientWidth, schema_.clientHeight);
+  setMinimumSize(320, 200);
   Set_Lang();
+  resizeWithinScreen(this, QSize(schema_.clientWidth, schema_.clientHeight));
 }
 
 QString TableDialog::text(int index) const { return index >= 0 ? qs(texts_[index]) : QString(); }
@@ -170,7 +262,10 @@ bool TableDialog::showModal() { return exec() == QDialog::Accepted; }
 void TableDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Each showing starts from the file: edits left by a Cancel are gone.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    keepOnScreen(this);
+    FormShow();
+  }
 }
 
 void TableDialog::FormShow() {
@@ -183,6 +278,8 @@ void TableDialog::FormShow() {
     validator_ = std::move(rules.validate);
   }
   const TableLoadResult r = loadTable(schema_, filePath(), grid_);
+  loadedComplete_ = r.complete;
+  showStatus({});
   model_->reset();
   setCurrentCell(1, schema_.columns.size() > 1 ? 1 : 0);
   view_->scrollToTop();
@@ -206,23 +303,77 @@ void TableDialog::Set_Lang() {
   delRowButton_->setText(text(schema_.deleteRowText));
   if (insRowButton_) insRowButton_->setText(text(schema_.insertRowText));
   for (const auto& e : extras_) e.button->setText(e.textIndex >= 0 ? text(e.textIndex) : e.fixedCaption);
+  // A header in another language may be longer than its column.
+  view_->fitColumnsToHeaders();
+}
+
+void TableDialog::showStatus(const QString& line) {
+  status_->setText(line);
+  status_->setVisible(!line.isEmpty());
 }
 
 bool TableDialog::Controllo_dati() {
   view_->commitOpenEditor();
-  if (!validator_) return true;
+  if (!validator_) {
+    showStatus({});
+    return true;
+  }
   const std::optional<ValidationError> error = validator_(grid_, texts_, type_);
-  if (!error) return true;
+  if (!error) {
+    showStatus({});
+    return true;
+  }
+  // The line takes room from the grid: lay out first, so that the cell at
+  // fault is current and in view before the box appears over it.
+  showStatus(qs(validationStatusLine(schema_, texts_, *error)));
+  if (QLayout* l = layout()) l->activate();
+  if (error->row >= 1 && error->row < grid_.rows()) {
+    int column = error->column;
+    if (column < 1 || column >= grid_.columns() || view_->isColumnHidden(column)) column = std::max(1, currentColumn());
+    setCurrentCell(error->row, column);
+    view_->setFocus(Qt::OtherFocusReason);
+  }
   if (error->informationBox)
     messages().information(this, qs(error->message));
   else
     messages().error(this, qs(error->message));
-  if (error->row >= 1 && error->row < grid_.rows()) setCurrentCell(error->row, std::max(1, currentColumn()));
   return false;
+}
+
+bool TableDialog::confirmUnsavedRows() {
+  const UnsavedRows unsaved = unsavedRows(schema_, grid_);
+  if (unsaved.rows.empty()) return true;
+  const std::string key = columnHeader(schema_, texts_, schema_.keyColumn);
+  const std::string rows = rowListText(unsaved.rows);
+  const std::string question =
+      unsaved.gapRow > 0
+          ? formatText(texts_[TextId::RowsBelowGapQuestion], {rows, std::to_string(unsaved.gapRow), key})
+          : formatText(texts_[TextId::RowsWithoutKeyQuestion], {rows, key});
+  if (messages().question(this, qs(question))) return true;
+  // Back to the table, at the key cell that ends it (or the first row left out).
+  setCurrentCell(unsaved.gapRow > 0 ? unsaved.gapRow : unsaved.rows.front(), schema_.keyColumn);
+  view_->setFocus(Qt::OtherFocusReason);
+  return false;
+}
+
+bool TableDialog::keepOriginalBeforeSave() {
+  if (loadedComplete_) return true;
+  std::error_code ec;
+  if (!std::filesystem::exists(filePath(), ec)) return true;  // nothing left to lose
+  const BackupResult b = backupTableFile(filePath());
+  if (!b.io) {
+    messages().error(this, qs(formatText(texts_[TextId::BackupFailed], {b.io.message})));
+    return false;
+  }
+  messages().information(this, qs(formatText(texts_[TextId::BackupKept], {displayPath(b.backup)})));
+  loadedComplete_ = true;  // the original is safe; a second OK needs no second copy
+  return true;
 }
 
 void TableDialog::Btn_OKClick() {
   if (!Controllo_dati()) return;
+  if (!confirmUnsavedRows()) return;
+  if (!keepOriginalBeforeSave()) return;
   const IoResult saved = saveTable(schema_, grid_, type_, filePath());
   if (!saved) {
     messages().error(this, qs(saved.message));
@@ -246,6 +397,11 @@ void TableDialog::Btn_InsRowClick() {
   view_->commitOpenEditor();
   const int row = currentRow();
   const int col = currentColumn();
+  // The last row moves out of the grid: ask before its data is lost.
+  const int last = grid_.rows() - 1;
+  if (rowHasData(schema_, grid_, last) &&
+      !messages().question(this, qs(formatText(texts_[TextId::InsertLosesLastRowQuestion], {std::to_string(last)}))))
+    return;
   model_->insertRow(row);
   setCurrentCell(row, col);
 }

@@ -23,12 +23,23 @@ class QVBoxLayout;
 namespace tessaro {
 
 // The grid view; it can close an open cell editor keeping what was typed, as
-// the OK button expects.
+// the OK button expects. A cell or column header whose text does not fit
+// shows the whole text as a tool tip.
 class TableGridView : public QTableView {
   Q_OBJECT
  public:
-  using QTableView::QTableView;
+  explicit TableGridView(QWidget* parent = nullptr);
   void commitOpenEditor();
+
+  // The whole text of a cell or header that is cut off; empty when it fits.
+  QString clippedCellText(const QModelIndex& index) const;
+  QString clippedHeaderText(int column) const;
+  // Widens every column whose header text does not fit.
+  void fitColumnsToHeaders();
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Drop-down editor for the schema's DropDown columns; plain text elsewhere.
@@ -65,10 +76,10 @@ class TableDialog : public QDialog {
   // Window operations under their usual names.
   void FormShow();           // clears the grid and loads the file (runs on every show)
   void Set_Lang();           // caption, description, headers and buttons from the text table
-  bool Controllo_dati();     // validation; shows the message and selects the row on failure
+  bool Controllo_dati();     // validation; on failure selects the cell, says what it wanted, shows the message
   void Btn_OKClick();        // validate, save, close with OK; a write failure keeps it open
   void Btn_DelRowClick();    // asks, then deletes the current row
-  void Btn_InsRowClick();    // inserts a blank row at the current row
+  void Btn_InsRowClick();    // inserts a blank row at the current row (asks when the last row would be lost)
 
   // Extensions for dialogs built on this one.
   // A further button in the button panel, left of OK; its caption is text
@@ -76,6 +87,8 @@ class TableDialog : public QDialog {
   QPushButton* addButton(const QString& objectName, int textIndex, const QString& fixedCaption = {});
   QFrame* titlePanel() const { return titlePanel_; }
   QFrame* buttonPanel() const { return buttonPanel_; }
+  // The line under the grid that says what a failed test wanted.
+  QLabel* statusLine() const { return status_; }
 
   TableGridView* view() const { return view_; }
   TableModel* model() const { return model_; }
@@ -103,6 +116,12 @@ class TableDialog : public QDialog {
 
  private:
   QString text(int index) const;
+  void showStatus(const QString& line);
+  // Asks before OK drops rows that hold data; false: back to the table.
+  bool confirmUnsavedRows();
+  // Keeps the original of a file that did not load completely; false when
+  // that failed (then nothing may be saved).
+  bool keepOriginalBeforeSave();
 
   TableSchema schema_;
   TableValidator validator_;
@@ -112,7 +131,10 @@ class TableDialog : public QDialog {
   FilePath file_;
   TableGrid grid_;
 
+  bool loadedComplete_ = true;  // the last load showed all the file holds
+
   QFrame* titlePanel_ = nullptr;
+  QLabel* status_ = nullptr;
   QLabel* swCode_ = nullptr;
   QLabel* swDesc_ = nullptr;
   TableGridView* view_ = nullptr;

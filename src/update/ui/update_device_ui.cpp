@@ -3,6 +3,7 @@
 #include "platform/com_ports.hpp"
 #include "platform/ping_icmp.hpp"
 #include "shell/projects.hpp"
+#include "uikit/busy.hpp"
 #include "uikit/messages.hpp"
 #include "update/update_device.hpp"
 
@@ -46,7 +47,10 @@ UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs,
   const UpdateDialogContext& ctx = dialogs.context();
   if (ctx.type == 8 && steps.checkModules && !steps.checkModules()) return UpdateDialog::None;
   if (steps.build) {
-    if (auto error = steps.build()) {
+    // A large project takes a while: the windows keep painting and say so.
+    const auto error =
+        runBusyFor<std::optional<std::string>>(parent, ctx.qtext(TextId::BuildRunning), steps.build);
+    if (error) {
       messages().error(parent, qs(*error));
       return UpdateDialog::None;
     }
