@@ -320,6 +320,7 @@ TEST_F(UpdateDeviceFlow, EthernetGatewayWritesNetLoaderXmlForItsBank) {
   std::filesystem::create_directories(project);
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Winch"))
     if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
+  test::writeRecordingUpdater(dir.path(), "NetLoader");
   test::FakeNetwork net;
   UpdateDialogContext ctx = context(10);
   ctx.echo = net.echo();
