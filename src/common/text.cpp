@@ -15,7 +15,11 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::optional<std::int32_t> textToIntStrict(std::string_view s) {
+namespace {
+
+// The reading of textToIntStrict for a `bits`-wide integer (32 or 64): the
+// value as a two's complement pattern in the low `bits` bits.
+std::optional<std::uint64_t> readInteger(std::string_view s, unsigned bits) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -33,28 +37,39 @@ std::optional<std::int32_t> textToIntStrict(std::string_view s) {
   }
   if (i == s.size()) return std::nullopt;  // empty or a lone sign / prefix
 
-  if (hex) {
-    std::uint64_t v = 0;
-    for (; i < s.size(); ++i) {
-      int d = hexDigit(s[i]);
-      if (d < 0) return std::nullopt;
-      v = v * 16 + static_cast<unsigned>(d);
-      if (v > 0xFFFFFFFFull) return std::nullopt;
-    }
-    auto pattern = static_cast<std::uint32_t>(v);
-    if (negative) pattern = 0u - pattern;
-    return static_cast<std::int32_t>(pattern);
-  }
-
+  const std::uint64_t mask = bits >= 64 ? ~0ull : (1ull << bits) - 1;
   std::uint64_t v = 0;
-  const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return std::nullopt;
-    v = v * 10 + static_cast<unsigned>(s[i] - '0');
-    if (v > limit) return std::nullopt;
+  if (hex) {
+    for (; i < s.size(); ++i) {
+      const int d = hexDigit(s[i]);
+      if (d < 0 || v > mask >> 4) return std::nullopt;
+      v = v * 16 + static_cast<unsigned>(d);
+    }
+  } else {
+    const std::uint64_t limit = (1ull << (bits - 1)) - (negative ? 0 : 1);
+    for (; i < s.size(); ++i) {
+      if (s[i] < '0' || s[i] > '9') return std::nullopt;
+      const unsigned d = static_cast<unsigned>(s[i] - '0');
+      if (v > (limit - d) / 10) return std::nullopt;
+      v = v * 10 + d;
+    }
   }
-  if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(v));
-  return static_cast<std::int32_t>(v);
+  if (negative) v = 0u - v;
+  return v & mask;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> textToIntStrict(std::string_view s) {
+  const auto v = readInteger(s, 32);
+  if (!v) return std::nullopt;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
+}
+
+std::optional<std::int64_t> textToInt64Strict(std::string_view s) {
+  const auto v = readInteger(s, 64);
+  if (!v) return std::nullopt;
+  return static_cast<std::int64_t>(*v);
 }
 
 std::int32_t Text_To_Int(std::string_view text, std::int32_t fallback) {

@@ -12,6 +12,9 @@ namespace tessaro {
 // leading spaces and one sign allowed. Hexadecimal is a 32-bit pattern
 // (0xFFFFFFFF is -1). Anything else (a trailing blank included) is invalid.
 std::optional<std::int32_t> textToIntStrict(std::string_view text);
+// The same notation widened to 64 bits: decimal within the signed 64-bit
+// range, up to 16 hexadecimal digits as a 64-bit pattern.
+std::optional<std::int64_t> textToInt64Strict(std::string_view text);
 
 // `Text_To_Int`: the strict reading, or `fallback` when the text is invalid.
 std::int32_t Text_To_Int(std::string_view text, std::int32_t fallback);

@@ -1,13 +1,16 @@
 #include "compiler/image_registry.hpp"
 
+#include "compiler/can_gateway_dump.hpp"
 #include "compiler/ethernet_layout.hpp"
+#include "compiler/image_can_gateway.hpp"
 #include "compiler/image_ethernet.hpp"
-#include "compiler/image_profibus.hpp"
-#include "compiler/profibus_layout.hpp"
-#include "compiler/modbus_master_dump.hpp"
 #include "compiler/image_modbus_master.hpp"
-#include "compiler/modbus_master_layout.hpp"
+#include "compiler/image_profibus.hpp"
 #include "compiler/image_tcp_master.hpp"
+#include "compiler/modbus_master_dump.hpp"
+#include "compiler/modbus_master_layout.hpp"
+#include "compiler/parameter_block_45.hpp"
+#include "compiler/profibus_layout.hpp"
 #include "compiler/tcp_master_dump.hpp"
 #include "compiler/tcp_master_layout.hpp"
 
@@ -21,6 +24,11 @@ const std::vector<ImageRecord>& imageRegistry() {
       {3, &ethernet::buildType3, &ethernet::dumpType3, ethernet::kLargestImageA},
       {8, &profibus::buildImage, &profibus::dumpBanks, profibus::kBankSize},
       {9, &ethernet::buildType9, &ethernet::dumpType9, ethernet::kLargestImageA},
+      {can_gateway::kCanType, &can_gateway::buildCanImage, &can_gateway::dumpCanBank, can_gateway::kMaxBankSize},
+      {can_gateway::kCustomType, &can_gateway::buildCustomImage, &can_gateway::dumpCustomBank,
+       parameter_block::kBlockSize},
+      {can_gateway::kEthernetType, &can_gateway::buildEthernetImage, &can_gateway::dumpEthernetBank,
+       can_gateway::kType10Size},
   };
   return records;
 }

@@ -24,6 +24,14 @@ std::int32_t RowFields::strictInteger(const char* attribute) const {
   return *v;
 }
 
+std::int64_t RowFields::strictInteger64(const char* attribute) const {
+  pugi::xml_attribute a = node_.attribute(attribute);
+  if (!a) fail(attribute, "the attribute is missing");
+  auto v = textToInt64Strict(a.value());
+  if (!v) fail(attribute, "\"" + std::string(a.value()) + "\" is not a valid integer value");
+  return *v;
+}
+
 bool RowFields::flagExact(const char* attribute) const {
   return std::string_view(node_.attribute(attribute).value()) == "Y";
 }

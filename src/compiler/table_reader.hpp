@@ -32,6 +32,8 @@ class RowFields {
 
   // Unguarded strict integer: a missing or non-numeric text stops the build.
   std::int32_t strictInteger(const char* attribute) const;
+  // The same, read as a 64-bit integer (textToInt64Strict).
+  std::int64_t strictInteger64(const char* attribute) const;
 
   // Flags: the text compared with "Y" exactly, or after upper-casing.
   bool flagExact(const char* attribute) const;

@@ -66,4 +66,16 @@ inline constexpr const char* FRSL = "FRSL";
 inline constexpr const char* FAWL = "FAWL";
 inline constexpr const char* FPL = "FPL";
 
+// CAN frame tables (their frame format is in `Type`, above).
+inline constexpr const char* CobID = "Cob-ID";
+inline constexpr const char* Dimension = "Dimension";
+inline constexpr const char* CanBytes[8] = {"Byte1", "Byte2", "Byte3", "Byte4",
+                                            "Byte5", "Byte6", "Byte7", "Byte8"};
+inline constexpr const char* TimeOut = "TimeOut";
+inline constexpr const char* Time = "Time";
+inline constexpr const char* Time_ms = "Time_ms";
+// The two items of their `Type` column.
+inline constexpr const char* CanType11Bits = "2.0A (11bits)";
+inline constexpr const char* CanType29Bits = "2.0B (29bits)";
+
 }  // namespace tessaro::attr

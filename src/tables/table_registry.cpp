@@ -1,5 +1,6 @@
 #include "tables/table_registry.hpp"
 
+#include "tables/can_gateway.hpp"
 #include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
@@ -41,6 +42,8 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kReceiveJ1939Frame805, receiveJ1939Frame805Schema, validateReceiveJ1939Frame805),
         grid(kTransmitJ1939Frame805, transmitJ1939Frame805Schema, validateTransmitJ1939Frame805),
         grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
+        grid(kReceiveCANFrames, receiveCANFramesSchema, validateReceiveCANFrames),
+        grid(kTransmitCANFrames, transmitCANFramesSchema, validateTransmitCANFrames),
     };
   }();
   return records;

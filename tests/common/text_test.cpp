@@ -45,6 +45,25 @@ TEST(TextToIntStrict, ReportsFailureInsteadOfADefault) {
   EXPECT_FALSE(textToIntStrict("").has_value());
 }
 
+// The 64-bit reading keeps the notation and widens only the range.
+TEST(TextToInt64Strict, SameNotationWiderRange) {
+  using tessaro::textToInt64Strict;
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> expected;
+  } cases[] = {
+      {" 0x18FF0001", 0x18FF0001}, {"$1FFFFFFFF", 0x1FFFFFFFFll}, {"0xFFFFFFFF", 0xFFFFFFFFll},
+      {"0xFFFFFFFFFFFFFFFF", -1}, {"0x00000000000000001", 1}, {"-0x10", -16}, {"4294967296", 4294967296ll},
+      {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
+      {"0x10000000000000000", std::nullopt}, {"12 ", std::nullopt}, {"0x", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(textToInt64Strict(c.text), c.expected) << c.text;
+  // Wherever the 32-bit reading gives a value, the 64-bit reading agrees on its low 32 bits.
+  for (const char* t : {"0xFFFFFFFF", "-1", "-2147483648", "$7FFFFFFF", "0x80000000", " +12"})
+    EXPECT_EQ(static_cast<std::uint32_t>(*textToInt64Strict(t)), static_cast<std::uint32_t>(*textToIntStrict(t))) << t;
+}
+
 TEST(TextRules, BlankTrimAndUpperCase) {
   EXPECT_TRUE(tessaro::isBlank(""));
   EXPECT_TRUE(tessaro::isBlank(" \t\r\n\x01"));

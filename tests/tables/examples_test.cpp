@@ -1,13 +1,14 @@
 // Every example project under examples/ stays valid for its product type
 // (the number in its `product_type` file): its settings and every table its
 // step dialogs open pass the checks their OK runs, and every table loads and
-// saves back to the very same bytes, as files the editors wrote.
+// saves back to the very same bytes, as files the editors wrote; so do the settings.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
+#include "tables/pargen.hpp"
 #include "tables/table_checks.hpp"
 #include "tables/table_registry.hpp"
 #include "temp_dir.hpp"
@@ -66,5 +67,11 @@ TEST(Examples, EveryExampleIsValidForItsProductType) {
       EXPECT_EQ(readFileBytes(copy), readFileBytes(file)) << window;
     }
     EXPECT_GT(tables, 0);
+
+    // The settings too.
+    const fs::path parGen = fileOf(Set_Files(ex.type, ex.dir), ProjectFile::ParGen);
+    ParGenSettings settings(ex.type);
+    ASSERT_TRUE(settings.load(parGen).ok);
+    EXPECT_EQ(settings.toXml(), readFileBytes(parGen)) << "ParGen.xml";
   }
 }

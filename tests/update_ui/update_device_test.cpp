@@ -253,6 +253,119 @@ TEST_F(UpdateDeviceFlow, ModbusTcpMasterBuildsItsBanksAndHandsThemToNetLoader) {
     EXPECT_NE(xml.find(named), std::string::npos) << named << "\n" << xml;
 }
 
+// The J1939 / CAN gateways: "Update Device" builds bank.bin from the
+// project and opens the dialog of the route, which starts its updater on it.
+TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  const std::string bank = project.string() + sep + "bin" + sep + "bank.bin";
+  struct Case {
+    ProductType type;
+    int board;
+    const char* example;  // copied into the project; nullptr: no table file at all
+    const char* updater;
+    std::vector<std::string> arguments;
+    std::size_t bankSize;
+  } cases[] = {
+      {6, 0, "Hoist", "CAN_40807_Update",
+       {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank}, 18520},
+      {6, 1, "Hoist", "USB_40807_Update",
+       {"\\\\.\\COM7", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank}, 18520},
+      {1006, 0, nullptr, "CAN_QRT001_Update",
+       {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "simQRT001.sim", bank}, 2048},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.updater);
+    std::filesystem::remove_all(project);
+    std::filesystem::create_directories(project);
+    if (c.example)
+      for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / c.example))
+        if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
+    test::writeRecordingUpdater(dir.path(), c.updater);
+    UpdateDialogSet dialogs(context(c.type), nullptr);
+    dialogs.showModal = [](QDialog* d) {
+      QTimer::singleShot(0, d, [d] {
+        if (auto* can = qobject_cast<TFBootCAN*>(d)) {
+          can->CB_Com->setCurrentIndex(1);
+          can->CB_CAN_Search->setCurrentIndex(8);
+          QTest::mouseClick(can->Btn_Next, Qt::LeftButton);
+          QTest::mouseClick(can->Btn_Update, Qt::LeftButton);
+        } else if (auto* usb = qobject_cast<TFBoot*>(d)) {
+          usb->CB_COM_Port->setCurrentIndex(1);
+          usb->CB_Update_Options->setCurrentIndex(0);
+          usb->CB_Update_Option_Read_Back->setChecked(true);
+          QTest::mouseClick(usb->Btn_Update, Qt::LeftButton);
+        }
+        d->reject();
+      });
+      d->exec();
+    };
+    UpdateDeviceSteps steps;
+    const ProductType type = c.type;
+    steps.build = [this, type]() -> std::optional<std::string> {
+      const BuildOutcome out = buildAndSave(project, type);
+      if (out.ok) return std::nullopt;
+      return out.message;
+    };
+    EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.board ? UpdateDialog::BootUSB : UpdateDialog::BootCAN);
+    EXPECT_EQ(std::filesystem::file_size(bank), c.bankSize);
+    EXPECT_EQ(test::recordedArguments(dir.path(), c.updater), c.arguments);
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  }
+}
+
+// Type 10 goes over Ethernet: after the build its dialog pings the device and
+// writes NetLoader.xml naming the bank just built, then starts NetLoader.
+TEST_F(UpdateDeviceFlow, EthernetGatewayWritesNetLoaderXmlForItsBank) {
+  std::filesystem::remove_all(project);
+  std::filesystem::create_directories(project);
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Winch"))
+    if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
+  test::writeRecordingUpdater(dir.path(), "NetLoader");
+  test::FakeNetwork net;
+  UpdateDialogContext ctx = context(10);
+  ctx.echo = net.echo();
+  ctx.clock = net.clock();
+  ctx.lastIpAddress = [] { return std::string("192.168.1.50"); };
+  std::vector<std::pair<std::string, std::string>> starts;
+  ctx.startProgram = [&](const std::string& program, const std::string& line) { starts.emplace_back(program, line); };
+  UpdateDialogSet dialogs(ctx, nullptr);
+  dialogs.showModal = [](QDialog* d) {
+    auto* boot = qobject_cast<TFBoot*>(d);
+    ASSERT_NE(boot, nullptr);
+    EXPECT_EQ(boot->formType(), TFBoot::Ethernet);
+    QTimer::singleShot(0, boot, [boot] {
+      boot->CB_Update_Options->setCurrentIndex(2);  // the configuration only
+      boot->CB_Update_Option_Read_Back->setChecked(false);
+      QTest::mouseClick(boot->Btn_Update, Qt::LeftButton);
+      boot->reject();
+    });
+    d->exec();
+  };
+  UpdateDeviceSteps steps;
+  steps.build = [this]() -> std::optional<std::string> {
+    const BuildOutcome out = buildAndSave(project, 10);
+    if (out.ok) return std::nullopt;
+    return out.message;
+  };
+  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, steps), UpdateDialog::BootEthernet);
+  EXPECT_EQ(std::filesystem::file_size(project / "bin" / "bank.bin"), 34816u);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(starts[0].first).filename().string().rfind("NetLoader", 0), 0u) << starts[0].first;
+  EXPECT_EQ(starts[0].second, "");
+  const auto xml = readFileBytes(dir.path() / "NetLoader.xml");
+  ASSERT_TRUE(xml);
+  EXPECT_EQ(xml, netLoaderXml(10, UpdateFolders::native(dir.path(), project), "192.168.1.50",
+                              *optionsFromEntry(2, false), NetLoaderWriter::BootEthernet));
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  for (const std::string& part : std::vector<std::string>{"<Title>Tarvex - SW40811 Ethernet Update</Title>",
+                                 "<IP_Address_Dev>192.168.1.50</IP_Address_Dev>",
+                                 "<Ope_FileName>" + project.string() + sep + "bin" + sep + "bank.bin</Ope_FileName>",
+                                 "<Ope_Start_Address>0x60000</Ope_Start_Address>"})
+    EXPECT_NE(xml->find(part), std::string::npos) << part << "\n" << *xml;
+  EXPECT_EQ(xml->find("Sim40811.sim"), std::string::npos);  // no firmware operation
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
 TEST_F(UpdateDeviceFlow, ModuleCheckOfType8RunsBeforeTheBuild) {
   UpdateDialogSet dialogs(context(8), nullptr);
   dialogs.showModal = [](QDialog*) {};
