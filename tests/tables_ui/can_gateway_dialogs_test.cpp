@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "given_size.hpp"
+
 #include "common/atomic_file.hpp"
 #include "tables/can_gateway.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -152,8 +154,8 @@ TEST_F(CanFrameDialogs, FailedValidationKeepsTheFileAndShowsTheExactMessage) {
 TEST_F(CanFrameDialogs, WindowsRowsAndTheDeleteQuestion) {
   auto rx = open(kReceiveCANFrames);
   auto tx = open(kTransmitCANFrames, 10);
-  EXPECT_EQ(rx->size(), QSize(800, 337));
-  EXPECT_EQ(tx->size(), QSize(913, 337));
+  test::expectGivenSizeOrScreen(rx.get(), QSize(800, 337));
+  test::expectGivenSizeOrScreen(tx.get(), QSize(913, 337));
   EXPECT_EQ(rx->windowTitle(), "Receive CAN Frames");
   EXPECT_EQ(tx->windowTitle(), "Transmit CAN Frames");
   EXPECT_EQ(rx->model()->headerData(canrx::TimeOut, Qt::Horizontal, Qt::DisplayRole).toString(), "TimeOut");
