@@ -22,6 +22,9 @@ inline constexpr const char* DataChange = "DataChange";
 inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
+inline constexpr const char* OnRequest = "OnRequest";
+inline constexpr const char* OnReq_Time = "OnReq_Time";
+inline constexpr const char* OnTimer_Time = "OnTimer_Time";
 
 // Modbus request tables.
 inline constexpr const char* SlaveID = "SlaveID";
@@ -33,5 +36,30 @@ inline constexpr const char* MaxError = "MaxError";
 inline constexpr const char* OnChange = "OnChange";
 inline constexpr const char* OnCMD = "OnCMD";
 inline constexpr const char* Regs_Status_Map = "Regs_Status_Map";
+
+// CANopen PDO tables (also DataChange, OnTimer, SendTimer, Mnemonic).
+inline constexpr const char* COB_ID = "COB-ID";
+inline constexpr const char* Dimension = "Dimension";
+inline constexpr const char* Offset = "Offset";
+inline constexpr const char* Frame_J1939 = "Frame_J1939";
+inline constexpr const char* OnCAN = "OnCAN";
+
+// CANopen server SDO tables (also Dimension).
+inline constexpr const char* NrPdo = "NrPdo";
+inline constexpr const char* Index = "Index";
+inline constexpr const char* SubIndex = "SubIndex";
+inline constexpr const char* B1 = "B1";
+inline constexpr const char* B2 = "B2";
+inline constexpr const char* B3 = "B3";
+inline constexpr const char* B4 = "B4";
+inline constexpr const char* Send_SDO = "Send_SDO";
+
+// SDO client and node-guarding frames (also Priority, DataPage, PGN, Mnemonic).
+inline constexpr const char* SA = "SA";
+
+// Node-guarding node table (also Mnemonic).
+inline constexpr const char* NodeID = "NodeID";
+inline constexpr const char* GuardTime = "GuardTime";
+inline constexpr const char* LifeTimeFactor = "LifeTimeFactor";
 
 }  // namespace tessaro::attr

@@ -1,5 +1,8 @@
 #include "tables/table_registry.hpp"
 
+#include "tables/canopen_pdo.hpp"
+#include "tables/canopen_server_sdo.hpp"
+#include "tables/canopen_services.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 
@@ -16,11 +19,25 @@ const std::vector<TableRecord>& tableRegistry() {
       r.requestRules = requestRules;
       return r;
     };
+    auto form = [](const char* window, std::vector<ProjectFile> files,
+                   std::optional<TableIssue> (*check)(ProductType, const ProjectFiles&)) {
+      TableRecord r;
+      r.window = window;
+      r.files = std::move(files);
+      r.check = check;
+      return r;
+    };
     return std::vector<TableRecord>{
         grid(kReceiveJ1939_803, receiveJ1939_803Schema, validateReceiveJ1939_803),
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
         grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
         grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+        grid(kDefineTPDO, tpdoSchema, validateTPDO),
+        grid(kDefineRPDO, rpdoSchema, validateRPDO),
+        form(kServerSdoRead, {ProjectFile::CANopenServerSDORead}, checkServerSdoRead),
+        form(kServerSdoWrite, {ProjectFile::CANopenServerSDOWrite}, checkServerSdoWrite),
+        form(kClientSdo, {ProjectFile::CANopenClientSDO}, checkClientSdo),
+        form(kNodeGuard, {ProjectFile::CANopenNodeGuard, ProjectFile::CANopenNGJ1939Frames}, checkNodeGuard),
     };
   }();
   return records;

@@ -174,7 +174,10 @@ void TableDialog::showEvent(QShowEvent* event) {
 }
 
 void TableDialog::FormShow() {
-  const TableLoadResult r = loadTable(schema_, filePath(), grid_);
+  // Drop-downs that list another table's frames follow that table as it is now.
+  const std::filesystem::path file = filePath();
+  fillProjectItems(schema_, Set_Files(type_, file.parent_path()));
+  const TableLoadResult r = loadTable(schema_, file, grid_);
   model_->reset();
   setCurrentCell(1, schema_.columns.size() > 1 ? 1 : 0);
   view_->scrollToTop();
