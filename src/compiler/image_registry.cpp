@@ -1,5 +1,8 @@
 #include "compiler/image_registry.hpp"
 
+#include "compiler/canopen_dump.hpp"
+#include "compiler/canopen_layout.hpp"
+#include "compiler/image_canopen.hpp"
 #include "compiler/modbus_master_dump.hpp"
 #include "compiler/image_modbus_master.hpp"
 #include "compiler/modbus_master_layout.hpp"
@@ -10,6 +13,7 @@ const std::vector<ImageRecord>& imageRegistry() {
   static const std::vector<ImageRecord> records = {
       {modbus_master::kProductType, &modbus_master::buildImage, &modbus_master::dumpBanks,
        modbus_master::kMaxBank2Size},
+      {canopen::kProductType, &canopen::buildImage, &canopen::dumpBanks, canopen::kMaxBankSize},
   };
   return records;
 }
