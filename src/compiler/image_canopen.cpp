@@ -49,15 +49,6 @@ void checkFits16(const RowFields& r, const char* attribute, std::int64_t v, cons
                           " does not fit the 16-bit field of the frame entry (0 to 65535)");
 }
 
-// More rows than a PDO table holds: the EDS file describes at most this
-// many PDOs, so the bank must not carry more.
-void checkPdoRows(const TableFile& table) {
-  const std::vector<RowFields> rows = table.rows();
-  if (rows.size() > kMaxPdoRows)
-    rows[kMaxPdoRows].fail("", "a PDO table holds at most " + std::to_string(kMaxPdoRows) + " PDOs; the file has " +
-                                   std::to_string(rows.size()) + " rows");
-}
-
 void readReceiveFrames(const ProjectSource& project, Builder& b) {
   b.words[pb::kReceiveAddress] = static_cast<std::uint32_t>(b.pos);
   const TableFile table = TableFile::open(project, fileName(ProjectFile::J1939Receive));
@@ -151,7 +142,7 @@ void readTpdos(const ProjectSource& project, Builder& b) {
   const std::uint32_t frames = b.words[pb::kReceiveCount];
   if (frames == 0) return;
   const TableFile table = TableFile::open(project, fileName(ProjectFile::CANopenTPDO));
-  checkPdoRows(table);
+  checkPdoRowCount(table);
   std::uint32_t count = 0;
   for (const RowFields& r : table.rows()) {
     const std::int32_t k = r.integer(attr::Frame_J1939, -1);
@@ -179,7 +170,7 @@ void readRpdos(const ProjectSource& project, Builder& b) {
   const std::uint32_t frames = b.words[pb::kTransmitCount];
   if (frames == 0) return;
   const TableFile table = TableFile::open(project, fileName(ProjectFile::CANopenRPDO));
-  checkPdoRows(table);
+  checkPdoRowCount(table);
   std::uint32_t count = 0;
   for (const RowFields& r : table.rows()) {
     const std::int32_t k = r.integer(attr::Frame_J1939, -1);
@@ -247,6 +238,15 @@ void readIdentifiers(const ProjectSource& project, ProjectFile file, const char*
 }
 
 }  // namespace
+
+// The EDS file describes at most this many PDOs per table, so the bank must
+// not carry more.
+void checkPdoRowCount(const TableFile& table) {
+  const std::vector<RowFields> rows = table.rows();
+  if (rows.size() > kMaxPdoRows)
+    rows[kMaxPdoRows].fail("", "a PDO table holds at most " + std::to_string(kMaxPdoRows) + " PDOs; the file has " +
+                                   std::to_string(rows.size()) + " rows");
+}
 
 BankSet buildImage(const ProjectSource& project) {
   Builder b;

@@ -3,6 +3,10 @@
 #include "compiler/bank_set.hpp"
 #include "compiler/project_source.hpp"
 
+namespace tessaro {
+class TableFile;
+}
+
 namespace tessaro::canopen {
 
 // Reads ParGen.xml, the two J1939 frame tables, the server SDO, PDO, SDO
@@ -12,5 +16,9 @@ namespace tessaro::canopen {
 // data offsets for, more PDO rows than a PDO table holds, a bank larger than
 // the device's buffer.
 BankSet buildImage(const ProjectSource& project);
+
+// Stops the build (BuildError naming the file and the first row too many)
+// when a PDO table has more rows than the device and its EDS file describe.
+void checkPdoRowCount(const TableFile& table);
 
 }  // namespace tessaro::canopen

@@ -4,13 +4,16 @@
 #include <system_error>
 
 #include "compiler/build_error.hpp"
+#include "descriptors/eds_canopen.hpp"
 
 namespace tessaro {
 
 namespace fs = std::filesystem;
 
 const std::vector<DescriptorRecord>& descriptorRegistry() {
-  static const std::vector<DescriptorRecord> records = {};
+  static const std::vector<DescriptorRecord> records = {
+      {4, DeviceFileKind::EDS, &canopen::writeEds},
+  };
   return records;
 }
 
