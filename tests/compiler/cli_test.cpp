@@ -256,3 +256,90 @@ TEST(TessaroCli, UsageAndHelp) {
 }
 
 }  // namespace
+
+// Every example folder names its product type in `product_type`; each builds,
+// decodes, passes its checks and, where the type has one, gives the EDS file
+// the folder carries.
+TEST(TessaroCli, EveryExampleProjectBuildsChecksAndDescribesItself) {
+  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
+  int seen = 0;
+  for (const auto& e : fs::directory_iterator(examples)) {
+    if (!fs::is_regular_file(e.path() / "product_type")) continue;
+    ++seen;
+    const std::string name = e.path().filename().string();
+    SCOPED_TRACE(name);
+    const std::string type = std::to_string(std::stoi(*readFileBytes(e.path() / "product_type")));
+    TempDir tmp;
+    const fs::path dir = tmp.path() / name;
+    fs::copy(e.path(), dir, fs::copy_options::recursive);
+
+    CliRun built = cli({"--type", type, "build", dir.string()});
+    ASSERT_EQ(built.code, 0) << built.out;
+    std::vector<std::string> dump = {"--type", type, "dump"};
+    for (const auto& b : fs::directory_iterator(dir / "bin")) dump.push_back(b.path().string());
+    CliRun dumped = cli(dump);
+    EXPECT_EQ(dumped.code, 0) << dumped.out;
+    EXPECT_TRUE(contains(dumped.out, "banks consistent")) << dumped.out;
+    CliRun checked = cli({"--type", type, "check", dir.string()});
+    EXPECT_EQ(checked.code, 0) << checked.out;
+    EXPECT_TRUE(contains(checked.out, "tables checked, no errors")) << checked.out;
+
+    for (const auto& f : fs::directory_iterator(e.path())) {
+      if (f.path().extension() != ".eds") continue;
+      const fs::path out = tmp.path() / "written.eds";
+      CliRun eds = cli({"--type", type, "eds", dir.string(), out.string()});
+      EXPECT_EQ(eds.code, 0) << eds.out;
+      EXPECT_FALSE(contains(eds.out, "warning")) << eds.out;
+      EXPECT_EQ(readFileBytes(out), readFileBytes(f.path())) << f.path().filename();
+      CliRun conform = cli({"eds", "--check", f.path().string()});
+      EXPECT_EQ(conform.code, 0) << conform.out;
+    }
+  }
+  EXPECT_GE(seen, 2);
+}
+
+TEST(TessaroCli, EdsRefusesAProjectItCannotDescribeAndChecksAnyFile) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "p";
+  fs::create_directories(dir);
+  std::ofstream(dir / "CANopen_Define_Server_SDO_Read.xml")
+      << "<D><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"one\" Dimension=\"0\"/></D>";
+  const fs::path out = tmp.path() / "out.eds";
+  CliRun r = cli({"eds", dir.string(), out.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.out, "CANopen_Define_Server_SDO_Read.xml, row 1, attribute \"SubIndex\"")) << r.out;
+  EXPECT_FALSE(fs::exists(out));
+
+  // Without --type the CANopen gateway's file; a type without one is refused.
+  fs::remove(dir / "CANopen_Define_Server_SDO_Read.xml");
+  EXPECT_EQ(cli({"eds", dir.string(), out.string()}).code, 0);
+  EXPECT_EQ(cli({"--type", "5", "eds", dir.string(), out.string()}).code, 1);
+  EXPECT_EQ(cli({"eds", dir.string()}).code, 2);
+  EXPECT_EQ(cli({"build", "--check", dir.string()}).code, 2);
+
+  std::string text = *readFileBytes(out);
+  text.replace(text.find("SubNumber=5"), 11, "SubNumber=6");
+  std::ofstream(out, std::ios::binary | std::ios::trunc) << text;
+  CliRun bad = cli({"eds", "--check", out.string()});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_TRUE(contains(bad.out, "SubNumber=6 but [1018] has 5 sub-index sections")) << bad.out;
+}
+
+TEST(TessaroCli, CanopenBuildCheckAndDumpWithType4) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "c";
+  copyProject(dataDir() / "canopen_full", dir);
+  CliRun r = cli({"--type", "4", "build", dir.string()});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "bank.bin  2236 bytes")) << r.out;
+  EXPECT_EQ(fileBytes(dir / "bin" / "bank.bin"), readExpectedImage(dataDir() / "canopen_full_expected.txt"));
+  CliRun d = cli({"--type", "4", "dump", "--json", (dir / "bin" / "bank.bin").string()});
+  EXPECT_EQ(d.code, 0) << d.out;
+  EXPECT_TRUE(contains(d.out, "\"ok\":true")) << d.out;
+  // The fixture is built to exercise the compiler, not the dialogs: check names what they would refuse.
+  CliRun c = cli({"--type", "4", "check", dir.string()});
+  EXPECT_EQ(c.code, 1);
+  EXPECT_TRUE(contains(c.out, "CANopen_Define_Client_SDO.xml: Error in Request SDO Write (1/2)!! PGN must be between "
+                              "0x0000 and 0xFFFF"))
+      << c.out;
+}

@@ -513,3 +513,31 @@ TEST(CanopenServices, NodeGuardingSavesBothFilesAndChecksTablesThenFrames) {
   EXPECT_EQ(issue->table, "CANopen_Define_NG_J1939_Frames.xml");
   EXPECT_NE(issue->message.find("could not give frames 2, 3, 4, 5"), std::string::npos) << issue->message;
 }
+
+// ------------------------------------------------------------ the example
+
+TEST(CanopenExample, TheFormsGiveBackTheFilesTheyRead) {
+  const std::filesystem::path crane = std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Crane";
+  const ProjectFiles files = Set_Files(kType, crane);
+  TempDir out;
+  const ProjectFiles copy = Set_Files(kType, out.path());
+  for (const ServerSdoWindow* w : {&serverSdoReadWindow(), &serverSdoWriteWindow()}) {
+    ServerSdoModel m(*w);
+    const auto loaded = m.load(files);
+    ASSERT_TRUE(loaded.ok && loaded.message.empty()) << loaded.message;
+    ASSERT_TRUE(m.save(fileOf(copy, w->file), kType));
+    EXPECT_EQ(read(fileOf(copy, w->file)), read(fileOf(files, w->file))) << w->window;
+  }
+  const ServiceFramesLoad client = loadServiceFrames(clientSdoFrames(), fileOf(files, ProjectFile::CANopenClientSDO));
+  ASSERT_TRUE(client.message.empty()) << client.message;
+  ASSERT_TRUE(saveClientSdo(client.frames, kType, copy));
+  EXPECT_EQ(read(fileOf(copy, ProjectFile::CANopenClientSDO)), read(fileOf(files, ProjectFile::CANopenClientSDO)));
+
+  const TableSchema nodes = nodeTableSchema(kType);
+  TableGrid grid(nodes);
+  ASSERT_TRUE(loadTable(nodes, fileOf(files, ProjectFile::CANopenNodeGuard), grid).ok);
+  const ServiceFramesLoad ng = loadServiceFrames(nodeGuardFrames(), fileOf(files, ProjectFile::CANopenNGJ1939Frames));
+  ASSERT_TRUE(saveNodeGuard(grid, ng.frames, kType, copy));
+  for (ProjectFile f : {ProjectFile::CANopenNodeGuard, ProjectFile::CANopenNGJ1939Frames})
+    EXPECT_EQ(read(fileOf(copy, f)), read(fileOf(files, f))) << projectFileName(kType, f);
+}
