@@ -40,15 +40,15 @@ TableSchema tpdoSchema(ProductType type) {
   s.writesVersionComment = writesComment(type);
   s.gridRows = kMaxPdos + 1;
   s.columns = {rowNumberColumn(502, 30),
-               textColumn(attr::COB_ID, 503, 60),
-               textColumn(attr::Dimension, 504, 65),
-               textColumn(attr::Offset, 505, 65),
-               frameReferenceColumn(attr::Frame_J1939, 506, 110, framesOf(ProjectFile::J1939Receive)),
-               checkBoxColumn(attr::DataChange, 507, 75),
-               optionalColumn(checkBoxColumn(attr::OnCAN, 571, 55)),
-               checkBoxColumn(attr::OnTimer, 508, 60),
-               textColumn(attr::SendTimer, 509, 70),
-               textColumn(attr::Mnemonic, 510, 95)};
+               textColumn(attr::COB_ID, 503, 55),
+               textColumn(attr::Dimension, 504, 70),
+               textColumn(attr::Offset, 505, 70),
+               frameReferenceColumn(attr::Frame_J1939, 506, 100, framesOf(ProjectFile::J1939Receive)),
+               checkBoxColumn(attr::DataChange, 507, 85),
+               optionalColumn(checkBoxColumn(attr::OnCAN, 571, 60)),
+               checkBoxColumn(attr::OnTimer, 508, 65),
+               textColumn(attr::SendTimer, 509, 75),
+               textColumn(attr::Mnemonic, 510, 83)};
   s.keyColumn = tpdo::CobId;
   s.captionText = 500;
   s.descriptionText = 501;
@@ -75,7 +75,7 @@ TableSchema rpdoSchema(ProductType type) {
                textColumn(attr::Dimension, 437, 80),
                textColumn(attr::Offset, 438, 80),
                frameReferenceColumn(attr::Frame_J1939, 439, 150, framesOf(ProjectFile::J1939Transmit)),
-               textColumn(attr::Mnemonic, 440, 200)};
+               textColumn(attr::Mnemonic, 440, 268)};
   s.keyColumn = rpdo::CobId;
   s.captionText = 433;
   s.descriptionText = 434;
