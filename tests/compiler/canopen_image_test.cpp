@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "compiler/bank.hpp"
 #include "compiler/build_error.hpp"
 #include "compiler/canopen_dump.hpp"
@@ -247,4 +249,83 @@ TEST(CanopenDump, DecodesTheFixtureAndFindsDamage) {
   r = dumpOf(Bytes(100, 0));
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.output.find("100 bytes; the parameter block alone needs 2048"), std::string::npos) << r.output;
+}
+
+// Random projects as the windows let them be saved: the bank has the size
+// its tables make, its dump finds every table where the block says and
+// every entry pointing at the data of its frame.
+TEST(CanopenImage, RandomValidProjectsGiveConsistentBanks) {
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto yn = [&] { return pick(0, 1) ? "Y" : "N"; };
+  for (int round = 0; round < 150; ++round) {
+    ProjectInMemory p;
+    std::string rx = "<ReceiveNMEA2000>";
+    const int nrx = pick(0, 30);
+    for (int i = 0; i < nrx; ++i) {
+      const bool tp = pick(0, 4) == 0;
+      rx += "<row DataPage=\"" + std::to_string(pick(0, 1)) + "\" PGN=\"" + std::to_string(pick(0, 65535)) +
+            "\" SourceAddress=\"" + std::to_string(pick(0, 255)) + "\" TransportProtocol=\"" + (tp ? "Y" : "N") +
+            "\" StartByte=\"" + (tp ? std::to_string(pick(0, 20)) : "") + "\" NumBytes=\"" +
+            (tp ? std::to_string(pick(1, 60)) : "") + "\" CancelData=\"" + yn() + "\" OnRequest=\"" + yn() +
+            "\" OnReq_Time=\"" + std::to_string(pick(2, 100000)) + "\" Mnemonic=\"\"/>";
+    }
+    p.set("J1939_Receive.xml", rx + "</ReceiveNMEA2000>");
+    std::string tx = "<ReceiveNMEA2000>";
+    const int ntx = pick(0, 20);
+    for (int i = 0; i < ntx; ++i)
+      tx += "<row Priority=\"" + std::to_string(pick(0, 7)) + "\" DataPage=\"" + std::to_string(pick(0, 1)) +
+            "\" PGN=\"" + std::to_string(pick(0, 131071)) + "\" SourceAddress=\"" + std::to_string(pick(0, 255)) +
+            "\" NumByte=\"8\" OnRequest=\"" + yn() + "\" DataChange=\"" + yn() + "\" OnTimer=\"" + yn() +
+            "\" OnTimer_Time=\"" + std::to_string(pick(1, 100000)) + "\" Mnemonic=\"\"/>";
+    p.set("J1939_Transmit.xml", tx + "</ReceiveNMEA2000>");
+    auto sdos = [&](const char* root, int frames, bool write) {
+      std::string s = std::string("<") + root + ">";
+      for (int k = frames ? pick(0, 15) : 0; k > 0; --k)
+        s += "<row NrPdo=\"" + std::to_string(pick(1, frames)) + "\" Index=\"" + std::to_string(pick(0x2000, 0x5FFF)) +
+             "\" SubIndex=\"" + std::to_string(pick(0, 255)) + "\" Dimension=\"" + std::to_string(pick(0, 2)) +
+             "\" B1=\"1\" B2=\"2\" B3=\"0\" B4=\"0\"" + (write ? " Send_SDO=\"1\"" : "") + "/>";
+      return s + "</" + root + ">";
+    };
+    p.set("CANopen_Define_Server_SDO_Read.xml", sdos("DefineSDOServerRecJ1939", nrx, false));
+    p.set("CANopen_Define_Server_SDO_Write.xml", sdos("DefineSDOServerTraJ1939", ntx, true));
+    int withFrame[2] = {0, 0};
+    auto pdos = [&](const char* root, int frames, int& counted) {
+      std::string s = std::string("<") + root + ">";
+      for (int k = pick(0, 10); k > 0; --k) {
+        const bool framed = frames > 0 && pick(0, 3) > 0;
+        counted += framed;
+        s += "<row COB-ID=\"" + std::to_string(pick(0, 2047)) + "\" Dimension=\"" + std::to_string(pick(1, 4)) +
+             "\" Offset=\"" + std::to_string(pick(1, 5)) + "\"" +
+             (framed ? " Frame_J1939=\"" + std::to_string(pick(1, frames)) + "\"" : std::string()) +
+             " DataChange=\"Y\" OnCAN=\"N\" OnTimer=\"Y\" SendTimer=\"100\" Mnemonic=\"\"/>";
+      }
+      return s + "</" + root + ">";
+    };
+    p.set("CANopen_TPDO.xml", pdos("Define_TPDO", nrx, withFrame[0]));
+    p.set("CANopen_RPDO.xml", pdos("Define_RPDO", ntx, withFrame[1]));
+    const int nodes = pick(0, 32);
+    std::string ng = "<Node_Guarding>";
+    for (int k = 0; k < nodes; ++k)
+      ng += "<row NodeID=\"" + std::to_string(pick(1, 127)) + "\" GuardTime=\"" + std::to_string(pick(1, 65535)) +
+            "\" LifeTimeFactor=\"" + std::to_string(pick(1, 255)) + "\" Mnemonic=\"\"/>";
+    p.set("CANopen_Define_NodeGuard.xml", ng + "</Node_Guarding>");
+    const bool guard = pick(0, 1);
+    p.set("ParGen.xml", std::string("<Par_Gen><CANopen_En_NodeGuard>") + (guard ? "1" : "0") +
+                            "</CANopen_En_NodeGuard></Par_Gen>");
+
+    const Bytes b = build(p);
+    const std::uint32_t counts[7] = {word(b, pb::kReceiveCount),  word(b, pb::kTransmitCount), word(b, pb::kSdoReadCount),
+                                     word(b, pb::kSdoWriteCount), word(b, pb::kTpdoCount),     word(b, pb::kRpdoCount),
+                                     word(b, pb::kNodeGuardCount)};
+    EXPECT_EQ(counts[0], static_cast<std::uint32_t>(nrx));
+    EXPECT_EQ(counts[1], static_cast<std::uint32_t>(ntx));
+    EXPECT_EQ(counts[4], static_cast<std::uint32_t>(withFrame[0]));
+    EXPECT_EQ(counts[5], static_cast<std::uint32_t>(withFrame[1]));
+    EXPECT_EQ(counts[6], guard ? static_cast<std::uint32_t>(nodes) : 0u);
+    EXPECT_EQ(b.size(), 2048u + 16 * counts[0] + 12 * counts[1] + 16 * counts[2] + 20 * counts[3] + 16 * counts[4] +
+                            8 * counts[5] + 4 * counts[6]);
+    const DumpReport d = dumpOf(b);
+    ASSERT_TRUE(d.ok) << "round " << round << "\n" << d.output;
+  }
 }
