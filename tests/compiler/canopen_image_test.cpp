@@ -112,8 +112,11 @@ TEST(CanopenImage, TablesThatNeedFramesAreNotReadWithoutThem) {
                         "CANopen_Define_Server_SDO_Write.xml"})
     p.set(f, "<damaged");
   const Bytes b = build(p);
-  for (const pb::TablePair& t : pb::kTablePairs)
-    if (t.count != pb::kNodeGuardCount) EXPECT_EQ(word(b, t.count), 0u) << t.count;
+  for (const pb::TablePair& t : pb::kTablePairs) {
+    if (t.count != pb::kNodeGuardCount) {
+      EXPECT_EQ(word(b, t.count), 0u) << t.count;
+    }
+  }
   EXPECT_EQ(word(b, pb::kNodeGuardCount), 2u);
   EXPECT_EQ(word(b, pb::kNodeGuardAddress), 0x68800u);
   EXPECT_EQ(b.size(), 2048u + 8u);

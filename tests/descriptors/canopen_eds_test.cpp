@@ -257,8 +257,9 @@ TEST(CanopenEds, WrittenAtomicallyAsAsciiWithCrLf) {
   const std::string text = *readFileBytes(target);
   for (std::size_t i = 0; i < text.size(); ++i) {
     ASSERT_LT(static_cast<unsigned char>(text[i]), 0x80) << i;
-    if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
-    if (text[i] == '\r') ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "bare CR at " << i;
+    const bool lf = text[i] == '\n', cr = text[i] == '\r';
+    ASSERT_TRUE(!lf || (i > 0 && text[i - 1] == '\r')) << "bare LF at " << i;
+    ASSERT_TRUE(!cr || (i + 1 < text.size() && text[i + 1] == '\n')) << "bare CR at " << i;
   }
   // Only the target is written: no leftovers beside it.
   std::set<std::string> names;

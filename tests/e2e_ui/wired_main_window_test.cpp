@@ -344,7 +344,9 @@ TEST_F(WiredCanopenWindow, StepButtonsOpenTheCanopenWindows) {
       if (auto* list = m->findChild<QListWidget*>("LB_J1939_Frames")) frames = list->count();
     });
     EXPECT_EQ(opened.toStdString(), c.window);
-    if (std::string(c.window) == "TFDefine_Server_SDO_Read") EXPECT_EQ(frames, 5);
+    if (std::string(c.window) == "TFDefine_Server_SDO_Read") {
+      EXPECT_EQ(frames, 5);
+    }
   }
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }
