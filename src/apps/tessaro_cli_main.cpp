@@ -17,6 +17,9 @@
 #include "compiler/image_registry.hpp"
 #include "descriptors/descriptor_registry.hpp"
 #include "descriptors/eds_check.hpp"
+#include "shell/project_checks.hpp"
+#include "shell/projects.hpp"
+#include "shell/texts.hpp"
 #include "tables/table_checks.hpp"
 #include "update/update_cli.hpp"
 
@@ -38,6 +41,7 @@ const char* const kMainHelp =
     "  dump [--json] FILE...   decode bank files into readable text (or JSON)\n"
     "  eds PROJECT_DIR OUT     write the project's EDS file (CANopen gateway)\n"
     "  eds --check FILE        check any EDS file for conformance\n"
+    "  gsd PROJECT_DIR OUT     write the PROFIBUS GSD file of the project\n"
     "  update-command ARGS     print the updater program and command line an update dialog would start\n"
     "\n"
     "Options:\n"
@@ -80,6 +84,13 @@ const char* const kEdsHelp =
     "  --check   only check FILE: its syntax, the object lists against the object\n"
     "            sections, SubNumber counts, data and access types, PDO mapping flags,\n"
     "            values, COB-IDs and PDO mapping entries. Exit code 1 when it has problems.\n";
+const char* const kGsdHelp =
+    "Usage: tessaro-cli [--type N] gsd PROJECT_DIR OUT.gsd\n"
+    "\n"
+    "Writes the PROFIBUS GSD file of the project, as the main window's GSD step does:\n"
+    "the module check first, then the file. OUT is given the extension .gsd when it\n"
+    "does not end with it; an existing file is replaced. Exit code 1, with the message\n"
+    "the configurator would show, when the project cannot be described.\n";
 
 const char* const kUpdateCommandHelp =
     "Usage: tessaro-cli [--type N] update-command --route can|usb|serial|tcp|ethernet\n"
@@ -120,6 +131,7 @@ const char* helpOf(const std::string& command) {
   if (command == "build") return kBuildHelp;
   if (command == "check") return kCheckHelp;
   if (command == "dump") return kDumpHelp;
+  if (command == "gsd") return kGsdHelp;
   if (command == "update-command") return kUpdateCommandHelp;
   if (command == "eds") return kEdsHelp;
   return kMainHelp;
@@ -200,7 +212,9 @@ int runCheck(const Args& a) {
     std::cout << "\n";
   }
   if (issues.empty()) std::cout << checks.size() << " tables checked, no errors\n";
-  const std::vector<std::string> unchecked = projectTableChecks(a.productType).unchecked;
+  std::vector<std::string> unchecked;
+  for (const std::string& w : projectTableChecks(a.productType).unchecked)
+    if (openedForProject(a.productType, w, dir)) unchecked.push_back(w);
   if (!unchecked.empty()) {
     std::cerr << "Not checked yet:";
     for (const std::string& w : unchecked) std::cerr << " " << w;
@@ -213,24 +227,15 @@ int runCheck(const Args& a) {
 // file or is larger than any bank of the type, before reading it.
 std::optional<BankInput> loadBank(const fs::path& path, const std::string& bankFile, const ImageRecord& image,
                                   std::string& error) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    error = "Cannot read the file " + displayPath(path) + (fs::exists(path, ec) ? ": it is not a regular file" : "");
+  ExistingFile f = readExistingFile(path, image.largestBank);
+  if (f.status != ExistingFile::Status::Ok) {
+    error = "Cannot read the file " + displayPath(path) + ": " +
+            (f.status == ExistingFile::Status::Missing ? std::string("it does not exist") : f.error);
+    if (f.error.find("more than") != std::string::npos)
+      error += " (the largest bank file of product type " + std::to_string(image.type) + ")";
     return std::nullopt;
   }
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > image.largestBank) {
-    error = "The file " + displayPath(path) + " is " + (ec ? std::string("of unknown size") : std::to_string(size) + " bytes") +
-            "; no bank file of product type " + std::to_string(image.type) + " is larger than " +
-            std::to_string(image.largestBank) + " bytes.";
-    return std::nullopt;
-  }
-  auto bytes = readFileBytes(path);
-  if (!bytes) {
-    error = "Cannot read the file " + displayPath(path);
-    return std::nullopt;
-  }
-  return BankInput{bankFile, displayPath(path), {bytes->begin(), bytes->end()}};
+  return BankInput{bankFile, displayPath(path), {f.bytes.begin(), f.bytes.end()}};
 }
 
 int runDump(const Args& a) {
@@ -251,17 +256,17 @@ int runDump(const Args& a) {
   // A file's role is its name, never its size.
   for (const std::string& operand : a.operands) {
     const std::string file = fs::path(operand).filename().string();
+    auto bank = loadBank(operand, file, *image, error);
+    if (!bank) {
+      std::cerr << error << "\n";
+      return kFailed;
+    }
     if (std::find(names.begin(), names.end(), file) == names.end()) {
       std::cerr << "Cannot tell which bank " << operand << " is: the bank files of product type "
                 << a.productType << " are " << list << ".\n";
       return kFailed;
     }
     if (given(file)) return usage("two files given as " + file, kDumpHelp);
-    auto bank = loadBank(operand, file, *image, error);
-    if (!bank) {
-      std::cerr << error << "\n";
-      return kFailed;
-    }
     banks.push_back(std::move(*bank));
   }
   // The banks of a build belong together: those not named are taken from
@@ -331,6 +336,47 @@ int runEds(const Args& a) {
   return kOk;
 }
 
+const TextTable& englishTexts() {
+  static const TextTable texts;
+  return texts;
+}
+
+// A device description file, as the main window's step writes it.
+int runDeviceFile(const Args& a, DeviceFileKind kind, const char* help) {
+  if (a.operands.size() != 2) return usage("takes PROJECT_DIR and the file to write", help);
+  const fs::path dir(a.operands[0]);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::cerr << "The project folder " << displayPath(dir) << " does not exist.\n";
+    return kFailed;
+  }
+  const DescriptorRecord* record = findDescriptor(a.productType, kind);
+  if (!record) {
+    std::cerr << "Product type " << a.productType << " has no " << (kind == DeviceFileKind::GSD ? "GSD" : "EDS")
+              << " file.\n";
+    return kFailed;
+  }
+  const ProductInfo* info = productInfo(a.productType);
+  if (info && info->moduleCheck)
+    if (const int text = Check_Modules_Creation(Set_Files(a.productType, dir))) {
+      std::cerr << englishTexts()[text] << "\n";
+      return kFailed;
+    }
+  const ProjectFolder project(dir);
+  if (record->refusal)
+    if (const std::string refused = record->refusal(project, englishTexts()); !refused.empty()) {
+      std::cerr << refused << "\n";
+      return kFailed;
+    }
+  const fs::path target = withExtension(*record, fs::path(a.operands[1]));
+  if (const IoResult written = writeDeviceFile(*record, dir, target); !written) {
+    std::cerr << written.message << "\n";
+    return kFailed;
+  }
+  std::cout << displayPath(target) << "  " << fs::file_size(target, ec) << " bytes\n";
+  return kOk;
+}
+
 // The folder of this program: updaters and MASTER are looked for beside it.
 fs::path executableFolder(const char* argv0) {
   std::error_code ec;
@@ -392,5 +438,6 @@ int main(int argc, char** argv) {
   if (a.command == "check") return runCheck(a);
   if (a.command == "dump") return runDump(a);
   if (a.command == "eds") return runEds(a);
+  if (a.command == "gsd") return runDeviceFile(a, DeviceFileKind::GSD, kGsdHelp);
   return usage("unknown command " + a.command);
 }

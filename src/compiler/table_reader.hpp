@@ -23,6 +23,7 @@ class RowFields {
 
   // The attribute's text; the empty text when it is missing.
   std::string text(const char* attribute) const;
+  bool has(const char* attribute) const { return static_cast<bool>(node_.attribute(attribute)); }
 
   // Integer with default, and guarded strict integer: both accept the
   // Text_To_Int notation and give `fallback` for a missing, empty or
@@ -77,6 +78,9 @@ class SettingsFile {
   bool present() const { return table_.present(); }
   std::optional<std::string> text(const char* element) const;
   std::int32_t integer(const char* element, std::int32_t elementDefault) const;
+  // Unguarded strict integer: a missing element or a text that is not a
+  // number stops the build.
+  std::int32_t strictInteger(const char* element) const;
 
  private:
   TableFile table_;

@@ -22,9 +22,17 @@ inline constexpr const char* DataChange = "DataChange";
 inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
+
+// J1939 frame tables with byte budget (product types 7 and 9 spell several
+// of the names above differently).
 inline constexpr const char* OnRequest = "OnRequest";
 inline constexpr const char* OnReq_Time = "OnReq_Time";
 inline constexpr const char* OnTimer_Time = "OnTimer_Time";
+inline constexpr const char* DP = "DP";
+inline constexpr const char* ID_DEV = "ID_DEV";
+inline constexpr const char* MultiFrame = "MultiFrame";
+inline constexpr const char* NByte = "NByte";
+inline constexpr const char* Delete = "Delete";
 
 // Modbus request tables.
 inline constexpr const char* SlaveID = "SlaveID";
@@ -36,6 +44,27 @@ inline constexpr const char* MaxError = "MaxError";
 inline constexpr const char* OnChange = "OnChange";
 inline constexpr const char* OnCMD = "OnCMD";
 inline constexpr const char* Regs_Status_Map = "Regs_Status_Map";
+// Modbus TCP request tables.
+inline constexpr const char* IP_Address = "IP_Address";
+inline constexpr const char* Port = "Port";
+inline constexpr const char* Position = "Position";  // also the DM1 alarm table
+inline constexpr const char* StartBit = "StartBit";
+inline constexpr const char* Swap = "Swap";
+
+// DM1 alarm table.
+inline constexpr const char* Bit_Pos = "Bit_Pos";
+inline constexpr const char* SNP = "SNP";  // the SPN, spelt so in the file
+inline constexpr const char* FMI = "FMI";
+inline constexpr const char* CM = "CM";
+inline constexpr const char* Ver_CM = "Ver_CM";
+inline constexpr const char* MIL = "MIL";
+inline constexpr const char* RSL = "RSL";
+inline constexpr const char* AWL = "AWL";
+inline constexpr const char* PL = "PL";
+inline constexpr const char* FMIL = "FMIL";
+inline constexpr const char* FRSL = "FRSL";
+inline constexpr const char* FAWL = "FAWL";
+inline constexpr const char* FPL = "FPL";
 
 // CANopen PDO tables (also DataChange, OnTimer, SendTimer, Mnemonic).
 inline constexpr const char* COB_ID = "COB-ID";

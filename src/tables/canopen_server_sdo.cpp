@@ -77,15 +77,18 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
   const std::filesystem::path& file = fileOf(files, window_.file);
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return result;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     result.ok = false;
     result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return result;
   }
+  if (!xml.notWellFormed.empty())
+    result.message = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+                     "); the window shows what could be read of it.";
   if (hidesContent(xml)) {
-    result.message = "The file " + displayPath(file) +
-                     " does not begin with its table element, so no object is shown; OK replaces the objects "
-                     "the file holds.";
+    result.message += (result.message.empty() ? "" : "\n") + ("The file " + displayPath(file) +
+                      " does not begin with its table element, so no object is shown; OK replaces the objects "
+                      "the file holds.");
     return result;
   }
   int row = 0;
@@ -130,7 +133,8 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
   }
   if (result.droppedRows > 0) {
     const std::string table = fileOf(files, window_.framesFile).filename().string();
-    result.message = "The file " + displayPath(file) + " holds " + std::to_string(result.droppedRows) +
+    if (!result.message.empty()) result.message += "\n";
+    result.message += "The file " + displayPath(file) + " holds " + std::to_string(result.droppedRows) +
                      (result.droppedRows == 1 ? " object whose NrPdo names" : " objects whose NrPdo name") +
                      " no frame of " + table + " (it has " + std::to_string(frames_.size()) +
                      (frames_.size() == 1 ? " frame" : " frames") +

@@ -103,10 +103,14 @@ ServiceFramesLoad loadServiceFrames(const ServiceFrameSet& set, const std::files
     if (auto f = readFrame(set, row, k)) result.frames[k] = std::move(*f);
     else result.defaulted.push_back(static_cast<int>(k) + 1);
   }
+  if (!xml.notWellFormed.empty())
+    result.message = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+                     "); the window shows what could be read of it.";
   if (!result.defaulted.empty()) {
+    if (!result.message.empty()) result.message += "\n";
     std::string list;
     for (int k : result.defaulted) list += (list.empty() ? "" : ", ") + std::to_string(k);
-    result.message = "The file " + displayPath(file) + " could not give frame" +
+    result.message += "The file " + displayPath(file) + " could not give frame" +
                      (result.defaulted.size() == 1 ? " " : "s ") + list +
                      (xml.ok() ? "" : " (" + xml.error + ")") +
                      ": the row is missing or one of its values cannot be read. " +

@@ -101,6 +101,12 @@ pugi::xml_node tableRoot(const TableSchema& schema, const XmlFile& xml) {
 
 }  // namespace
 
+ColumnSchema fixedColumn(ColumnSchema column, std::string value) {
+  column.fixedValue = std::move(value);
+  column.hidden = true;
+  return column;
+}
+
 bool cellInRange(const std::string& cell, int fallback, int lo, int hi, int* value) {
   const int v = Text_To_Int(cell, fallback);
   if (value) *value = v;
@@ -137,17 +143,24 @@ void TableGrid::Insert_Row(int row) {
 TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path& file, TableGrid& grid) {
   grid.clear();
   TableLoadResult result;
+  // Every message of the load, in the order found.
+  auto note = [&result](const std::string& text) {
+    result.message += (result.message.empty() ? "" : "\n") + text;
+  };
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return result;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     result.ok = false;
-    result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
+    note("The file " + displayPath(file) + " cannot be read: " + xml.error);
     return result;
   }
+  if (!xml.notWellFormed.empty())
+    note("The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+         "); the table shows what could be read of it.");
   if (!schema.rootByName && hidesContent(xml)) {
-    result.message = "The file " + displayPath(file) +
-                     " does not begin with its table element, so the table is shown empty; saving replaces the "
-                     "rows the file holds.";
+    note("The file " + displayPath(file) +
+         " does not begin with its table element, so the table is shown empty; saving replaces the "
+         "rows the file holds.");
     return result;
   }
   int row = 1;
@@ -157,6 +170,10 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     if (row >= grid.rows()) continue;  // counted for the warning below
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
       const ColumnSchema& col = schema.columns[c];
+      if (col.fixedValue) {
+        grid.setCell(row, static_cast<int>(c), *col.fixedValue);
+        continue;
+      }
       pugi::xml_attribute a = node.attribute(col.attribute.c_str());
       if (col.frameList) {
         grid.setCell(row, static_cast<int>(c), frameReferenceCell(col, a.value()));
@@ -167,8 +184,8 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
       } else {
         for (std::size_t k = 1; k < c; ++k) grid.setCell(row, static_cast<int>(k), {});  // no half rows
         result.ok = false;
-        result.message = "The file " + displayPath(file) + " cannot be read completely: row " +
-                         std::to_string(row) + " has no attribute \"" + col.attribute + "\".";
+        note("The file " + displayPath(file) + " cannot be read completely: row " + std::to_string(row) +
+             " has no attribute \"" + col.attribute + "\".");
         return result;
       }
     }
@@ -176,10 +193,9 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     ++row;
   }
   if (total > grid.rows() - 1) {
-    result.message = "The file " + displayPath(file) + " holds " + std::to_string(total) +
-                     " rows; the table has room for " + std::to_string(grid.rows() - 1) +
-                     ". Only the first " + std::to_string(grid.rows() - 1) +
-                     " are shown, and saving keeps only those.";
+    note("The file " + displayPath(file) + " holds " + std::to_string(total) + " rows; the table has room for " +
+         std::to_string(grid.rows() - 1) + ". Only the first " + std::to_string(grid.rows() - 1) +
+         " are shown, and saving keeps only those.");
   }
   return result;
 }
@@ -211,7 +227,9 @@ void buildTableDocument(const TableSchema& schema, const TableGrid& grid, Produc
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
       const ColumnSchema& col = schema.columns[c];
       const std::string& cell = grid.cell(r, static_cast<int>(c));
-      if (!col.frameList) {
+      if (col.fixedValue) {
+        row.append_attribute(col.attribute.c_str()) = col.fixedValue->c_str();
+      } else if (!col.frameList) {
         row.append_attribute(col.attribute.c_str()) = cell.c_str();
       } else if (const std::optional<int> k = frameReferenceNumber(cell)) {
         row.append_attribute(col.attribute.c_str()) = std::to_string(*k).c_str();

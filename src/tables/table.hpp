@@ -43,6 +43,9 @@ struct ColumnSchema {
   // A frame-reference column (frameReferenceColumn): `items` are filled from
   // the project each time the table is loaded (fillProjectItems).
   std::optional<FrameListSource> frameList;
+  // A column whose saved value is fixed in this product type: loading puts
+  // this text into the cell whatever the file holds, saving writes it.
+  std::optional<std::string> fixedValue;
 };
 
 // Column builders every schema is made of.
@@ -64,6 +67,8 @@ ColumnSchema frameReferenceColumn(const char* attribute, int headerText, int wid
 // The items of a frame list from the table file `file` (none when the file is
 // missing or unreadable; its root is the document's first node).
 std::vector<std::string> frameListItems(const std::filesystem::path& file, const std::vector<std::string>& attributes);
+// A hidden column that always holds and saves `value`.
+ColumnSchema fixedColumn(ColumnSchema column, std::string value);
 
 // The integer reading every validator uses: `Text_To_Int(cell, fallback)`
 // within lo..hi; the value read goes to *value when given.
@@ -158,6 +163,12 @@ struct ValidationError {
 };
 using TableValidator =
     std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
+
+// A table's schema and validator as they apply to one project.
+struct TableRules {
+  TableSchema schema;
+  TableValidator validate;
+};
 
 // "Error in row " + row + "!! ..." from the schema's prefix text.
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int messageText);

@@ -34,15 +34,15 @@ std::string fileName(ProductType type, ProjectFile file) { return projectFileNam
 TableCheck gridCheck(ProductType type, const TableRecord& record) {
   const std::string table = fileName(type, record.schema(type).file);
   return {table, [type, &record, table](const fs::path& dir) -> std::optional<TableIssue> {
-            TableSchema schema = record.schema(type);
             const ProjectFiles files = Set_Files(type, dir);
-            fillProjectItems(schema, files);
+            const TableRules rules = tableRulesFor(record, type, files);
+            const TableSchema& schema = rules.schema;
             TableGrid grid(schema);
             const TableLoadResult loaded = loadTable(schema, fileOf(files, schema.file), grid);
             // The dialog shows a load message before anything else; rows it
             // could not show would be lost by its OK, so that is an error here too.
             if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
-            const std::optional<ValidationError> e = record.validate(grid, englishTexts(), type);
+            const std::optional<ValidationError> e = rules.validate(grid, englishTexts(), type);
             if (!e) return std::nullopt;
             std::string note;
             if (e->informationBox && record.requestRules) note = mapCodeNote(schema, record.requestRules(), *e);
@@ -70,7 +70,28 @@ TableCheck parGenCheck(ProductType type) {
           }};
 }
 
+// The check of `window`, run only for projects that open it.
+TableCheck forOpeningProjects(ProductType type, const std::string& window, TableCheck check) {
+  auto run = std::move(check.run);
+  check.run = [type, window, run](const fs::path& dir) -> std::optional<TableIssue> {
+    if (!openedForProject(type, window, dir)) return std::nullopt;
+    return run(dir);
+  };
+  return check;
+}
+
 }  // namespace
+
+bool openedForProject(ProductType type, const std::string& window, const fs::path& projectDir) {
+  const ProductInfo* p = productInfo(type);
+  if (!p) return false;
+  if (window == "TFParGen") return true;
+  const int variant = Select_Type_808(type, fileOf(Set_Files(type, projectDir), ProjectFile::ParGen));
+  for (const auto& step : p->steps)
+    for (const char* button : step)
+      if (dialogForButton(type, button, variant) == window) return true;
+  return false;
+}
 
 std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks, const fs::path& projectDir) {
   std::vector<TableIssue> issues;
@@ -92,8 +113,8 @@ ProjectTableChecks projectTableChecks(ProductType type) {
       continue;
     }
     const TableRecord* record = findTableRecord(w);
-    if (record && record->isGrid()) result.checks.push_back(gridCheck(type, *record));
-    else if (record && record->check) result.checks.push_back(formCheck(type, *record));
+    if (record && record->isGrid()) result.checks.push_back(forOpeningProjects(type, w, gridCheck(type, *record)));
+    else if (record && record->check) result.checks.push_back(forOpeningProjects(type, w, formCheck(type, *record)));
     else result.unchecked.push_back(w);
   }
   return result;

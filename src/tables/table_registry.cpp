@@ -3,8 +3,11 @@
 #include "tables/canopen_pdo.hpp"
 #include "tables/canopen_server_sdo.hpp"
 #include "tables/canopen_services.hpp"
+#include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
+#include "tables/tcp_master_alarms.hpp"
+#include "tables/tcp_master_requests.hpp"
 
 namespace tessaro {
 
@@ -27,11 +30,28 @@ const std::vector<TableRecord>& tableRegistry() {
       r.check = check;
       return r;
     };
+    // A grid whose choices and limits follow the project's settings.
+    auto inProject = [](TableRecord r, TableSchema (*schema)(ProductType, const ProjectFiles&),
+                        ValidateTableInProject validate) {
+      r.projectSchema = schema;
+      r.validateInProject = validate;
+      return r;
+    };
     return std::vector<TableRecord>{
         grid(kReceiveJ1939_803, receiveJ1939_803Schema, validateReceiveJ1939_803),
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
         grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
         grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+        grid(kModbusWriteRequest, modbusWriteRequestSchema, validateModbusWriteRequest, modbusWriteRequestRules),
+        inProject(grid(kModbusReadRequest, modbusReadRequestSchema, validateModbusReadRequest,
+                       modbusReadRequestRules),
+                  modbusReadRequestSchemaInProject, validateModbusReadRequestInProject),
+        grid(kDefineDM1, defineDM1Schema, validateDefineDM1),
+        grid(kModbusReadRequestDM1, modbusReadRequestDM1Schema, validateModbusReadRequestDM1,
+             modbusReadRequestDM1Rules),
+        grid(kReceiveJ1939Frame805, receiveJ1939Frame805Schema, validateReceiveJ1939Frame805),
+        grid(kTransmitJ1939Frame805, transmitJ1939Frame805Schema, validateTransmitJ1939Frame805),
+        grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
         grid(kDefineTPDO, tpdoSchema, validateTPDO),
         grid(kDefineRPDO, rpdoSchema, validateRPDO),
         form(kServerSdoRead, {ProjectFile::CANopenServerSDORead}, checkServerSdoRead),
@@ -52,6 +72,22 @@ const TableRecord* findTableRecord(const std::string& window) {
 std::vector<ProjectFile> filesOf(const TableRecord& record, ProductType type) {
   if (record.isGrid()) return {record.schema(type).file};
   return record.files;
+}
+
+TableRules tableRulesFor(const TableRecord& record, ProductType type, const ProjectFiles& files) {
+  TableRules rules;
+  if (!record.projectSchema || !record.validateInProject) {
+    rules = {record.schema(type), record.validate};
+  } else {
+    const ValidateTableInProject validate = record.validateInProject;
+    rules = {record.projectSchema(type, files),
+             [validate, files](const TableGrid& grid, const TextTable& texts, ProductType t) {
+               return validate(grid, texts, t, files);
+             }};
+  }
+  // Drop-downs that list another table's frames, as that table is now.
+  fillProjectItems(rules.schema, files);
+  return rules;
 }
 
 }  // namespace tessaro

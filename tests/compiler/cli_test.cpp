@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "../common/temp_dir.hpp"
 #include "compiler_test_util.hpp"
+#include "../common/example_projects.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -72,16 +74,44 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_TRUE(contains(other.out, "product type 0 is not available yet")) << other.out;
 }
 
-TEST(TessaroCli, BuildsTheExamplePumpProject) {
+TEST(TessaroCli, BuildsChecksAndDumpsEveryExampleProject) {
   // The example projects are built from a copy, so the source tree stays clean.
-  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
-  if (!fs::is_directory(examples / "Pump")) GTEST_SKIP() << "examples/Pump is not there yet";
-  TempDir tmp;
-  fs::copy(examples / "Pump", tmp.path() / "Pump", fs::copy_options::recursive);
-  CliRun r = cli({"build", (tmp.path() / "Pump").string()});
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(cli({"dump", (tmp.path() / "Pump" / "bin" / "bank1.bin").string(),
-                 (tmp.path() / "Pump" / "bin" / "bank2.bin").string()}).code, 0);
+  const auto examples = test::exampleProjects();
+  ASSERT_FALSE(examples.empty());
+  for (const test::ExampleProject& e : examples) {
+    SCOPED_TRACE(e.name);
+    ASSERT_GE(e.type, 0) << "examples/" << e.name << " has no product_type file";
+    TempDir tmp;
+    const fs::path dir = tmp.path() / e.name;
+    fs::copy(e.dir, dir, fs::copy_options::recursive);
+    fs::remove_all(dir / "bin");
+    const std::string type = std::to_string(e.type);
+    CliRun check = cli({"--type", type, "check", dir.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    CliRun build = cli({"--type", type, "build", dir.string()});
+    ASSERT_EQ(build.code, 0) << build.out;
+    std::vector<std::string> dump = {"--type", type, "dump"};
+    for (const auto& bank : fs::directory_iterator(dir / "bin")) dump.push_back(bank.path().string());
+    ASSERT_GT(dump.size(), 3u);
+    CliRun dumped = cli(dump);
+    EXPECT_EQ(dumped.code, 0) << dumped.out;
+    EXPECT_TRUE(contains(dumped.out, "consistent")) << dumped.out;
+    if (e.type == 8) {
+      CliRun g = cli({"--type", type, "gsd", dir.string(), (dir / "unit.gsd").string()});
+      EXPECT_EQ(g.code, 0) << g.out;
+    }
+    // An EDS file in the folder is the one the configurator writes for it, and conforms.
+    for (const auto& f : fs::directory_iterator(e.dir)) {
+      if (f.path().extension() != ".eds") continue;
+      const fs::path out = tmp.path() / "written.eds";
+      CliRun eds = cli({"--type", type, "eds", dir.string(), out.string()});
+      EXPECT_EQ(eds.code, 0) << eds.out;
+      EXPECT_FALSE(contains(eds.out, "warning")) << eds.out;
+      EXPECT_EQ(readFileBytes(out), readFileBytes(f.path())) << f.path().filename();
+      CliRun conform = cli({"eds", "--check", f.path().string()});
+      EXPECT_EQ(conform.code, 0) << conform.out;
+    }
+  }
 }
 
 TEST(TessaroCli, DumpDecodesAndVerifies) {
@@ -108,6 +138,32 @@ TEST(TessaroCli, DumpDecodesAndVerifies) {
   EXPECT_TRUE(contains(corrupt.out, "MISMATCH")) << corrupt.out;
 
   EXPECT_EQ(cli({"dump", (p.dir / "missing.bin").string()}).code, 1);
+}
+
+// dump reads no input larger than the largest bank file of the type (the
+// compiler's 100000-byte bank2 buffer): a device such as /dev/zero, a pipe or
+// a huge file is refused before any of it is read.
+TEST(TessaroCli, DumpRefusesInputLargerThanAnyBankBeforeReadingIt) {
+  TempDir tmp;
+  const fs::path big = tmp.path() / "bank2.bin";
+  std::ofstream(big, std::ios::binary) << std::string(200 * 1024, '\0');
+  const fs::path fifo = tmp.path() / "pipe.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: it is not a regular file"},
+      {fifo.string(), "pipe.bin: it is not a regular file"},
+      {big.string(), "it is 204800 bytes, more than 100000 (the largest bank file of product type 5)"},
+      {(tmp.path() / "none.bin").string(), "none.bin: it does not exist"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = cli({"dump", c.file});
+    EXPECT_EQ(r.code, 1) << c.file << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "Cannot read the file " )) << r.out;
+    EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+  }
 }
 
 // A copy of the example project, with the table files only.
@@ -191,6 +247,58 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
                                   " does not begin with its table element")) << r.out;
 }
 
+// `check` and `build` read a project through one reader: a file that stops
+// the one stops the other, and both name the file and why.
+TEST(TessaroCli, CheckAndBuildGiveOneVerdict) {
+  struct Case {
+    const char* name;
+    const char* file;
+    void (*damage)(PumpCopy&);
+    const char* says;
+  } cases[] = {
+      {"two root elements", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><ReceiveJ1939/>"); },
+       "more than one root element"},
+      {"a folder as the table", "J1939_Transmit.xml",
+       [](PumpCopy& p) {
+         fs::remove(p.dir / "J1939_Transmit.xml");
+         fs::create_directory(p.dir / "J1939_Transmit.xml");
+       },
+       "it is a folder"},
+      {"a link that leads nowhere", "Modbus_Read_Req.xml",
+       [](PumpCopy& p) {
+         fs::remove(p.dir / "Modbus_Read_Req.xml");
+         fs::create_symlink(p.dir / "elsewhere.xml", p.dir / "Modbus_Read_Req.xml");
+       },
+       "it is a symbolic link to "},
+      {"< in an attribute value", "Modbus_Write_Req.xml",
+       [](PumpCopy& p) { p.edit("Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"2<3\""); },
+       "line 1: \"<\" inside an attribute value"},
+      {"an undefined entity", "ParGen.xml",
+       [](PumpCopy& p) { p.edit("ParGen.xml", "<J1939_TIMEOUT>3<", "<J1939_TIMEOUT>&three;<"); },
+       "line 1: the entity &three; is not defined"},
+      {"-- in a comment", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><!-- a -- b -->"); },
+       "\"--\" inside a comment"},
+  };
+  for (const Case& c : cases) {
+    PumpCopy p;
+    c.damage(p);
+    const CliRun check = cli({"check", p.dir.string()});
+    const CliRun build = cli({"build", p.dir.string()});
+    EXPECT_EQ(check.code, 1) << c.name << "\n" << check.out;
+    EXPECT_EQ(build.code, 1) << c.name << "\n" << build.out;
+    for (const CliRun* r : {&check, &build}) {
+      EXPECT_TRUE(contains(r->out, c.file)) << c.name << "\n" << r->out;
+      EXPECT_TRUE(contains(r->out, c.says)) << c.name << "\n" << r->out;
+    }
+    EXPECT_FALSE(fs::exists(p.dir / "bin" / "bank1.bin")) << c.name;
+  }
+  PumpCopy sound;
+  EXPECT_EQ(cli({"check", sound.dir.string()}).code, 0);
+  EXPECT_EQ(cli({"build", sound.dir.string()}).code, 0);
+}
+
 TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {
   PumpCopy p;
   CliRun r = cli({"--type", "0", "check", p.dir.string()});
@@ -226,6 +334,79 @@ TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
   EXPECT_TRUE(contains(noPort.out, "the can route needs --port")) << noPort.out;
 }
 
+// The frame-table gateways: build, check and dump of the hand-computed projects.
+TEST(TessaroCli, BuildCheckAndDumpOfTheFrameTableTypes) {
+  struct Case {
+    const char* type;
+    const char* fixture;
+    std::vector<std::pair<std::string, std::string>> banks;  // bank file, expected image
+  } const cases[] = {
+      {"3", "ethernet3", {{"bank.bin", "ethernet3_expected/bank.txt"}}},
+      {"8", "profibus8", {{"bank.bin", "profibus8_expected/bank.txt"}}},
+      {"9", "ethernet9", {{"bank_k.bin", "ethernet9_expected/bank_k.txt"}, {"bank.bin", "ethernet9_expected/bank.txt"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TempDir tmp;
+    const fs::path dir = tmp.path() / c.fixture;
+    copyProject(dataDir() / c.fixture, dir);
+    CliRun built = cli({"--type", c.type, "build", dir.string()});
+    EXPECT_EQ(built.code, 0) << built.out;
+    for (const auto& [bank, expected] : c.banks) {
+      EXPECT_EQ(fileBytes(dir / "bin" / bank), readExpectedImage(dataDir() / expected)) << bank;
+      EXPECT_TRUE(contains(built.out, bank + "  ")) << built.out;
+    }
+    CliRun dumped = cli({"--type", c.type, "dump", (dir / "bin" / c.banks.front().first).string()});
+    EXPECT_EQ(dumped.code, 0) << dumped.out;
+    EXPECT_TRUE(contains(dumped.out, "banks consistent")) << dumped.out;
+    CliRun checked = cli({"--type", c.type, "check", dir.string()});
+    EXPECT_EQ(checked.code, 0) << checked.out;
+    EXPECT_TRUE(contains(checked.out, "no errors")) << checked.out;
+  }
+}
+
+TEST(TessaroCli, GsdWritesTheFileOrSaysWhatTheDialogWould) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "Profi";
+  copyProject(dataDir() / "profibus8", dir);
+  CliRun ok = cli({"--type", "8", "gsd", dir.string(), (tmp.path() / "unit").string()});
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_TRUE(contains(ok.out, "unit.gsd  ")) << ok.out;
+  const Bytes gsd = fileBytes(tmp.path() / "unit.gsd");
+  const std::string text(gsd.begin(), gsd.end());
+  EXPECT_TRUE(contains(text, "Max_Module=2\r\n")) << text;  // 29 bytes in, 25 out, packed
+
+  struct Case {
+    const char* type;
+    const char* file;
+    const char* content;  // nullptr: remove the file
+    const char* says;
+  } const cases[] = {
+      {"8", "ParGen.xml", nullptr, "Error! Please set the Set Communication Parameter before to create the GSD file"},
+      {"8", "ParGen.xml", "<Par_Gen><Profi_Module>1</Profi_Module></Par_Gen>", "module greater of 64 byte"},
+      {"8", "J1939_Transmit.xml", nullptr, "there is no transmit frame"},
+      {"5", "ParGen.xml", "<Par_Gen/>", "Product type 5 has no GSD file."},
+  };
+  for (const Case& c : cases) {
+    const fs::path project = tmp.path() / (std::string("p") + c.type + c.file + (c.content ? "x" : ""));
+    copyProject(dataDir() / "profibus8", project);
+    std::ofstream(project / "J1939_Receive.xml", std::ios::trunc)
+        << "<ReceiveNMEA2000><row TransportProtocol=\"Y\" NumBytes=\"65\"/></ReceiveNMEA2000>";
+    std::ofstream(project / "ParGen.xml", std::ios::trunc)
+        << "<Par_Gen><Profi_Module>1</Profi_Module><Profi_Send_J1939>1</Profi_Send_J1939></Par_Gen>";
+    if (std::string(c.says).find("no transmit") != std::string::npos)
+      std::ofstream(project / "J1939_Receive.xml", std::ios::trunc) << "<ReceiveNMEA2000><row/></ReceiveNMEA2000>";
+    if (c.content) std::ofstream(project / c.file, std::ios::trunc) << c.content;
+    else fs::remove(project / c.file);
+    const fs::path out = tmp.path() / "out.gsd";
+    fs::remove(out);
+    CliRun r = cli({"--type", c.type, "gsd", project.string(), out.string()});
+    EXPECT_EQ(r.code, 1) << c.says << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+    EXPECT_FALSE(fs::exists(out)) << c.says;
+  }
+}
+
 TEST(TessaroCli, UsageAndHelp) {
   struct Case {
     std::vector<std::string> args;
@@ -245,6 +426,8 @@ TEST(TessaroCli, UsageAndHelp) {
       {{"build", "--help"}, 0, "Usage: tessaro-cli [--type N] build PROJECT_DIR"},
       {{"check", "--help"}, 0, "Usage: tessaro-cli [--type N] check PROJECT_DIR"},
       {{"dump", "--help"}, 0, "--json"},
+      {{"gsd", "x"}, 2, "takes PROJECT_DIR and the file to write"},
+      {{"gsd", "--help"}, 0, "Usage: tessaro-cli [--type N] gsd PROJECT_DIR OUT.gsd"},
   };
   for (const auto& c : cases) {
     CliRun r = cli(c.args);
@@ -256,47 +439,6 @@ TEST(TessaroCli, UsageAndHelp) {
 }
 
 }  // namespace
-
-// Every example folder names its product type in `product_type`; each builds,
-// decodes, passes its checks and, where the type has one, gives the EDS file
-// the folder carries.
-TEST(TessaroCli, EveryExampleProjectBuildsChecksAndDescribesItself) {
-  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
-  int seen = 0;
-  for (const auto& e : fs::directory_iterator(examples)) {
-    if (!fs::is_regular_file(e.path() / "product_type")) continue;
-    ++seen;
-    const std::string name = e.path().filename().string();
-    SCOPED_TRACE(name);
-    const std::string type = std::to_string(std::stoi(*readFileBytes(e.path() / "product_type")));
-    TempDir tmp;
-    const fs::path dir = tmp.path() / name;
-    fs::copy(e.path(), dir, fs::copy_options::recursive);
-
-    CliRun built = cli({"--type", type, "build", dir.string()});
-    ASSERT_EQ(built.code, 0) << built.out;
-    std::vector<std::string> dump = {"--type", type, "dump"};
-    for (const auto& b : fs::directory_iterator(dir / "bin")) dump.push_back(b.path().string());
-    CliRun dumped = cli(dump);
-    EXPECT_EQ(dumped.code, 0) << dumped.out;
-    EXPECT_TRUE(contains(dumped.out, "banks consistent")) << dumped.out;
-    CliRun checked = cli({"--type", type, "check", dir.string()});
-    EXPECT_EQ(checked.code, 0) << checked.out;
-    EXPECT_TRUE(contains(checked.out, "tables checked, no errors")) << checked.out;
-
-    for (const auto& f : fs::directory_iterator(e.path())) {
-      if (f.path().extension() != ".eds") continue;
-      const fs::path out = tmp.path() / "written.eds";
-      CliRun eds = cli({"--type", type, "eds", dir.string(), out.string()});
-      EXPECT_EQ(eds.code, 0) << eds.out;
-      EXPECT_FALSE(contains(eds.out, "warning")) << eds.out;
-      EXPECT_EQ(readFileBytes(out), readFileBytes(f.path())) << f.path().filename();
-      CliRun conform = cli({"eds", "--check", f.path().string()});
-      EXPECT_EQ(conform.code, 0) << conform.out;
-    }
-  }
-  EXPECT_GE(seen, 2);
-}
 
 TEST(TessaroCli, EdsRefusesAProjectItCannotDescribeAndChecksAnyFile) {
   TempDir tmp;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -18,7 +19,7 @@
 #include "apps/dialog_wiring.hpp"
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
-#include "descriptors/eds_canopen.hpp"
+#include "descriptors/gsd_writer.hpp"
 #include "shell_test_util.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -58,6 +59,11 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; last=$a; done > \"$0.args\"\n"
                              "ls \"$last\" > \"$0.bin\" 2>/dev/null\n";
     fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
+  }
+  // The firmware the update dialogs name, in `masterFolder`.
+  static void writeFirmware(const fs::path& masterFolder) {
+    fs::create_directories(masterFolder);
+    std::ofstream(masterFolder / "sim40806.sim") << "firmware";
   }
   std::vector<std::string> lines(const std::string& file) const {
     std::vector<std::string> out;
@@ -102,7 +108,8 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
   } cases[] = {
       {5, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803",
            "TFModbusReadReq_806", "TFModbusWriteReq_806"}},
-      {2, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803"}},
+      {2, {"TFParGen", "TFBootCAN", "TFModbusWriteRequest", "TFModbusReadRequest", "TFBootTCP", "TFReceive_J1939_803",
+           "TFTransmit_J1939_803", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"}},
       {0, {"TFParGen", "TFBootCAN", "TFBootTCP"}},
   };
   for (const Case& c : cases) {
@@ -119,6 +126,7 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
 
 TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
   writeUpdater("CAN_40806_Update");
+  writeFirmware(master);
   start();
   ASSERT_FALSE(fs::exists(project / "bin" / "bank1.bin"));
   const QString opened = press("Btn_CreateBin", [](QWidget* m) {
@@ -150,6 +158,7 @@ TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
 
 TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {
   writeUpdater("USB_40806_Update");
+  writeFirmware(master);
   ports = {"/dev/ttyACM0"};
   start();
   const QString opened = press("Btn_CreateBin_USB", [](QWidget* m) {
@@ -177,6 +186,7 @@ TEST_F(WiredMainWindow, AnInstalledCopyNamesTheFirmwareInTheMasterFolderOfItsDat
   fs::rename(project, data.path() / "PROJECTS" / "Pump");
   fs::rename(settingsFile(), data.path() / "Tessaro.xml");
   writeUpdater("CAN_40806_Update");
+  writeFirmware(data.path() / "MASTER");
   w = std::make_unique<TFTessaroFirmWare>(5, folder(), data.path());
   w->createShellDialogs();
   ProjectDialogOptions options;
@@ -269,6 +279,91 @@ TEST_F(WiredMainWindow, SettingsOkInModbusTcpMasterSwitchesTheDm1Buttons) {
   press("Btn_Prm_Gen", setDm1(false));
   EXPECT_FALSE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
   EXPECT_FALSE(w->button("Btn_Define_Alarms_DM1")->isEnabled());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredMainWindow, Dm1ButtonsFollowTheSettingsOfEachProjectOpenedInModbusTcpMaster) {
+  // The Pump project has no DM1 setting; the Compressor example sends DM1.
+  const fs::path compressor = folder() / "PROJECTS" / "Compressor";
+  fs::create_directories(compressor);
+  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Compressor"))
+    if (e.path().extension() == ".xml") fs::copy_file(e.path(), compressor / e.path().filename());
+  start(2);
+  auto dm1Buttons = [this] {
+    const bool read = w->button("Btn_Modbus_Read_DM1")->isEnabled();
+    EXPECT_EQ(w->button("Btn_Define_Alarms_DM1")->isEnabled(), read);
+    return read;
+  };
+  EXPECT_FALSE(dm1Buttons());
+  auto openProject = [this](const QString& name) {
+    return press("Btn_Open", [name](QWidget* m) {
+      auto* list = m->findChild<QListWidget*>("ListBox1");
+      ASSERT_NE(list, nullptr);
+      const auto items = list->findItems(name, Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1) << name.toStdString();
+      list->setCurrentItem(items.front());
+      QTest::mouseClick(m->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    });
+  };
+  EXPECT_EQ(openProject("Compressor"), "TFOpenConf");
+  EXPECT_EQ(w->context().projectPath, compressor);
+  EXPECT_TRUE(dm1Buttons());
+  // The DM1 windows open on the project now active.
+  for (const char* b : {"Btn_Modbus_Read_DM1", "Btn_Define_Alarms_DM1"}) {
+    QString firstCell;
+    press(b, [&firstCell](QWidget* m) {
+      if (auto* t = qobject_cast<TableDialog*>(m)) firstCell = t->cell(1, 1);
+    });
+    EXPECT_FALSE(firstCell.isEmpty()) << b;
+  }
+  openProject("Pump");
+  EXPECT_FALSE(dm1Buttons());
+  openProject("Compressor");
+  EXPECT_TRUE(dm1Buttons());
+  // A new project has no settings yet.
+  press("Btn_New", [](QWidget* m) {
+    QTest::keyClicks(m->findChild<QLineEdit*>(), "Fresh");
+    QTest::mouseClick(m->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+  });
+  EXPECT_EQ(w->context().settings.projectName, "Fresh");
+  EXPECT_FALSE(dm1Buttons());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredMainWindow, EveryStepButtonOfModbusTcpMasterOpensItsDialog) {
+  fs::remove_all(project);
+  fs::create_directories(project);
+  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Compressor"))
+    if (e.path().extension() == ".xml") fs::copy_file(e.path(), project / e.path().filename());
+  start(2);
+  const struct {
+    const char* button;
+    const char* window;
+    const char* firstCell;  // what examples/Compressor holds in row 1, column 1
+  } cases[] = {
+      {"Btn_Receive_J1939", "TFReceive_J1939_803", "0"},
+      {"Btn_Modbus_Write_Request", "TFModbusWriteRequest", "192.168.0.20"},
+      {"Btn_Transmit_J1939", "TFTransmit_J1939_803", "6"},
+      {"Btn_Modbus_Read_Request", "TFModbusReadRequest", "192.168.0.20"},
+      {"Btn_Define_Alarms_DM1", "TFDefineDM1_J1939", "0"},
+      {"Btn_Modbus_Read_DM1", "TFModbusReadRequest_DM1_J1939", "192.168.0.20"},
+  };
+  for (const auto& c : cases) {
+    QString cell;
+    int positions = 0;
+    const QString opened = press(c.button, [&](QWidget* m) {
+      auto* t = qobject_cast<TableDialog*>(m);
+      ASSERT_NE(t, nullptr) << c.button;
+      cell = t->cell(1, 1);
+      if (t->schema().window == "TFModbusReadRequest")
+        positions = static_cast<int>(t->schema().columns[9].items.size());
+    });
+    EXPECT_EQ(opened, c.window) << c.button;
+    EXPECT_EQ(cell, c.firstCell) << c.button;
+    if (std::string(c.window) == "TFModbusReadRequest") {
+      EXPECT_EQ(positions, 1900);  // DM1 sending is on
+    }
+  }
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }
 
@@ -374,6 +469,8 @@ TEST_F(WiredCanopenWindow, TheEdsStepWritesTheFileChosenInTheSaveDialog) {
 
 TEST_F(WiredCanopenWindow, UpdateDeviceBuildsBankBinAndStartsTheCanUpdater) {
   writeUpdater("CAN_40805_Update");
+  fs::create_directories(master);
+  std::ofstream(master / "sim40805.sim") << "firmware";
   start(4);
   press("Btn_CreateBin", [](QWidget* m) {
     auto* can = qobject_cast<TFBootCAN*>(m);
@@ -385,11 +482,155 @@ TEST_F(WiredCanopenWindow, UpdateDeviceBuildsBankBinAndStartsTheCanUpdater) {
   const std::vector<std::string> args = lines("CAN_40805_Update.args");
   ASSERT_FALSE(args.empty());
   EXPECT_EQ(args.back(), (crane / "bin" / "bank.bin").string());
+  EXPECT_EQ(args.at(args.size() - 2), (master / "sim40805.sim").string());
   TempDir other;
   fs::copy(crane, other.path() / "Crane", fs::copy_options::recursive);
   fs::remove_all(other.path() / "Crane" / "bin");
   ASSERT_TRUE(buildAndSave(other.path() / "Crane", 4).ok);
   EXPECT_EQ(bytes(crane / "bin" / "bank.bin"), bytes(other.path() / "Crane" / "bin" / "bank.bin"));
+}
+
+// The gateways whose frames sit in the tables with byte budget, from their
+// example projects (copied into the active project "Pump").
+class WiredFrameGateways : public WiredMainWindow {
+ protected:
+  void useExample(const char* name) {
+    fs::remove_all(project);
+    fs::create_directories(project / "bin");
+    for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / name))
+      if (e.path().extension() == ".xml") fs::copy_file(e.path(), project / e.path().filename());
+  }
+  // Presses "GSD File" and answers its save dialog with `name` (empty: Cancel).
+  QString pressGsd(const std::string& name) {
+    return press("Btn_GSD_File", [&](QWidget* m) {
+      auto* save = qobject_cast<QFileDialog*>(m);
+      ASSERT_NE(save, nullptr);
+      EXPECT_EQ(fs::path(save->directory().absolutePath().toStdString()), project);
+      if (name.empty()) return;
+      save->selectFile(QString::fromStdString((project / name).string()));
+      QMetaObject::invokeMethod(save, "accept");
+    });
+  }
+};
+
+TEST_F(WiredFrameGateways, GsdStepWritesTheFileUnderTheNameTheUserChose) {
+  useExample("ProfibusLink");
+  start(8);
+  EXPECT_EQ(pressGsd("unit"), "SaveGSD");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  const std::string expected = gsd::writeGsd(ProjectFolder(project));
+  EXPECT_EQ(readFileBytes(project / "unit.gsd"), expected);
+
+  // The same name again: overwrite only after Yes.
+  ASSERT_TRUE(writeFileAtomic(project / "unit.gsd", std::string("old")));
+  recorded.answers = {false};
+  pressGsd("unit.gsd");
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
+  EXPECT_EQ(recorded.log[0].text, "File already exists! Do you want to overwrite the file?");
+  EXPECT_EQ(readFileBytes(project / "unit.gsd"), std::string("old"));
+  recorded.answers = {true};
+  pressGsd("unit.gsd");
+  EXPECT_EQ(readFileBytes(project / "unit.gsd"), expected);
+  // Cancel writes nothing.
+  recorded.log.clear();
+  pressGsd("");
+  EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+TEST_F(WiredFrameGateways, GsdStepRefusesBeforeAskingForAName) {
+  useExample("ProfibusLink");
+  start(8);
+  struct Case {
+    const char* file;
+    const char* content;  // nullptr: removed
+    std::string message;
+  } const cases[] = {
+      {"ParGen.xml", nullptr, w->context().texts[714]},
+      {"J1939_Receive.xml", "<ReceiveNMEA2000><row TransportProtocol=\"Y\" NumBytes=\"65\"/></ReceiveNMEA2000>",
+       w->context().texts[717]},
+      {"J1939_Transmit.xml", nullptr,
+       "J1939_Transmit.xml: \"Send J1939 Frames with PROFIBUS\" adds a status module of one bit per transmit frame, "
+       "and there is no transmit frame. Add a transmit frame or clear the option."},
+  };
+  for (const Case& c : cases) {
+    useExample("ProfibusLink");
+    if (c.content) ASSERT_TRUE(writeFileAtomic(project / c.file, std::string(c.content)));
+    else fs::remove(project / c.file);
+    recorded.log.clear();
+    EXPECT_EQ(press("Btn_GSD_File"), QString()) << c.file;
+    ASSERT_EQ(recorded.log.size(), 1) << c.file;
+    EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+    EXPECT_EQ(recorded.log[0].text.toStdString(), c.message);
+  }
+}
+
+TEST_F(WiredFrameGateways, UpdateDeviceBuildsTheBanksAndOpensTheUpdateDialogOfTheType) {
+  struct Case {
+    const char* example;
+    ProductType type;
+    const char* deviceKind;  // written into ParGen.xml when given
+    std::vector<std::string> banks;
+  } const cases[] = {
+      {"EthernetBridge", 3, nullptr, {"bank.bin"}},
+      {"ProfibusLink", 8, nullptr, {"bank.bin"}},
+      {"EthernetLogger", 9, nullptr, {"bank.bin", "bank_k.bin"}},
+      {"EthernetLogger", 9, "0", {"bank.bin", "bank_k.bin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + (c.deviceKind ? " kind 0" : ""));
+    useExample(c.example);
+    if (c.deviceKind) {
+      auto text = *readFileBytes(project / "ParGen.xml");
+      text.replace(text.find("<Device_Type>1<"), 15, "<Device_Type>0<");
+      ASSERT_TRUE(writeFileAtomic(project / "ParGen.xml", text));
+    }
+    start(c.type);
+    const QString opened = press("Btn_CreateBin");
+    QDialog* expected = c.type == 8 ? static_cast<QDialog*>(made.update->bootCan)
+                        : c.deviceKind ? static_cast<QDialog*>(made.update->bootSer)
+                                       : static_cast<QDialog*>(made.update->bootTcp);
+    EXPECT_EQ(opened, expected->objectName());
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(project / "bin")) written.push_back(e.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.banks);
+    const BankSet banks = Build_Bank(ProjectFolder(project), c.type);
+    for (const BankFile& b : banks)
+      EXPECT_EQ(bytes(project / "bin" / b.name), b.bytes) << b.name;
+    w.reset();
+  }
+}
+
+TEST_F(WiredFrameGateways, StepButtonsOpenTheFrameTablesOfTheProject) {
+  struct Case {
+    const char* example;
+    ProductType type;
+    const char* button;
+    const char* window;
+    int column;
+    const char* value;
+  } const cases[] = {
+      {"ProfibusLink", 8, "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 2, "0xF004"},
+      {"ProfibusLink", 8, "Btn_Transmit_J1939", "TFTransmit_J1939_Frame_805", 3, "0"},
+      {"EthernetBridge", 3, "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 10, "EEC1 engine speed and torque"},
+      {"EthernetLogger", 9, "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 3, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    useExample(c.example);
+    start(c.type);
+    QString cell;
+    const QString opened = press(c.button, [&](QWidget* m) {
+      if (auto* t = qobject_cast<TableDialog*>(m)) cell = t->cell(1, c.column);
+    });
+    ASSERT_TRUE(made.tables.count(c.window));
+    EXPECT_EQ(opened, made.tables.at(c.window)->objectName());
+    EXPECT_EQ(cell.toStdString(), c.value);
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    w.reset();
+  }
 }
 
 }  // namespace

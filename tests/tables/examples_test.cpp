@@ -1,9 +1,13 @@
-// Every example project stays valid: each table window of its product type
-// finds nothing to object to, and each grid table saves back to the very
-// same bytes it was loaded from.
+// Every example project under examples/ stays valid for its product type
+// (the number in its `product_type` file): its settings and every table its
+// step dialogs open pass the checks their OK runs, and every table loads and
+// saves back to the very same bytes, as files the editors wrote.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "common/atomic_file.hpp"
+#include "common/text.hpp"
 #include "tables/table_checks.hpp"
 #include "tables/table_registry.hpp"
 #include "temp_dir.hpp"
@@ -11,31 +15,58 @@
 using namespace tessaro;
 namespace fs = std::filesystem;
 
-TEST(Examples, EveryTableOfEveryExampleIsValidAndSavesUnchanged) {
-  int seen = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples")) {
-    const auto typeText = readFileBytes(e.path() / "product_type");
-    if (!typeText) continue;
-    ++seen;
-    const ProductType type = std::stoi(*typeText);
-    SCOPED_TRACE(e.path().filename().string() + ", product type " + std::to_string(type));
-    for (const TableIssue& i : runTableChecks(projectTableChecks(type).checks, e.path()))
-      ADD_FAILURE() << i.table << " row " << i.row << ": " << i.message;
+namespace {
 
-    const ProjectFiles files = Set_Files(type, e.path());
-    TempDir out;
-    for (const std::string& window : windowsOfType(type)) {
-      const TableRecord* record = findTableRecord(window);
-      if (!record || !record->isGrid()) continue;
-      TableSchema schema = record->schema(type);
-      const fs::path& file = fileOf(files, schema.file);
-      if (!fs::exists(file)) continue;
-      fillProjectItems(schema, files);
-      TableGrid grid(schema);
-      ASSERT_TRUE(loadTable(schema, file, grid).ok) << window;
-      ASSERT_TRUE(saveTable(schema, grid, type, out.path() / file.filename()));
-      EXPECT_EQ(readFileBytes(out.path() / file.filename()), readFileBytes(file)) << window;
-    }
+struct Example {
+  fs::path dir;
+  ProductType type;
+};
+
+std::vector<Example> examples() {
+  std::vector<Example> out;
+  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples")) {
+    if (!e.is_directory()) continue;
+    std::ifstream in(e.path() / "product_type");
+    std::string text;
+    std::getline(in, text);
+    out.push_back({e.path(), Text_To_Int(trimView(text), -1)});
   }
-  EXPECT_GE(seen, 2);
+  std::sort(out.begin(), out.end(), [](const Example& a, const Example& b) { return a.dir < b.dir; });
+  return out;
+}
+
+}  // namespace
+
+TEST(Examples, EveryExampleIsValidForItsProductType) {
+  const std::vector<Example> all = examples();
+  ASSERT_GE(all.size(), 4u);
+  for (const Example& ex : all) {
+    SCOPED_TRACE(ex.dir.filename().string());
+    ASSERT_TRUE(isKnownProductType(ex.type)) << "product_type file missing or wrong";
+    EXPECT_TRUE(fs::exists(ex.dir / "README.md"));
+    EXPECT_TRUE(fs::exists(ex.dir / "ParGen.xml"));
+    for (const TableIssue& i : runTableChecks(projectTableChecks(ex.type).checks, ex.dir))
+      ADD_FAILURE() << i.table << ": row " << i.row << ": " << i.message;
+
+    // The grids the project opens load and save unchanged.
+    TempDir tmp;
+    int tables = 0;
+    for (const std::string& window : windowsOfType(ex.type)) {
+      const TableRecord* record = findTableRecord(window);
+      if (!record || !record->isGrid() || !openedForProject(ex.type, window, ex.dir)) continue;
+      // The schema as the window has it for this project (frame drop-downs filled).
+      const ProjectFiles files = Set_Files(ex.type, ex.dir);
+      const TableSchema schema = tableRulesFor(*record, ex.type, files).schema;
+      const fs::path file = fileOf(files, schema.file);
+      if (!fs::exists(file)) continue;
+      ++tables;
+      TableGrid grid(schema);
+      const TableLoadResult loaded = loadTable(schema, file, grid);
+      ASSERT_TRUE(loaded.ok && loaded.message.empty()) << window << ": " << loaded.message;
+      const fs::path copy = tmp.path() / file.filename();
+      ASSERT_TRUE(saveTable(schema, grid, ex.type, copy));
+      EXPECT_EQ(readFileBytes(copy), readFileBytes(file)) << window;
+    }
+    EXPECT_GT(tables, 0);
+  }
 }
