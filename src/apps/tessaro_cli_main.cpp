@@ -16,6 +16,7 @@
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
 #include "descriptors/descriptor_registry.hpp"
+#include "descriptors/eds_check.hpp"
 #include "shell/project_checks.hpp"
 #include "shell/projects.hpp"
 #include "shell/texts.hpp"
@@ -38,6 +39,8 @@ const char* const kMainHelp =
     "  build PROJECT_DIR       compile the project and write its bank files into PROJECT_DIR/bin\n"
     "  check PROJECT_DIR       run the table checks and print each table's first error\n"
     "  dump [--json] FILE...   decode bank files into readable text (or JSON)\n"
+    "  eds PROJECT_DIR OUT     write the project's EDS file (CANopen gateway)\n"
+    "  eds --check FILE        check any EDS file for conformance\n"
     "  gsd PROJECT_DIR OUT     write the PROFIBUS GSD file of the project\n"
     "  update-command ARGS     print the updater program and command line an update dialog would start\n"
     "\n"
@@ -70,6 +73,17 @@ const char* const kDumpHelp =
     "inconsistent or a file is not a bank of the type.\n"
     "  --json   machine-readable output\n";
 
+const char* const kEdsHelp =
+    "Usage: tessaro-cli [--type N] eds PROJECT_DIR OUT.eds\n"
+    "       tessaro-cli eds --check FILE.eds\n"
+    "\n"
+    "Writes the EDS file of the project, as the configurator's EDS step does, to OUT.eds\n"
+    "(replaced only when the whole file was made; on an error nothing is written), then\n"
+    "checks it and prints what a CANopen tool would object to as warnings. Without --type\n"
+    "the product type is the CANopen gateway's (4) when this build's type has no EDS file.\n"
+    "  --check   only check FILE: its syntax, the object lists against the object\n"
+    "            sections, SubNumber counts, data and access types, PDO mapping flags,\n"
+    "            values, COB-IDs and PDO mapping entries. Exit code 1 when it has problems.\n";
 const char* const kGsdHelp =
     "Usage: tessaro-cli [--type N] gsd PROJECT_DIR OUT.gsd\n"
     "\n"
@@ -100,9 +114,11 @@ std::vector<TableCheck> registeredTableChecks(int productType) { return projectT
 
 struct Args {
   int productType = TESSARO_PRODUCT_TYPE;
+  bool typeGiven = false;
   std::string command;
   bool help = false;
   bool json = false;
+  bool check = false;
   std::vector<std::string> operands;
 };
 
@@ -117,6 +133,7 @@ const char* helpOf(const std::string& command) {
   if (command == "dump") return kDumpHelp;
   if (command == "gsd") return kGsdHelp;
   if (command == "update-command") return kUpdateCommandHelp;
+  if (command == "eds") return kEdsHelp;
   return kMainHelp;
 }
 
@@ -141,8 +158,11 @@ std::optional<int> parse(int argc, char** argv, Args& a) {
       if (!type || !isKnownProductType(*type))
         return usage("\"" + value + "\" is not a product type (0 to 10 or 1006)");
       a.productType = *type;
+      a.typeGiven = true;
     } else if (options && arg == "--json") {
       a.json = true;
+    } else if (options && arg == "--check") {
+      a.check = true;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return usage("unknown option " + arg, helpOf(a.command));
     } else if (a.command.empty()) {
@@ -267,6 +287,55 @@ int runDump(const Args& a) {
   return report.ok ? kOk : kFailed;
 }
 
+int runEdsCheck(const Args& a) {
+  if (a.operands.size() != 1) return usage("eds --check takes one FILE", kEdsHelp);
+  const fs::path file(a.operands[0]);
+  std::error_code ec;
+  constexpr std::uintmax_t kLargest = 16u << 20;  // far beyond any EDS file
+  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kLargest) {
+    std::cerr << "Cannot check " << displayPath(file) << ": it is not a regular file of at most " << kLargest
+              << " bytes.\n";
+    return kFailed;
+  }
+  const auto text = readFileBytes(file);
+  if (!text) {
+    std::cerr << "Cannot read the file " << displayPath(file) << "\n";
+    return kFailed;
+  }
+  const std::vector<EdsProblem> problems = checkEds(*text);
+  for (const EdsProblem& p : problems)
+    std::cout << displayPath(file) << ": " << (p.line > 0 ? "line " + std::to_string(p.line) + ": " : "") << p.message
+              << "\n";
+  if (problems.empty()) std::cout << displayPath(file) << ": no problems found\n";
+  return problems.empty() ? kOk : kFailed;
+}
+
+int runEds(const Args& a) {
+  if (a.check) return runEdsCheck(a);
+  if (a.operands.size() != 2) return usage("eds takes PROJECT_DIR and OUT.eds", kEdsHelp);
+  int type = a.productType;
+  if (!a.typeGiven && !findDescriptor(type, DeviceFileKind::EDS))
+    for (const DescriptorRecord& r : descriptorRegistry())
+      if (r.kind == DeviceFileKind::EDS) type = r.type;
+  const DescriptorRecord* eds = findDescriptor(type, DeviceFileKind::EDS);
+  if (!eds) {
+    std::cerr << "Product type " << type << " has no EDS file.\n";
+    return kFailed;
+  }
+  const fs::path target(a.operands[1]);
+  const IoResult written = writeDeviceFile(*eds, fs::path(a.operands[0]), target);
+  if (!written) {
+    std::cerr << "The EDS file was not written: " << written.message << "\n";
+    return kFailed;
+  }
+  const std::string text = readFileBytes(target).value_or("");
+  std::cout << displayPath(target) << "  " << text.size() << " bytes\n";
+  for (const EdsProblem& p : checkEds(text))
+    std::cerr << "warning: " << displayPath(target) << ": " << (p.line > 0 ? "line " + std::to_string(p.line) + ": " : "")
+              << p.message << "\n";
+  return kOk;
+}
+
 const TextTable& englishTexts() {
   static const TextTable texts;
   return texts;
@@ -364,9 +433,11 @@ int main(int argc, char** argv) {
   }
   if (a.command.empty()) return usage("no command given");
   if (a.json && a.command != "dump") return usage("--json belongs to dump", helpOf(a.command));
+  if (a.check && a.command != "eds") return usage("--check belongs to eds", helpOf(a.command));
   if (a.command == "build") return runBuild(a);
   if (a.command == "check") return runCheck(a);
   if (a.command == "dump") return runDump(a);
+  if (a.command == "eds") return runEds(a);
   if (a.command == "gsd") return runDeviceFile(a, DeviceFileKind::GSD, kGsdHelp);
   return usage("unknown command " + a.command);
 }

@@ -1,6 +1,9 @@
 #include "compiler/image_registry.hpp"
 
 #include "compiler/can_gateway_dump.hpp"
+#include "compiler/canopen_dump.hpp"
+#include "compiler/canopen_layout.hpp"
+#include "compiler/image_canopen.hpp"
 #include "compiler/ethernet_layout.hpp"
 #include "compiler/image_can_gateway.hpp"
 #include "compiler/image_ethernet.hpp"
@@ -29,6 +32,7 @@ const std::vector<ImageRecord>& imageRegistry() {
        parameter_block::kBlockSize},
       {can_gateway::kEthernetType, &can_gateway::buildEthernetImage, &can_gateway::dumpEthernetBank,
        can_gateway::kType10Size},
+      {canopen::kProductType, &canopen::buildImage, &canopen::dumpBanks, canopen::kMaxBankSize},
   };
   return records;
 }

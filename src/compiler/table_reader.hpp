@@ -60,6 +60,10 @@ class TableFile {
   // they are used (hence no rows() on a temporary).
   std::vector<RowFields> rows() const&;
   std::vector<RowFields> rows() && = delete;
+  // The child elements of the document's top-level element `element`, for
+  // files whose root is found by name; none when there is no such element.
+  std::vector<RowFields> rowsUnder(const char* element) const&;
+  std::vector<RowFields> rowsUnder(const char* element) && = delete;
   pugi::xml_node root() const { return xml_.root(); }
 
  private:

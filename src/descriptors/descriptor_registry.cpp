@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "compiler/build_error.hpp"
+#include "descriptors/eds_canopen.hpp"
 #include "descriptors/gsd_writer.hpp"
 
 namespace tessaro {
@@ -13,6 +14,7 @@ namespace fs = std::filesystem;
 
 const std::vector<DescriptorRecord>& descriptorRegistry() {
   static const std::vector<DescriptorRecord> records = {
+      {4, DeviceFileKind::EDS, &canopen::writeEds, nullptr, "Electronic Data Sheet (*.eds)", ".eds"},
       {gsd::kProductType, DeviceFileKind::GSD, &gsd::writeGsd, &gsd::gsdRefusal,
        "Generic Station Description (*.gsd)", ".gsd"},
   };

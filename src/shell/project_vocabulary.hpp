@@ -77,5 +77,28 @@ inline constexpr const char* Time_ms = "Time_ms";
 // The two items of their `Type` column.
 inline constexpr const char* CanType11Bits = "2.0A (11bits)";
 inline constexpr const char* CanType29Bits = "2.0B (29bits)";
+// CANopen PDO tables (also DataChange, OnTimer, SendTimer, Mnemonic).
+inline constexpr const char* COB_ID = "COB-ID";
+inline constexpr const char* Offset = "Offset";
+inline constexpr const char* Frame_J1939 = "Frame_J1939";
+inline constexpr const char* OnCAN = "OnCAN";
+
+// CANopen server SDO tables (also Dimension).
+inline constexpr const char* NrPdo = "NrPdo";
+inline constexpr const char* Index = "Index";
+inline constexpr const char* SubIndex = "SubIndex";
+inline constexpr const char* B1 = "B1";
+inline constexpr const char* B2 = "B2";
+inline constexpr const char* B3 = "B3";
+inline constexpr const char* B4 = "B4";
+inline constexpr const char* Send_SDO = "Send_SDO";
+
+// SDO client and node-guarding frames (also Priority, DataPage, PGN, Mnemonic).
+inline constexpr const char* SA = "SA";
+
+// Node-guarding node table (also Mnemonic).
+inline constexpr const char* NodeID = "NodeID";
+inline constexpr const char* GuardTime = "GuardTime";
+inline constexpr const char* LifeTimeFactor = "LifeTimeFactor";
 
 }  // namespace tessaro::attr

@@ -50,6 +50,57 @@ ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue) {
   return column;
 }
 
+ColumnSchema frameReferenceColumn(const char* attribute, int headerText, int width, FrameListSource source) {
+  ColumnSchema c = dropDownColumn(attribute, headerText, width, {});
+  c.optional = true;
+  c.frameList = std::move(source);
+  return c;
+}
+
+std::vector<std::string> frameListItems(const std::filesystem::path& file, const std::vector<std::string>& attributes) {
+  std::vector<std::string> items;
+  XmlFile xml = loadXmlFile(file);
+  if (!xml.ok()) return items;
+  int k = 0;
+  for (pugi::xml_node row : xml.root().children()) {
+    std::string item = std::to_string(++k) + ";";
+    for (const std::string& a : attributes) item += std::string(row.attribute(a.c_str()).value()) + ";";
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+void fillProjectItems(TableSchema& schema, const ProjectFiles& files) {
+  for (ColumnSchema& c : schema.columns)
+    if (c.frameList) c.items = frameListItems(fileOf(files, c.frameList->file), c.frameList->attributes);
+}
+
+namespace {
+
+// The cell a frame-reference attribute loads into.
+std::string frameReferenceCell(const ColumnSchema& col, const char* value) {
+  const int k = Text_To_Int(value, -1);
+  if (k < 1 || static_cast<std::size_t>(k) > col.items.size()) return {};
+  return col.items[static_cast<std::size_t>(k) - 1];
+}
+
+// The number a frame-reference cell saves as; nullopt for no attribute.
+std::optional<int> frameReferenceNumber(const std::string& cell) {
+  const std::size_t semicolon = cell.find(';');
+  if (semicolon == std::string::npos) return std::nullopt;
+  const int k = Text_To_Int(cell.substr(0, semicolon), -1);
+  if (k <= 0) return std::nullopt;
+  return k;
+}
+
+// The element a table's rows hang from.
+pugi::xml_node tableRoot(const TableSchema& schema, const XmlFile& xml) {
+  if (!schema.rootByName) return xml.root();
+  return xml.doc->child(schema.rootName.c_str());
+}
+
+}  // namespace
+
 ColumnSchema fixedColumn(ColumnSchema column, std::string value) {
   column.fixedValue = std::move(value);
   column.hidden = true;
@@ -109,7 +160,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     note("The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
          "); the table shows what could be read of it.");
   }
-  if (hidesContent(xml)) {
+  if (!schema.rootByName && hidesContent(xml)) {
     result.complete = false;
     note("The file " + displayPath(file) +
          " does not begin with its table element, so the table is shown empty; saving replaces the "
@@ -118,7 +169,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
   }
   int row = 1;
   int total = 0;
-  for (pugi::xml_node node : xml.root().children()) {
+  for (pugi::xml_node node : tableRoot(schema, xml).children()) {
     ++total;
     if (row >= grid.rows()) continue;  // counted for the warning below
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
@@ -128,7 +179,9 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
         continue;
       }
       pugi::xml_attribute a = node.attribute(col.attribute.c_str());
-      if (a) {
+      if (col.frameList) {
+        grid.setCell(row, static_cast<int>(c), frameReferenceCell(col, a.value()));
+      } else if (a) {
         grid.setCell(row, static_cast<int>(c), a.value());
       } else if (col.optional) {
         grid.setCell(row, static_cast<int>(c), col.missingValue);
@@ -156,8 +209,9 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
 std::vector<int> tableRows(const TableSchema& schema, const TableGrid& grid) {
   std::vector<int> rows;
   for (int r = 1; r < grid.rows(); ++r) {
-    if (isBlank(grid.cell(r, schema.keyColumn))) {
-      if (schema.extent == TableExtent::UpToFirstBlankKey) break;
+    const std::string& key = grid.cell(r, schema.keyColumn);
+    if (schema.extent == TableExtent::UpToFirstEmptyKey ? key.empty() : isBlank(key)) {
+      if (schema.extent != TableExtent::SkipBlankKeyRows) break;
       continue;
     }
     rows.push_back(r);
@@ -178,8 +232,14 @@ void buildTableDocument(const TableSchema& schema, const TableGrid& grid, Produc
     pugi::xml_node row = root.append_child("row");
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
       const ColumnSchema& col = schema.columns[c];
-      row.append_attribute(col.attribute.c_str()) =
-          col.fixedValue ? col.fixedValue->c_str() : grid.cell(r, static_cast<int>(c)).c_str();
+      const std::string& cell = grid.cell(r, static_cast<int>(c));
+      if (col.fixedValue) {
+        row.append_attribute(col.attribute.c_str()) = col.fixedValue->c_str();
+      } else if (!col.frameList) {
+        row.append_attribute(col.attribute.c_str()) = cell.c_str();
+      } else if (const std::optional<int> k = frameReferenceNumber(cell)) {
+        row.append_attribute(col.attribute.c_str()) = std::to_string(*k).c_str();
+      }
     }
   }
 }

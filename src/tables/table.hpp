@@ -21,6 +21,15 @@ namespace tessaro {
 
 enum class CellEditor { RowNumber, Text, DropDown, CheckBox };
 
+// The frames of another table of the project, offered as drop-down items:
+// item k (from 1, in the table's row order) is k + ";" followed by each of
+// `attributes` of the frame's row and a ";" ("1;65262;0;"), the values as
+// stored. The table file holds the number k of the chosen item.
+struct FrameListSource {
+  ProjectFile file = ProjectFile::J1939Receive;
+  std::vector<std::string> attributes;
+};
+
 struct ColumnSchema {
   std::string attribute;          // empty for the row-number column
   int headerText = -1;            // text-table index of the header
@@ -31,6 +40,9 @@ struct ColumnSchema {
   std::string missingValue;       // cell text when an optional attribute is missing
   int width = 64;                 // pixels
   bool hidden = false;
+  // A frame-reference column (frameReferenceColumn): `items` are filled from
+  // the project each time the table is loaded (fillProjectItems).
+  std::optional<FrameListSource> frameList;
   // A column whose saved value is fixed in this product type: loading puts
   // this text into the cell whatever the file holds, saving writes it.
   std::optional<std::string> fixedValue;
@@ -45,6 +57,16 @@ ColumnSchema dropDownColumn(const char* attribute, int headerText, int width, st
 ColumnSchema dataPageColumn(const char* attribute, int headerText, int width);
 // A column that rows of earlier file versions may lack; such rows show `missingValue`.
 ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue = {});
+// A drop-down of the frames of another project table. On load the cell shows
+// item k when the attribute reads as k and the list has k items, else stays
+// empty (a missing attribute included). On save the attribute holds k in
+// decimal when the cell holds a ";" and its text before the first ";" reads
+// as a number above 0; otherwise the row has no such attribute.
+ColumnSchema frameReferenceColumn(const char* attribute, int headerText, int width, FrameListSource source);
+
+// The items of a frame list from the table file `file` (none when the file is
+// missing or unreadable; its root is the document's first node).
+std::vector<std::string> frameListItems(const std::filesystem::path& file, const std::vector<std::string>& attributes);
 // A hidden column that always holds and saves `value`.
 ColumnSchema fixedColumn(ColumnSchema column, std::string value);
 
@@ -55,6 +77,7 @@ bool cellInRange(const std::string& cell, int fallback, int lo, int hi, int* val
 // Which grid rows form the table when it is saved.
 enum class TableExtent {
   UpToFirstBlankKey,  // rows from 1 down to the first row whose key cell is blank
+  UpToFirstEmptyKey,  // the same, but only a key cell without any character ends it (" " does not)
   SkipBlankKeyRows,   // every row whose key cell is not blank
 };
 
@@ -63,6 +86,9 @@ struct TableSchema {
   std::string gridName = "sga";
   ProjectFile file = ProjectFile::J1939Receive;
   std::string rootName;       // root element written
+  // On load, the root is the document's top-level element named rootName
+  // (anywhere among the document's nodes) instead of its first node.
+  bool rootByName = false;
   bool writesVersionComment = true;
   int gridRows = 251;         // header row included
   std::vector<ColumnSchema> columns;  // column 0 is the row number
@@ -81,6 +107,9 @@ struct TableSchema {
   int dataRows() const { return gridRows - 1; }
   int columnOf(const std::string& attribute) const;  // -1 when none
 };
+
+// Fills the items of every frame-reference column of `schema` from the project.
+void fillProjectItems(TableSchema& schema, const ProjectFiles& files);
 
 // Grid rows 0..gridRows-1; row 0 is the header row and holds nothing here.
 class TableGrid {

@@ -1,6 +1,9 @@
 #include "tables/table_registry.hpp"
 
 #include "tables/can_gateway.hpp"
+#include "tables/canopen_pdo.hpp"
+#include "tables/canopen_server_sdo.hpp"
+#include "tables/canopen_services.hpp"
 #include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
@@ -18,6 +21,14 @@ const std::vector<TableRecord>& tableRegistry() {
       r.schema = schema;
       r.validate = validate;
       r.requestRules = requestRules;
+      return r;
+    };
+    auto form = [](const char* window, std::vector<ProjectFile> files,
+                   std::optional<TableIssue> (*check)(ProductType, const ProjectFiles&)) {
+      TableRecord r;
+      r.window = window;
+      r.files = std::move(files);
+      r.check = check;
       return r;
     };
     // A grid whose choices and limits follow the project's settings.
@@ -44,6 +55,12 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
         grid(kReceiveCANFrames, receiveCANFramesSchema, validateReceiveCANFrames),
         grid(kTransmitCANFrames, transmitCANFramesSchema, validateTransmitCANFrames),
+        grid(kDefineTPDO, tpdoSchema, validateTPDO),
+        grid(kDefineRPDO, rpdoSchema, validateRPDO),
+        form(kServerSdoRead, {ProjectFile::CANopenServerSDORead}, checkServerSdoRead),
+        form(kServerSdoWrite, {ProjectFile::CANopenServerSDOWrite}, checkServerSdoWrite),
+        form(kClientSdo, {ProjectFile::CANopenClientSDO}, checkClientSdo),
+        form(kNodeGuard, {ProjectFile::CANopenNodeGuard, ProjectFile::CANopenNGJ1939Frames}, checkNodeGuard),
     };
   }();
   return records;
@@ -61,12 +78,19 @@ std::vector<ProjectFile> filesOf(const TableRecord& record, ProductType type) {
 }
 
 TableRules tableRulesFor(const TableRecord& record, ProductType type, const ProjectFiles& files) {
-  if (!record.projectSchema || !record.validateInProject) return {record.schema(type), record.validate};
-  const ValidateTableInProject validate = record.validateInProject;
-  return {record.projectSchema(type, files),
-          [validate, files](const TableGrid& grid, const TextTable& texts, ProductType t) {
-            return validate(grid, texts, t, files);
-          }};
+  TableRules rules;
+  if (!record.projectSchema || !record.validateInProject) {
+    rules = {record.schema(type), record.validate};
+  } else {
+    const ValidateTableInProject validate = record.validateInProject;
+    rules = {record.projectSchema(type, files),
+             [validate, files](const TableGrid& grid, const TextTable& texts, ProductType t) {
+               return validate(grid, texts, t, files);
+             }};
+  }
+  // Drop-downs that list another table's frames, as that table is now.
+  fillProjectItems(rules.schema, files);
+  return rules;
 }
 
 }  // namespace tessaro

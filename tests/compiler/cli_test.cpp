@@ -100,6 +100,17 @@ TEST(TessaroCli, BuildsChecksAndDumpsEveryExampleProject) {
       CliRun g = cli({"--type", type, "gsd", dir.string(), (dir / "unit.gsd").string()});
       EXPECT_EQ(g.code, 0) << g.out;
     }
+    // An EDS file in the folder is the one the configurator writes for it, and conforms.
+    for (const auto& f : fs::directory_iterator(e.dir)) {
+      if (f.path().extension() != ".eds") continue;
+      const fs::path out = tmp.path() / "written.eds";
+      CliRun eds = cli({"--type", type, "eds", dir.string(), out.string()});
+      EXPECT_EQ(eds.code, 0) << eds.out;
+      EXPECT_FALSE(contains(eds.out, "warning")) << eds.out;
+      EXPECT_EQ(readFileBytes(out), readFileBytes(f.path())) << f.path().filename();
+      CliRun conform = cli({"eds", "--check", f.path().string()});
+      EXPECT_EQ(conform.code, 0) << conform.out;
+    }
   }
 }
 
@@ -428,3 +439,49 @@ TEST(TessaroCli, UsageAndHelp) {
 }
 
 }  // namespace
+
+TEST(TessaroCli, EdsRefusesAProjectItCannotDescribeAndChecksAnyFile) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "p";
+  fs::create_directories(dir);
+  std::ofstream(dir / "CANopen_Define_Server_SDO_Read.xml")
+      << "<D><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"one\" Dimension=\"0\"/></D>";
+  const fs::path out = tmp.path() / "out.eds";
+  CliRun r = cli({"eds", dir.string(), out.string()});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(contains(r.out, "CANopen_Define_Server_SDO_Read.xml, row 1, attribute \"SubIndex\"")) << r.out;
+  EXPECT_FALSE(fs::exists(out));
+
+  // Without --type the CANopen gateway's file; a type without one is refused.
+  fs::remove(dir / "CANopen_Define_Server_SDO_Read.xml");
+  EXPECT_EQ(cli({"eds", dir.string(), out.string()}).code, 0);
+  EXPECT_EQ(cli({"--type", "5", "eds", dir.string(), out.string()}).code, 1);
+  EXPECT_EQ(cli({"eds", dir.string()}).code, 2);
+  EXPECT_EQ(cli({"build", "--check", dir.string()}).code, 2);
+
+  std::string text = *readFileBytes(out);
+  text.replace(text.find("SubNumber=5"), 11, "SubNumber=6");
+  std::ofstream(out, std::ios::binary | std::ios::trunc) << text;
+  CliRun bad = cli({"eds", "--check", out.string()});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_TRUE(contains(bad.out, "SubNumber=6 but [1018] has 5 sub-index sections")) << bad.out;
+}
+
+TEST(TessaroCli, CanopenBuildCheckAndDumpWithType4) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "c";
+  copyProject(dataDir() / "canopen_full", dir);
+  CliRun r = cli({"--type", "4", "build", dir.string()});
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(contains(r.out, "bank.bin  2236 bytes")) << r.out;
+  EXPECT_EQ(fileBytes(dir / "bin" / "bank.bin"), readExpectedImage(dataDir() / "canopen_full_expected.txt"));
+  CliRun d = cli({"--type", "4", "dump", "--json", (dir / "bin" / "bank.bin").string()});
+  EXPECT_EQ(d.code, 0) << d.out;
+  EXPECT_TRUE(contains(d.out, "\"ok\":true")) << d.out;
+  // The fixture is built to exercise the compiler, not the dialogs: check names what they would refuse.
+  CliRun c = cli({"--type", "4", "check", dir.string()});
+  EXPECT_EQ(c.code, 1);
+  EXPECT_TRUE(contains(c.out, "CANopen_Define_Client_SDO.xml: Error in Request SDO Write (1/2)!! PGN must be between "
+                              "0x0000 and 0xFFFF"))
+      << c.out;
+}

@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -408,6 +408,100 @@ TEST_F(WiredMainWindow, ChangeOfLanguageReachesTheListedDialogsAndTFBootWhenShow
             made.update->boot->objectName());
   EXPECT_EQ(shownTitle, "Update USB");
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+// The CANopen gateway: its step buttons open its windows on the example
+// project, the EDS step writes the file chosen in the save dialog, and
+// "Update Device" builds its bank.
+class WiredCanopenWindow : public WiredMainWindow {
+ protected:
+  void SetUp() override {
+    bootOptionsMemory() = {};
+    fs::create_directories(crane);
+    for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Crane"))
+      if (e.path().extension() == ".xml") fs::copy_file(e.path(), crane / e.path().filename());
+    writeSettings("Crane");
+  }
+  // Presses the EDS step and answers its save dialog with `file`.
+  QString saveEds(const fs::path& file) {
+    return press("Btn_CANopen_EDSFile", [file](QWidget* m) {
+      auto* save = qobject_cast<QFileDialog*>(m);
+      ASSERT_NE(save, nullptr);
+      EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+      EXPECT_EQ(save->nameFilters(), QStringList{"Electronic Data Sheet (*.eds)"});
+      save->selectFile(QString::fromStdString(file.string()));
+      QMetaObject::invokeMethod(save, "accept");
+    });
+  }
+  fs::path crane = folder() / "PROJECTS" / "Crane";
+};
+
+TEST_F(WiredCanopenWindow, StepButtonsOpenTheCanopenWindows) {
+  start(4);
+  struct Case {
+    const char* button;
+    const char* window;
+  } cases[] = {
+      {"Btn_Define_Receive_TPDO", "TFDefine_TPDO"},     {"Btn_Define_Transmit_RPDO", "TFDefine_RPDO"},
+      {"Btn_Define_Receive_SDO", "TFDefine_Server_SDO_Read"}, {"Btn_Define_Transmit_SDO", "TFDefine_Server_SDO_Write"},
+      {"Btn_Set_SDO_Client", "TFDefine_Client_SDO"},     {"Btn_Set_NodeGuard", "TFDefine_NodeGuard"},
+  };
+  for (const Case& c : cases) {
+    int frames = -1;
+    const QString opened = press(c.button, [&](QWidget* m) {
+      EXPECT_EQ(m, made.tables.at(c.window)) << c.button;
+      if (auto* list = m->findChild<QListWidget*>("LB_J1939_Frames")) frames = list->count();
+    });
+    EXPECT_EQ(opened.toStdString(), c.window);
+    if (std::string(c.window) == "TFDefine_Server_SDO_Read") {
+      EXPECT_EQ(frames, 5);
+    }
+  }
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredCanopenWindow, TheEdsStepWritesTheFileChosenInTheSaveDialog) {
+  start(4);
+  const fs::path file = crane / "Crane.eds";
+  EXPECT_EQ(saveEds(file), "SaveEDS");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  EXPECT_EQ(readFileBytes(file), readFileBytes(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Crane" / "Crane.eds"));
+
+  // A server SDO value that is not a number: the message names it and
+  // nothing is written.
+  writeFileAtomic(crane / "CANopen_Define_Server_SDO_Write.xml",
+                  std::string("<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x3000\" SubIndex=\"1\" "
+                              "Dimension=\"two\"/></DefineSDOServerTraJ1939>"));
+  const fs::path other = crane / "Other.eds";
+  saveEds(other);
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_EQ(recorded.lastText().toStdString(),
+            "CANopen_Define_Server_SDO_Write.xml, row 1, attribute \"Dimension\": \"two\" is not a valid integer value");
+  EXPECT_FALSE(fs::exists(other));
+}
+
+TEST_F(WiredCanopenWindow, UpdateDeviceBuildsBankBinAndStartsTheCanUpdater) {
+  writeUpdater("CAN_40805_Update");
+  fs::create_directories(master);
+  std::ofstream(master / "sim40805.sim") << "firmware";
+  start(4);
+  press("Btn_CreateBin", [](QWidget* m) {
+    auto* can = qobject_cast<TFBootCAN*>(m);
+    ASSERT_NE(can, nullptr);
+    QTest::mouseClick(can->Btn_Next, Qt::LeftButton);
+    QTest::mouseClick(can->Btn_Update, Qt::LeftButton);
+  });
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  const std::vector<std::string> args = lines("CAN_40805_Update.args");
+  ASSERT_FALSE(args.empty());
+  EXPECT_EQ(args.back(), (crane / "bin" / "bank.bin").string());
+  EXPECT_EQ(args.at(args.size() - 2), (master / "sim40805.sim").string());
+  TempDir other;
+  fs::copy(crane, other.path() / "Crane", fs::copy_options::recursive);
+  fs::remove_all(other.path() / "Crane" / "bin");
+  ASSERT_TRUE(buildAndSave(other.path() / "Crane", 4).ok);
+  EXPECT_EQ(bytes(crane / "bin" / "bank.bin"), bytes(other.path() / "Crane" / "bin" / "bank.bin"));
 }
 
 // The gateways whose frames sit in the tables with byte budget, from their

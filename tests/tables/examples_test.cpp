@@ -55,8 +55,10 @@ TEST(Examples, EveryExampleIsValidForItsProductType) {
     for (const std::string& window : windowsOfType(ex.type)) {
       const TableRecord* record = findTableRecord(window);
       if (!record || !record->isGrid() || !openedForProject(ex.type, window, ex.dir)) continue;
-      const TableSchema schema = record->schema(ex.type);
-      const fs::path file = fileOf(Set_Files(ex.type, ex.dir), schema.file);
+      // The schema as the window has it for this project (frame drop-downs filled).
+      const ProjectFiles files = Set_Files(ex.type, ex.dir);
+      const TableSchema schema = tableRulesFor(*record, ex.type, files).schema;
+      const fs::path file = fileOf(files, schema.file);
       if (!fs::exists(file)) continue;
       ++tables;
       TableGrid grid(schema);

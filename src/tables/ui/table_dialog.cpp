@@ -277,7 +277,10 @@ void TableDialog::FormShow() {
       schema_ = std::move(rules.schema);
     validator_ = std::move(rules.validate);
   }
-  const TableLoadResult r = loadTable(schema_, filePath(), grid_);
+  // Drop-downs that list another table's frames follow that table as it is now.
+  const std::filesystem::path file = filePath();
+  fillProjectItems(schema_, Set_Files(type_, file.parent_path()));
+  const TableLoadResult r = loadTable(schema_, file, grid_);
   loadedComplete_ = r.complete;
   showStatus({});
   model_->reset();

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "tables/canopen_server_sdo.hpp"
+#include "tables/canopen_services.hpp"
+#include "tables/ui/canopen_server_sdo_form.hpp"
+#include "tables/ui/canopen_services_form.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/table_dialog.hpp"
 
@@ -16,7 +20,12 @@ struct Form {
   FormFactory create;
 };
 const std::vector<Form>& forms() {
-  static const std::vector<Form> list = {};
+  static const std::vector<Form> list = {
+      {kServerSdoRead, createServerSdoForm},
+      {kServerSdoWrite, createServerSdoForm},
+      {kClientSdo, createServiceFramesForm},
+      {kNodeGuard, createServiceFramesForm},
+  };
   return list;
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// The EDS file of the CANopen gateway (product type 4): a fixed object
+// dictionary plus, from the project, the communication, mapping and data
+// objects of every receive and transmit PDO and an application variable per
+// server SDO object. ASCII, lines ended by CR LF.
+#include <string>
+
+#include "compiler/project_source.hpp"
+
+namespace tessaro::canopen {
+
+// The maker and support address the file names as its author and vendor.
+inline constexpr const char* kEdsVendorName = "Tarvex";
+inline constexpr const char* kEdsContact = "support@tarvex.example";
+
+// Throws BuildError (nothing is written then): a malformed table file, a
+// server SDO row whose Index, SubIndex or Dimension is not an integer, a
+// PDO table of more than 10 rows.
+std::string writeEds(const ProjectSource& project);
+
+}  // namespace tessaro::canopen
