@@ -22,6 +22,28 @@ inline constexpr const char* DataChange = "DataChange";
 inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
+inline constexpr const char* TransmitionType = "TransmitionType";
+// ... under their product type 7 and 9 names, and the byte-budget columns.
+inline constexpr const char* ID_DEV = "ID_DEV";
+inline constexpr const char* MultiFrame = "MultiFrame";
+inline constexpr const char* NByte = "NByte";
+inline constexpr const char* Delete = "Delete";
+inline constexpr const char* DP = "DP";
+inline constexpr const char* OnRequest = "OnRequest";
+inline constexpr const char* OnReq_Time = "OnReq_Time";
+inline constexpr const char* OnTimer_Time = "OnTimer_Time";
+
+// J1939 byte to Modbus register mappings.
+inline constexpr const char* Num_Frame = "Num_Frame";
+inline constexpr const char* Mod_Index = "Mod_Index";
+inline constexpr const char* Byte_HiPart = "Byte_HiPart";
+inline constexpr const char* Byte_LoPart = "Byte_LoPart";
+inline constexpr const char* Send_on_Write = "Send_on_Write";
+// ... product type 7.
+inline constexpr const char* Index = "Index";
+inline constexpr const char* NrPdo = "NrPdo";
+inline constexpr const char* PosComp = "PosComp";
+inline constexpr const char* Write_J1939 = "Write_J1939";
 
 // Modbus request tables.
 inline constexpr const char* SlaveID = "SlaveID";

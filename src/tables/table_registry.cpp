@@ -2,6 +2,8 @@
 
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
+#include "tables/modbus_slave_j1939.hpp"
+#include "tables/modbus_slave_mapping.hpp"
 
 namespace tessaro {
 
@@ -16,11 +18,23 @@ const std::vector<TableRecord>& tableRegistry() {
       r.requestRules = requestRules;
       return r;
     };
+    auto form = [](const char* window, std::vector<ProjectFile> files,
+                   std::optional<TableIssue> (*check)(ProductType, const ProjectFiles&)) {
+      TableRecord r;
+      r.window = window;
+      r.files = std::move(files);
+      r.check = check;
+      return r;
+    };
     return std::vector<TableRecord>{
         grid(kReceiveJ1939_803, receiveJ1939_803Schema, validateReceiveJ1939_803),
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
         grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
         grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+        grid(kReceiveJ1939, receiveJ1939Schema, validateReceiveJ1939),
+        grid(kTransmitJ1939, transmitJ1939Schema, validateTransmitJ1939),
+        form(kDefineRecJ1939, {ProjectFile::DefineJ1939Rec}, checkReceiveMapping),
+        form(kDefineTransJ1939, {ProjectFile::DefineJ1939Tra}, checkTransmitMapping),
     };
   }();
   return records;
