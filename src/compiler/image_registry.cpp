@@ -3,6 +3,10 @@
 #include "compiler/modbus_master_dump.hpp"
 #include "compiler/image_modbus_master.hpp"
 #include "compiler/modbus_master_layout.hpp"
+#include "compiler/image_modbus_slave_rtu.hpp"
+#include "compiler/modbus_slave_rtu_layout.hpp"
+#include "compiler/image_modbus_slave_tcp.hpp"
+#include "compiler/modbus_slave_tcp_layout.hpp"
 
 namespace tessaro {
 
@@ -10,6 +14,12 @@ const std::vector<ImageRecord>& imageRegistry() {
   static const std::vector<ImageRecord> records = {
       {modbus_master::kProductType, &modbus_master::buildImage, &modbus_master::dumpBanks,
        modbus_master::kMaxBank2Size},
+      {modbus_slave_rtu::kProductType, &modbus_slave_rtu::buildImage, &modbus_slave_rtu::dumpBanks,
+       modbus_slave_rtu::kMaxBankSize},
+      {modbus_slave_tcp::kType1, &modbus_slave_tcp::buildImageType1, &modbus_slave_tcp::dumpBanksType1,
+       modbus_slave_tcp::kBankSize},
+      {modbus_slave_tcp::kType7, &modbus_slave_tcp::buildImageType7, &modbus_slave_tcp::dumpBanksType7,
+       modbus_slave_tcp::kBankSize},
   };
   return records;
 }

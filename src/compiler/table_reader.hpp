@@ -35,6 +35,9 @@ class RowFields {
   // Flags: the text compared with "Y" exactly, or after upper-casing.
   bool flagExact(const char* attribute) const;
   bool flagUpper(const char* attribute) const;
+  // ... after removing the blanks around it and upper-casing.
+  bool flagTrimmedUpper(const char* attribute) const;
+  bool has(const char* attribute) const { return static_cast<bool>(node_.attribute(attribute)); }
 
   [[noreturn]] void fail(const char* attribute, const std::string& reason) const;
 
