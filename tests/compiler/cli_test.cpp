@@ -67,21 +67,40 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_FALSE(fs::exists(p.dir / "bin" / "bank1.bin"));
 
   EXPECT_EQ(cli({"build", (p.tmp.path() / "none").string()}).code, 1);
-  CliRun other = cli({"--type", "0", "build", p.dir.string()});
+  CliRun other = cli({"--type", "3", "build", p.dir.string()});
   EXPECT_EQ(other.code, 1);
-  EXPECT_TRUE(contains(other.out, "product type 0 is not available yet")) << other.out;
+  EXPECT_TRUE(contains(other.out, "product type 3 is not available yet")) << other.out;
 }
 
-TEST(TessaroCli, BuildsTheExamplePumpProject) {
+// Every example project, for the product type its `product_type` file names:
+// it passes the table checks, builds, and its banks dump as consistent.
+TEST(TessaroCli, BuildsEveryExampleProject) {
   // The example projects are built from a copy, so the source tree stays clean.
   const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
-  if (!fs::is_directory(examples / "Pump")) GTEST_SKIP() << "examples/Pump is not there yet";
-  TempDir tmp;
-  fs::copy(examples / "Pump", tmp.path() / "Pump", fs::copy_options::recursive);
-  CliRun r = cli({"build", (tmp.path() / "Pump").string()});
-  EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(cli({"dump", (tmp.path() / "Pump" / "bin" / "bank1.bin").string(),
-                 (tmp.path() / "Pump" / "bin" / "bank2.bin").string()}).code, 0);
+  int built = 0;
+  for (const auto& e : fs::directory_iterator(examples)) {
+    if (!e.is_directory()) continue;
+    SCOPED_TRACE(e.path().filename().string());
+    std::ifstream in(e.path() / "product_type");
+    std::string type;
+    in >> type;
+    ASSERT_FALSE(type.empty()) << "no product_type file";
+    TempDir tmp;
+    const fs::path dir = tmp.path() / e.path().filename();
+    fs::copy(e.path(), dir, fs::copy_options::recursive);
+    CliRun check = cli({"--type", type, "check", dir.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    CliRun r = cli({"--type", type, "build", dir.string()});
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> dump = {"--type", type, "dump"};
+    for (const auto& bank : fs::directory_iterator(dir / "bin")) dump.push_back(bank.path().string());
+    ASSERT_GT(dump.size(), 3u);
+    CliRun d = cli(dump);
+    EXPECT_EQ(d.code, 0) << d.out;
+    EXPECT_TRUE(contains(d.out, "banks consistent")) << d.out;
+    ++built;
+  }
+  EXPECT_GE(built, 3);
 }
 
 TEST(TessaroCli, DumpDecodesAndVerifies) {
@@ -193,10 +212,10 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
 
 TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {
   PumpCopy p;
-  CliRun r = cli({"--type", "0", "check", p.dir.string()});
+  CliRun r = cli({"--type", "3", "check", p.dir.string()});
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(contains(r.out, "1 tables checked, no errors")) << r.out;
-  EXPECT_TRUE(contains(r.out, "Not checked yet: TFReceiveJ1939")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Not checked yet: TFReceive_J1939_Frame_805")) << r.out;
 }
 
 TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {

@@ -471,3 +471,19 @@ TEST(RegisterMapping, RegistryRecordsCheckTheMappingsOfTypes0_1And7) {
   EXPECT_EQ(tables, (std::vector<std::string>{"ParGen.xml", "J1939_Receive.xml", "Define_J1939_Rec.xml",
                                               "J1939_Transmit.xml", "Define_J1939_Tra.xml"}));
 }
+
+// The mappings of the example projects name only frames that exist and read
+// back to the very bytes the window would save.
+TEST(RegisterMapping, ExampleMappingsSaveUnchanged) {
+  const std::filesystem::path examples = std::filesystem::path(TESSARO_SOURCE_DIR) / "examples";
+  for (const auto& [folder, type] : {std::pair<const char*, ProductType>{"EngineMonitor", 0}, {"GensetTcp", 7}}) {
+    const ProjectFiles files = Set_Files(type, examples / folder);
+    for (MappingDirection d : {MappingDirection::Receive, MappingDirection::Transmit}) {
+      RegisterMapping m(d, type);
+      const MappingLoadResult r = m.load(files);
+      EXPECT_TRUE(r.ok) << folder << ": " << r.message;
+      EXPECT_EQ(m.tableFrameCount(), m.frameCount()) << folder;
+      EXPECT_EQ(m.document(), readFileBytes(fileOf(files, mappingFileOf(d)))) << folder;
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tables/ui/map_editing.hpp"
+#include "tables/ui/register_mapping_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
 
 namespace tessaro {
@@ -15,8 +16,18 @@ struct Form {
   const char* window;
   FormFactory create;
 };
+template <MappingDirection direction>
+TableWindow registerMappingWindow(const TableRecord&, const TableWindowEnv& env) {
+  if (!env.texts) return {};
+  auto* d = new RegisterMappingDialog(direction, *env.texts, env.type, env.files, env.parent);
+  return {d, [d] { return d->showModal(); }, [d] { d->Set_Lang(); }};
+}
+
 const std::vector<Form>& forms() {
-  static const std::vector<Form> list = {};
+  static const std::vector<Form> list = {
+      {kDefineRecJ1939, registerMappingWindow<MappingDirection::Receive>},
+      {kDefineTransJ1939, registerMappingWindow<MappingDirection::Transmit>},
+  };
   return list;
 }
 
