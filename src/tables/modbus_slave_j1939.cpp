@@ -34,7 +34,7 @@ TableSchema receiveJ1939Schema(ProductType type) {
                textColumn(attr::StartByte, 79, 70),
                textColumn(g2 ? attr::NByte : attr::NumBytes, 80, 70),
                checkBoxColumn(g2 ? attr::Delete : attr::CancelData, 81, 80),
-               textColumn(attr::Mnemonic, 82, 140)};
+               textColumn(attr::Mnemonic, 82, 186)};
   s.keyColumn = rxSlave::PGN;
   s.captionText = 72;
   s.descriptionText = 73;
@@ -43,7 +43,7 @@ TableSchema receiveJ1939Schema(ProductType type) {
   s.deleteRowText = 85;
   s.deleteQuestionText = 86;
   s.errorPrefixText = 87;
-  s.clientWidth = 774;
+  s.clientWidth = 820;
   s.clientHeight = 337;
   return s;
 }
@@ -64,7 +64,7 @@ TableSchema transmitJ1939Schema(ProductType type) {
                textColumn(attr::SourceAddress, 99, 95),
                dropDownColumn(attr::TransmitionType, 100, 120, std::move(kinds)),
                textColumn(attr::SendTimer, 101, 80),
-               textColumn(attr::Mnemonic, 102, 150)};
+               textColumn(attr::Mnemonic, 102, 205)};
   s.keyColumn = txSlave::PGN;
   s.captionText = 93;
   s.descriptionText = 94;

@@ -178,13 +178,18 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
   fields->addWidget(labels_[8], 0, 2);
   fields->addWidget(labels_[9], 1, 2);
   fields->addWidget(low_, 2, 2);
+  for (int c = 0; c < 3; ++c) fields->setColumnStretch(c, 1);
+  QHBoxLayout* sendOnWriteRow = nullptr;
   if (transmit_) {
     sendOnWriteLabel_ = label(groupBox_, QStringLiteral("L_Send_on_Write"));
-    sendOnWriteLabel_->setWordWrap(true);
     sendOnWrite_ = new QComboBox(groupBox_);
     sendOnWrite_->setObjectName(QStringLiteral("CB_SendJ1939_OnModWrite"));
-    fields->addWidget(sendOnWriteLabel_, 0, 3, 2, 1, Qt::AlignBottom);
-    fields->addWidget(sendOnWrite_, 2, 3);
+    sendOnWrite_->setMinimumContentsLength(6);
+    sendOnWriteRow = new QHBoxLayout;
+    sendOnWriteRow->setSpacing(8);
+    sendOnWriteRow->addWidget(sendOnWriteLabel_);
+    sendOnWriteRow->addWidget(sendOnWrite_);
+    sendOnWriteRow->addStretch(1);
   }
 
   const char* const buttonNames[] = {"Btn_Create", "Btn_Modify", "Btn_Delete", "Btn_Copy",
@@ -203,6 +208,7 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
   groupLayout->setContentsMargins(10, 8, 10, 8);
   groupLayout->setSpacing(8);
   groupLayout->addLayout(fields);
+  if (sendOnWriteRow) groupLayout->addLayout(sendOnWriteRow);
   groupLayout->addLayout(editButtons);
 
   auto* okCancel = new QHBoxLayout;
