@@ -130,7 +130,7 @@ MappingLoadResult RegisterMapping::load(const std::filesystem::path& j1939File,
   // The registers, appended to the frame each row names.
   OpenedFile mapping = openFile(mappingFile);
   if (problem.empty()) problem = mapping.problem;
-  std::map<int, TJ1939_Frame> missing;  // frames that only registers name, by position
+  std::map<long long, TJ1939_Frame> missing;  // frames that only registers name, by position
   if (mapping.xml.ok() && mapping.problem.empty()) {
     std::string mappingProblem;
     int row = 0;
@@ -138,12 +138,12 @@ MappingLoadResult RegisterMapping::load(const std::filesystem::path& j1939File,
       RowReader r{node, mappingFile, ++row, &mappingProblem};
       TMod_Reg m;
       m.fileRow = row;
-      int f = -1;
+      long long f = -1;
       if (g2) {
         const auto nr = r.text(attr::NrPdo);
         const auto index = r.text(attr::Index);
         if (!nr || !index) break;
-        f = static_cast<int>(static_cast<std::int64_t>(Text_To_Int(*nr, -1)) - 1);
+        f = static_cast<long long>(Text_To_Int(*nr, -1)) - 1;
         m.Ind_Mod = *index;
         if (receive) {
           const auto pos = r.text(attr::PosComp);
@@ -182,7 +182,7 @@ MappingLoadResult RegisterMapping::load(const std::filesystem::path& j1939File,
           m.Write = Text_To_Int(*write, 0);
         }
       }
-      if (f >= 0 && f < static_cast<int>(Lista_J1939_Frame.size())) {
+      if (f >= 0 && f < static_cast<long long>(Lista_J1939_Frame.size())) {
         Lista_J1939_Frame[static_cast<std::size_t>(f)].Lista_Mod_Reg.push_back(std::move(m));
       } else {
         TJ1939_Frame& gone = missing[f];
@@ -288,7 +288,7 @@ std::string RegisterMapping::frameLine(int frame, const TextTable&) const {
   const TJ1939_Frame* f = frameAt(frame);
   if (!f) return {};
   if (!f->inTable)
-    return "Row " + std::to_string(static_cast<long long>(f->position) + 1) + " is no longer in the J1939 table";
+    return "Row " + std::to_string(f->position + 1) + " is no longer in the J1939 table";
   std::string line;
   if (direction_ == MappingDirection::Transmit) line = f->Priority + "\t";
   return line + f->Data_Page + "\t" + f->PGN + "\t" + f->Source_Address;
@@ -335,17 +335,22 @@ std::string RegisterMapping::document() const {
     rootNode = doc.append_child(root);
   }
   auto number = [](long long v) { return std::to_string(v); };
+  // The packed byte parts are 32-bit values, as the device reads them back.
+  auto packed = [](int hi, std::uint32_t factor, int lo) {
+    return static_cast<long long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) * factor +
+                                                            static_cast<std::uint32_t>(lo)));
+  };
   for (const TJ1939_Frame& f : Lista_J1939_Frame) {
     for (const TMod_Reg& m : f.Lista_Mod_Reg) {
       pugi::xml_node row = rootNode.append_child("row");
       auto set = [&](const char* name, const std::string& value) { row.append_attribute(name) = value.c_str(); };
       if (g2) {
         set(attr::Index, m.Ind_Mod);
-        set(attr::NrPdo, number(static_cast<long long>(f.position) + 1));
+        set(attr::NrPdo, number(f.position + 1));
         if (receive) {
-          set(attr::PosComp, number(static_cast<long long>(m.HiPart) * 65536 + m.LoPart));
+          set(attr::PosComp, number(packed(m.HiPart, 65536u, m.LoPart)));
         } else {
-          set(attr::PosComp, number(static_cast<long long>(m.HiPart) * 16 + m.LoPart));
+          set(attr::PosComp, number(packed(m.HiPart, 16u, m.LoPart)));
           set(attr::Write_J1939, number(m.Write));
           set(attr::Byte_HiPart, number(m.HiPart));
           set(attr::Byte_LoPart, number(m.LoPart));
@@ -389,7 +394,7 @@ std::optional<TableIssue> checkMapping(MappingDirection direction, ProductType t
     if (!x.frame->inTable)
       return TableIssue{table, row,
                         "Modbus register " + x.reg->Ind_Mod + " belongs to row " +
-                            std::to_string(static_cast<long long>(x.frame->position) + 1) + " of " +
+                            std::to_string(x.frame->position + 1) + " of " +
                             projectFileName(type, framesFileOf(direction)) + ", which is no longer there",
                         {}};
     const int v = Text_To_Int(x.reg->Ind_Mod, -1);

@@ -46,7 +46,7 @@ struct TJ1939_Frame {
   std::vector<TMod_Reg> Lista_Mod_Reg;
   // Position the mapping file names the frame by (0-based). A frame that is
   // not in the J1939 table stands only for the registers that still name it.
-  int position = 0;
+  long long position = 0;
   bool inTable = true;
 };
 
