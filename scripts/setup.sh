@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  dpkg-dev file lintian
   libxml2-utils  # xmllint: the yardstick of the compiler benchmarks
 )
 

@@ -94,16 +94,16 @@ void AutoSequence::fail(FailStage s) {
 
 int AutoSequence::resultValue(ActionResult r) {
   switch (r) {
-    case ActionResult::Ok: return 2;
-    case ActionResult::Differ: return 6;
-    default: return 5;
+    case ActionResult::Ok: return TransferOk;
+    case ActionResult::Differ: return TransferErrorAfterRead;
+    default: return TransferError;
   }
 }
 
 AutoAction AutoSequence::finished() { return go(Step::Done, act(AutoAction::Done)); }
 
 AutoAction AutoSequence::start() {
-  status_ = {0, args_.PFirm ? 1 : 0, args_.PProj ? 1 : 0};
+  status_ = {InitWaiting, args_.PFirm ? TransferWaiting : TransferNotUsed, args_.PProj ? TransferWaiting : TransferNotUsed};
   failure_ = FailStage::None;
   sentToApp_ = false;
   return go(Step::Connect, act(AutoAction::Connect));
@@ -111,9 +111,9 @@ AutoAction AutoSequence::start() {
 
 AutoAction AutoSequence::failInit(FailStage stage) {
   fail(stage);
-  status_.init = 2;
-  if (args_.PFirm) status_.firm = 5;
-  if (args_.PProj) status_.proj = 5;
+  status_.init = InitNotFound;
+  if (args_.PFirm) status_.firm = TransferError;
+  if (args_.PProj) status_.proj = TransferError;
   return finished();
 }
 
@@ -128,7 +128,7 @@ AutoAction AutoSequence::banks() {
 }
 
 AutoAction AutoSequence::endBanks() {
-  if (status_.proj == 2 || status_.proj == 7) return wait(Step::ProjEndWait, 500);
+  if (status_.proj == TransferOk || status_.proj == TransferFileMissing) return wait(Step::ProjEndWait, 500);
   return finished();
 }
 
@@ -140,7 +140,7 @@ AutoAction AutoSequence::next(ActionResult r) {
       return go(Step::Boot, act(AutoAction::BootEntry));
     case Step::Boot:
       if (!ok) return failInit(FailStage::DeviceNotFound);
-      status_.init = 1;
+      status_.init = InitOk;
       return wait(Step::AfterBoot, 500);
     case Step::AfterBoot: {
       if (!args_.PFirm) return afterFirmware();
@@ -150,11 +150,11 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::FwCheck: {
       if (!ok) {
-        status_.firm = 7;
+        status_.firm = TransferFileMissing;
         fail(FailStage::MissingFile);
         return afterFirmware();
       }
-      status_.firm = 3;
+      status_.firm = TransferWriting;
       AutoAction a = act(AutoAction::WriteFile);
       a.section = 0;
       a.file = args_.Firm_File;
@@ -162,7 +162,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::FwWrite:
       if (!ok) {
-        status_.firm = 5;
+        status_.firm = TransferError;
         fail(FailStage::Write);
         return afterFirmware();
       }
@@ -171,17 +171,17 @@ AutoAction AutoSequence::next(ActionResult r) {
       return go(Step::FwCheckRecord, act(AutoAction::WriteCheckRecord));
     case Step::FwCheckRecord:
       if (!ok) {
-        status_.firm = 5;
+        status_.firm = TransferError;
         fail(FailStage::Write);
         return afterFirmware();
       }
       return wait(Step::FwRecordWait, 1100);
     case Step::FwRecordWait: {
       if (!args_.PRFirm) {
-        status_.firm = 2;
+        status_.firm = TransferOk;
         return afterFirmware();
       }
-      status_.firm = 4;
+      status_.firm = TransferReading;
       AutoAction a = act(AutoAction::Verify);
       a.section = 0;
       a.file = args_.Firm_File;
@@ -193,7 +193,7 @@ AutoAction AutoSequence::next(ActionResult r) {
       if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
       return afterFirmware();
     case Step::FwDoneWait:
-      if (status_.firm != 0 && status_.firm != 2) return wait(Step::FwErrorWait, 500);
+      if (status_.firm != TransferNotUsed && status_.firm != TransferOk) return wait(Step::FwErrorWait, 500);
       return banks();
     case Step::FwErrorWait:
     case Step::ProjEndWait:
@@ -204,11 +204,11 @@ AutoAction AutoSequence::next(ActionResult r) {
       return finished();
     case Step::ProjCheck: {
       if (!ok) {
-        status_.proj = 7;
+        status_.proj = TransferFileMissing;
         fail(FailStage::MissingFile);
         return endBanks();
       }
-      status_.proj = 3;
+      status_.proj = TransferWriting;
       AutoAction a = act(AutoAction::WriteFile);
       a.section = 1;
       a.file = args_.bank1();
@@ -216,14 +216,14 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::B1Write:
       if (!ok) {
-        status_.proj = 5;
+        status_.proj = TransferError;
         fail(FailStage::Write);
         return endBanks();
       }
       return wait(Step::B1Wait, 500);
     case Step::B1Wait: {
       if (!args_.PRProj) return wait(Step::B2PreWait, 100);
-      status_.proj = 4;
+      status_.proj = TransferReading;
       AutoAction a = act(AutoAction::Verify);
       a.section = 1;
       a.file = args_.bank1();
@@ -238,7 +238,7 @@ AutoAction AutoSequence::next(ActionResult r) {
       }
       return wait(Step::B2PreWait, 100);
     case Step::B2PreWait: {
-      status_.proj = 3;
+      status_.proj = TransferWriting;
       AutoAction a = act(AutoAction::WriteFile);
       a.section = 2;
       a.file = args_.bank2();
@@ -246,17 +246,17 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::B2Write:
       if (!ok) {
-        status_.proj = 5;
+        status_.proj = TransferError;
         fail(FailStage::Write);
         return endBanks();
       }
       if (!args_.PRProj) {
-        status_.proj = 2;
+        status_.proj = TransferOk;
         return endBanks();
       }
       return wait(Step::B2Wait, 500);
     case Step::B2Wait: {
-      status_.proj = 4;
+      status_.proj = TransferReading;
       AutoAction a = act(AutoAction::Verify);
       a.section = 2;
       a.file = args_.bank2();

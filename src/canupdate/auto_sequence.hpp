@@ -12,6 +12,14 @@ namespace tessaro::canupdate {
 
 class UpdaterOps;
 
+// Values of the connection status shown by `AggiornaLabel`.
+enum InitStatus : int { InitWaiting = 0, InitOk = 1, InitNotFound = 2, InitError = 4 };
+// Values of the firmware and project statuses.
+enum TransferStatus : int {
+  TransferNotUsed = 0, TransferWaiting = 1, TransferOk = 2, TransferWriting = 3, TransferReading = 4,
+  TransferError = 5, TransferErrorAfterRead = 6, TransferFileMissing = 7, TransferErasing = 8
+};
+
 // Status values shown by `AggiornaLabel(Init, Firm, Proj)`.
 struct AutoStatus {
   int init = 0, firm = 0, proj = 0;

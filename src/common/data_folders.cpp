@@ -52,7 +52,19 @@ fs::path userDataFolder() {
   return folder;
 }
 
+bool managedByPackages(const fs::path& programFolder) {
+#ifdef _WIN32
+  (void)programFolder;
+  return false;
+#else
+  const fs::path p = programFolder.lexically_normal();
+  auto it = p.begin();
+  return p.is_absolute() && ++it != p.end() && *it == "usr";
+#endif
+}
+
 fs::path shellDataFolder(const fs::path& programFolder) {
+  if (managedByPackages(programFolder)) return userDataFolder();
   return folderIsWritable(programFolder) ? programFolder : userDataFolder();
 }
 

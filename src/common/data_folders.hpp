@@ -13,6 +13,10 @@ bool folderIsWritable(const std::filesystem::path& folder);
 // %APPDATA%\Tarvex\Tessaro on Windows; $XDG_DATA_HOME/Tarvex/Tessaro or
 // ~/.local/share/Tarvex/Tessaro elsewhere. Created when missing.
 std::filesystem::path userDataFolder();
+// A program folder below /usr belongs to the package manager: even an
+// administrator's run keeps its data in the per-user folder there, so
+// nothing is left behind when the package is removed.
+bool managedByPackages(const std::filesystem::path& programFolder);
 std::filesystem::path shellDataFolder(const std::filesystem::path& programFolder);
 
 }  // namespace tessaro

@@ -149,7 +149,7 @@ int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, st
     err << "update-command: " << error << "\n" << kUsage;
     return 2;
   }
-  UpdateFolders folders{folderText(programFolder), folderText(pathFromUtf8(r.project)), PathStyle::native()};
+  UpdateFolders folders{folderText(programFolder), folderText(pathFromUtf8(r.project)), PathStyle::native(), {}};
   // The same MASTER as "Update Device" of the configurator installed beside us.
   folders.masterFolder =
       folderText(r.master.empty() ? shellDataFolder(programFolder) / "MASTER" : pathFromUtf8(r.master));

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "../common/temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
@@ -148,7 +149,9 @@ TEST(AutomaticWindow, ArgumentsWithoutWritesRunNothing) {
   Rig rig;
   auto w = rig.window({"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"});
   w->show();
-  QTest::qWait(400);
+  // The automatic sequence would start from its start timer; it is never armed.
+  EXPECT_FALSE(child<QTimer>(*w, "T_Avvio_Auto")->isActive());
+  QCoreApplication::processEvents();
   EXPECT_FALSE(w->busy());
   EXPECT_TRUE(child<QWidget>(*w, "GroupBox3")->isVisible());
   EXPECT_FALSE(child<QWidget>(*w, "Panel_Auto")->isVisible());

@@ -27,6 +27,12 @@ TEST(DataFolder, TheProgramFolderWhenWritableElseThePerUserFolder) {
   EXPECT_EQ(userDataFolder(), dir.path() / "share" / "Tarvex" / "Tessaro");
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "share" / "Tarvex" / "Tessaro"));
   EXPECT_EQ(shellDataFolder(dir.path() / "missing"), dir.path() / "share" / "Tarvex" / "Tessaro");
+  // An installed copy, even when root could write its folder.
+  EXPECT_EQ(shellDataFolder("/usr/libexec/tessaro"), dir.path() / "share" / "Tarvex" / "Tessaro");
+  EXPECT_EQ(shellDataFolder("/usr/../tmp/../usr/lib/x"), dir.path() / "share" / "Tarvex" / "Tessaro");
+  EXPECT_FALSE(managedByPackages("/usrlocal/tessaro"));
+  EXPECT_FALSE(managedByPackages("/opt/tessaro"));
+  EXPECT_FALSE(managedByPackages("usr/tessaro"));
   if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 
   if (geteuid() != 0) {  // root writes into read-only folders anyway

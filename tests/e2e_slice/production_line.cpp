@@ -30,7 +30,9 @@ constexpr int kShippedUpdaterHangGuardMs = 20 * 60'000;
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string utf8(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
 
-const fs::path kBinDir = TESSARO_BIN_DIR;
+// `cmake --install` copies and links a few files; an hour-long hang would
+// still be a failure.
+constexpr int kInstallHangGuardMs = 5 * 60'000;
 
 // The value after "<key>: " on a line of `text`; empty when no line has it.
 std::string printedValue(const std::string& text, const std::string& key) {
@@ -73,18 +75,29 @@ std::vector<std::uint8_t> firmwareImage(std::size_t n) {
 }
 
 Station::Station(const std::vector<std::uint8_t>& firmware, std::uint32_t applicationBitRate)
-    : programFolder_(tmp_.path() / "line station"),
+    : prefix_(tmp_.path() / "line station"),
+      programFolder_(prefix_ / TESSARO_INSTALL_PROGRAMDIR),
       firmwareName_(updateRoute(kProductType, 0, 0).firmwareFile) {
+  const ProgramResult install =
+      runProgram(TESSARO_CMAKE_COMMAND, {"--install", TESSARO_BUILD_DIR, "--prefix", prefix_.string()},
+                 kInstallHangGuardMs);
+  if (install.code != 0)
+    throw std::runtime_error("cmake --install failed (exit " + std::to_string(install.code) + ")\n" + install.out +
+                             install.err);
   fs::create_directories(masterFolder());
   fs::create_directories(projectsFolder());
-  for (const char* program : {"tessaro-cli", "CAN_40806_Update"})
-    fs::copy_file(kBinDir / program, programFolder_ / program, fs::copy_options::overwrite_existing);
   if (!writeFileAtomic(firmwareFile(), firmware)) throw std::runtime_error("cannot write the firmware file");
   sim_ = std::make_unique<canupdate::test::SimProcess>(
       std::vector<std::string>{"--bitrate", std::to_string(applicationBitRate)});
 }
 
 fs::path Station::firmwareFile() const { return masterFolder() / firmwareName_; }
+
+fs::path Station::cliCommand() const { return prefix_ / TESSARO_INSTALL_BINDIR / "tessaro-cli"; }
+
+fs::path Station::installedExample(const std::string& name) const {
+  return prefix_ / TESSARO_INSTALL_EXAMPLESDIR / name;
+}
 
 fs::path Station::addProject(const fs::path& source) {
   const fs::path target = projectsFolder() / source.filename();
@@ -99,7 +112,7 @@ canupdate::test::SimProcess& Station::stopDevice() {
 
 LineRun Station::runLine(const fs::path& project, const LineSettings& settings) {
   LineRun run;
-  const fs::path cli = programFolder_ / "tessaro-cli";
+  const fs::path cli = cliCommand();
 
   run.steps.push_back("build");
   run.build = runProgram(cli, {"build", project.string()}, kCliHangGuardMs);

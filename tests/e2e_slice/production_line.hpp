@@ -1,8 +1,9 @@
 #pragma once
-// A production line station in a temporary folder: an installed copy of
-// tessaro-cli and CAN_40806_Update with its MASTER and PROJECTS folders, and
-// gateway-sim as the converter with a gateway behind it. `runLine` goes
-// through the steps the way the line's shell script does:
+// A production line station in a temporary folder: the programs installed
+// with `cmake --install` (the program folder with its MASTER and PROJECTS
+// folders, the command links, the example projects), and gateway-sim as the
+// converter with a gateway behind it. `runLine` goes through the steps the way
+// the line's shell script does, with tessaro-cli started through its link:
 //
 //   tessaro-cli build "$project"                       || exit
 //   tessaro-cli update-command --route can --port "$port" --bitrate-index $index
@@ -57,13 +58,17 @@ struct LineRun {
 
 class Station {
  public:
-  // Installs the programs into "<temp>/line station" (a blank in the path, as
-  // under "Program Files"), writes `firmware` into its MASTER under the name
-  // the product type's updater expects, and starts gateway-sim with its
-  // application at `applicationBitRate`.
+  // Installs the build with the prefix "<temp>/line station" (a blank in the
+  // path, as under "Program Files"), writes `firmware` into the program
+  // folder's MASTER under the name the product type's updater expects, and
+  // starts gateway-sim with its application at `applicationBitRate`.
   Station(const std::vector<std::uint8_t>& firmware, std::uint32_t applicationBitRate);
 
+  const std::filesystem::path& prefix() const { return prefix_; }
   const std::filesystem::path& programFolder() const { return programFolder_; }
+  // The command a line script finds on its PATH: a link into the program folder.
+  std::filesystem::path cliCommand() const;
+  std::filesystem::path installedExample(const std::string& name) const;
   std::filesystem::path masterFolder() const { return programFolder_ / "MASTER"; }
   std::filesystem::path projectsFolder() const { return programFolder_ / "PROJECTS"; }
   std::filesystem::path firmwareFile() const;
@@ -80,6 +85,7 @@ class Station {
 
  private:
   TempDir tmp_;
+  std::filesystem::path prefix_;
   std::filesystem::path programFolder_;
   std::string firmwareName_;
   std::unique_ptr<canupdate::test::SimProcess> sim_;

@@ -21,8 +21,6 @@ constexpr std::size_t kMemorySize = 512 * 1024;
 constexpr std::size_t kFirmwareSize = 64 * 1024 + 5;
 constexpr int kBitRateIndex = 9;
 
-const fs::path kExamplePump = fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump";
-
 std::vector<std::uint8_t> fileBytes(const fs::path& p) {
   auto b = readFileBytes(p);
   return b ? std::vector<std::uint8_t>(b->begin(), b->end()) : std::vector<std::uint8_t>{};
@@ -58,7 +56,7 @@ std::string describe(const std::optional<ProgramResult>& r) {
 void deliverExamplePump(const LineSettings& settings) {
   const std::vector<std::uint8_t> firmware = firmwareImage(kFirmwareSize);
   Station station(firmware, canupdate::bitRateOfIndex(kBitRateIndex));
-  const fs::path project = station.addProject(kExamplePump);
+  const fs::path project = station.addProject(station.installedExample("Pump"));
   const fs::path bin = project / "bin";
 
   LineRun run = station.runLine(project, settings);
@@ -74,7 +72,8 @@ void deliverExamplePump(const LineSettings& settings) {
   EXPECT_TRUE(contains(run.build->out, "bank2.bin  " + std::to_string(bank2.size()) + " bytes")) << run.build->out;
 
   // The start the update dialog would make: the updater beside tessaro-cli,
-  // the firmware from that folder's MASTER, the project's bin folder.
+  // the firmware from that folder's MASTER, the project's bin folder. The
+  // program folder is where tessaro-cli lies, not where its link was started.
   EXPECT_EQ(fs::path(run.program), station.programFolder() / "CAN_40806_Update");
   EXPECT_TRUE(fs::is_regular_file(run.program));
   const std::vector<std::string> expectedArgs{station.device().device(),
@@ -132,7 +131,7 @@ TEST(ProductionLine, DISABLED_ShippedUpdaterAtRealTiming) {
 
 TEST(ProductionLine, FailedBuildStopsTheLineBeforeTheDevice) {
   Station station(firmwareImage(kFirmwareSize), canupdate::bitRateOfIndex(kBitRateIndex));
-  const fs::path project = station.addProject(kExamplePump);
+  const fs::path project = station.addProject(station.installedExample("Pump"));
   // A table file cut off in the middle of a row, as an interrupted copy leaves it.
   const auto text = fileBytes(project / "J1939_Receive.xml");
   ASSERT_GT(text.size(), 300u);

@@ -28,7 +28,9 @@ TEST(TableRegistry, EveryRecordIsAWindowOfTheCatalogue) {
       if (std::find(windows.begin(), windows.end(), r.window) == windows.end()) continue;
       opened = true;
       EXPECT_FALSE(filesOf(r, type).empty()) << "type " << type;
-      if (r.isGrid()) EXPECT_EQ(r.schema(type).window, r.window) << "type " << type;
+      if (r.isGrid()) {
+        EXPECT_EQ(r.schema(type).window, r.window) << "type " << type;
+      }
     }
     EXPECT_TRUE(opened) << "no product type opens it";
   }

@@ -15,10 +15,8 @@ TableSchema smallSchema(TableExtent extent = TableExtent::UpToFirstBlankKey) {
   s.window = "TFSmall";
   s.rootName = "Small";
   s.gridRows = 5;
-  s.columns = {{"", 74, "", CellEditor::RowNumber},
-               {"PGN", 76},
-               {"Flag", 78, "", CellEditor::CheckBox},
-               {"Extra", 819, "", CellEditor::Text, {}, true, "N"}};
+  s.columns = {rowNumberColumn(74), textColumn("PGN", 76, 64), checkBoxColumn("Flag", 78, 64),
+               optionalColumn(textColumn("Extra", 819, 64), "N")};
   s.keyColumn = 1;
   s.extent = extent;
   s.errorPrefixText = 87;

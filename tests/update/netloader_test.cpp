@@ -8,7 +8,7 @@
 namespace tessaro {
 namespace {
 
-const UpdateFolders kFolders{"C:\\App", "C:\\App\\PROJECTS\\Pump", PathStyle::windows()};
+const UpdateFolders kFolders{"C:\\App", "C:\\App\\PROJECTS\\Pump", PathStyle::windows(), {}};
 
 const std::string kHead2 =
     "<NetLoader><Version>1000</Version><Title>Tarvex - SW40803 Ethernet Update</Title>"

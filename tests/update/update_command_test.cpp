@@ -13,8 +13,8 @@ namespace {
 
 const char q = '"';
 
-UpdateFolders windowsFolders() { return {"C:\\App", "C:\\App\\PROJECTS\\Pump", PathStyle::windows()}; }
-UpdateFolders posixFolders() { return {"/opt/app", "/opt/app/PROJECTS/Pump", {'/', ""}}; }
+UpdateFolders windowsFolders() { return {"C:\\App", "C:\\App\\PROJECTS\\Pump", PathStyle::windows(), {}}; }
+UpdateFolders posixFolders() { return {"/opt/app", "/opt/app/PROJECTS/Pump", {'/', ""}, {}}; }
 
 TEST(UpdateCommand, ExamplesOfTheDialogs) {
   const UpdateFolders f = windowsFolders();
