@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QFileDialog>
+
 #include "compiler/bank.hpp"
 #include "descriptors/descriptor_registry.hpp"
 #include "platform/process_start.hpp"
@@ -31,6 +33,29 @@ std::shared_ptr<UpdateDialogSet> createUpdateDialogs(TFTessaroFirmWare& main, co
   u.lastIpAddress = [&ctx] { return ctx.settings.ipAddress; };
   u.setLastIpAddress = [&ctx](const std::string& ip) { ctx.settings.ipAddress = ip; };
   return std::make_shared<UpdateDialogSet>(std::move(u), &main);
+}
+
+// A device description file written from the main window: the record's
+// refusal first, then the file name, the overwrite question and the write.
+void saveDeviceFile(const DescriptorRecord& record, TFTessaroFirmWare& main) {
+  ShellContext& ctx = main.context();
+  if (record.refusal)
+    if (const std::string refused = record.refusal(ProjectFolder(ctx.projectPath), ctx.texts); !refused.empty()) {
+      messages().error(&main, QString::fromStdString(refused));
+      return;
+    }
+  QFileDialog save(&main);
+  save.setObjectName(record.kind == DeviceFileKind::GSD ? QStringLiteral("SaveGSD") : QStringLiteral("SaveEDS"));
+  save.setAcceptMode(QFileDialog::AcceptSave);
+  save.setNameFilter(QString::fromLatin1(record.filter));
+  save.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, under the name actually written
+  save.setDirectory(toQString(ctx.projectPath));
+  if (save.exec() != QDialog::Accepted || save.selectedFiles().isEmpty()) return;
+  const std::filesystem::path target = withExtension(record, toPath(save.selectedFiles().first()));
+  std::error_code ec;
+  if (std::filesystem::exists(target, ec) && !messages().question(&main, ctx.text(713))) return;
+  if (const IoResult r = writeDeviceFile(record, ctx.projectPath, target); !r)
+    messages().error(&main, QString::fromStdString(r.message));
 }
 
 }  // namespace
@@ -94,6 +119,8 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
       if (const IoResult r = writeDeviceFile(*eds, ctx.projectPath, file); !r)
         messages().error(&main, QString::fromStdString(r.message));
     };
+  if (const DescriptorRecord* gsd = findDescriptor(ctx.type, DeviceFileKind::GSD))
+    registry.writeGsd = [gsd, &main] { saveDeviceFile(*gsd, main); };
   return made;
 }
 

@@ -15,6 +15,10 @@
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
+#include "descriptors/descriptor_registry.hpp"
+#include "shell/project_checks.hpp"
+#include "shell/projects.hpp"
+#include "shell/texts.hpp"
 #include "tables/table_checks.hpp"
 #include "update/update_cli.hpp"
 
@@ -34,6 +38,7 @@ const char* const kMainHelp =
     "  build PROJECT_DIR       compile the project and write its bank files into PROJECT_DIR/bin\n"
     "  check PROJECT_DIR       run the table checks and print each table's first error\n"
     "  dump [--json] FILE...   decode bank files into readable text (or JSON)\n"
+    "  gsd PROJECT_DIR OUT     write the PROFIBUS GSD file of the project\n"
     "  update-command ARGS     print the updater program and command line an update dialog would start\n"
     "\n"
     "Options:\n"
@@ -64,6 +69,14 @@ const char* const kDumpHelp =
     "not named are taken from the folder of the first one. Exit code 1 when a bank is\n"
     "inconsistent or a file is not a bank of the type.\n"
     "  --json   machine-readable output\n";
+
+const char* const kGsdHelp =
+    "Usage: tessaro-cli [--type N] gsd PROJECT_DIR OUT.gsd\n"
+    "\n"
+    "Writes the PROFIBUS GSD file of the project, as the main window's GSD step does:\n"
+    "the module check first, then the file. OUT is given the extension .gsd when it\n"
+    "does not end with it; an existing file is replaced. Exit code 1, with the message\n"
+    "the configurator would show, when the project cannot be described.\n";
 
 const char* const kUpdateCommandHelp =
     "Usage: tessaro-cli [--type N] update-command --route can|usb|serial|tcp|ethernet\n"
@@ -102,6 +115,7 @@ const char* helpOf(const std::string& command) {
   if (command == "build") return kBuildHelp;
   if (command == "check") return kCheckHelp;
   if (command == "dump") return kDumpHelp;
+  if (command == "gsd") return kGsdHelp;
   if (command == "update-command") return kUpdateCommandHelp;
   return kMainHelp;
 }
@@ -178,7 +192,9 @@ int runCheck(const Args& a) {
     std::cout << "\n";
   }
   if (issues.empty()) std::cout << checks.size() << " tables checked, no errors\n";
-  const std::vector<std::string> unchecked = projectTableChecks(a.productType).unchecked;
+  std::vector<std::string> unchecked;
+  for (const std::string& w : projectTableChecks(a.productType).unchecked)
+    if (openedForProject(a.productType, w, dir)) unchecked.push_back(w);
   if (!unchecked.empty()) {
     std::cerr << "Not checked yet:";
     for (const std::string& w : unchecked) std::cerr << " " << w;
@@ -260,6 +276,47 @@ int runDump(const Args& a) {
   return report.ok ? kOk : kFailed;
 }
 
+const TextTable& englishTexts() {
+  static const TextTable texts;
+  return texts;
+}
+
+// A device description file, as the main window's step writes it.
+int runDeviceFile(const Args& a, DeviceFileKind kind, const char* help) {
+  if (a.operands.size() != 2) return usage("takes PROJECT_DIR and the file to write", help);
+  const fs::path dir(a.operands[0]);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    std::cerr << "The project folder " << displayPath(dir) << " does not exist.\n";
+    return kFailed;
+  }
+  const DescriptorRecord* record = findDescriptor(a.productType, kind);
+  if (!record) {
+    std::cerr << "Product type " << a.productType << " has no " << (kind == DeviceFileKind::GSD ? "GSD" : "EDS")
+              << " file.\n";
+    return kFailed;
+  }
+  const ProductInfo* info = productInfo(a.productType);
+  if (info && info->moduleCheck)
+    if (const int text = Check_Modules_Creation(Set_Files(a.productType, dir))) {
+      std::cerr << englishTexts()[text] << "\n";
+      return kFailed;
+    }
+  const ProjectFolder project(dir);
+  if (record->refusal)
+    if (const std::string refused = record->refusal(project, englishTexts()); !refused.empty()) {
+      std::cerr << refused << "\n";
+      return kFailed;
+    }
+  const fs::path target = withExtension(*record, fs::path(a.operands[1]));
+  if (const IoResult written = writeDeviceFile(*record, dir, target); !written) {
+    std::cerr << written.message << "\n";
+    return kFailed;
+  }
+  std::cout << displayPath(target) << "  " << fs::file_size(target, ec) << " bytes\n";
+  return kOk;
+}
+
 // The folder of this program: updaters and MASTER are looked for beside it.
 fs::path executableFolder(const char* argv0) {
   std::error_code ec;
@@ -319,5 +376,6 @@ int main(int argc, char** argv) {
   if (a.command == "build") return runBuild(a);
   if (a.command == "check") return runCheck(a);
   if (a.command == "dump") return runDump(a);
+  if (a.command == "gsd") return runDeviceFile(a, DeviceFileKind::GSD, kGsdHelp);
   return usage("unknown command " + a.command);
 }

@@ -8,6 +8,7 @@
 #include "compiler/build_error.hpp"
 #include "compiler/code_tables.hpp"
 #include "compiler/modbus_slave_tcp_layout.hpp"
+#include "compiler/receive_slots.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -31,11 +32,7 @@ struct Names {
   const char* peerToPeer;
   const char* modRegTimeout;
   const char* j1939Timeout;
-  // frame tables
-  const char* rxSource;
-  const char* rxMultiFrame;
-  const char* rxNumBytes;
-  const char* rxCancel;
+  // transmit frame table
   const char* txDataPage;
   const char* txSource;
 };
@@ -50,16 +47,10 @@ const Names kNames1{kType1,
                     "J1939_PEER_TO_PEER",
                     "J1939_ModReg_TO",
                     "J1939_TIMEOUT",
-                    attr::SourceAddress,
-                    attr::TransportProtocol,
-                    attr::NumBytes,
-                    attr::CancelData,
                     attr::DataPage,
                     attr::SourceAddress};
-const Names kNames7{kType7,      "BaudRateCAN",  "IP",           "SN",         "GA",
-                    "Enable_GAT", "PORT",         "Peer_to_Peer", "TO_ModReg",  "TimeOut_Data",
-                    attr::ID_DEV, attr::MultiFrame, attr::NByte,  attr::Delete, attr::DP,
-                    attr::ID_DEV};
+const Names kNames7{kType7,         "BaudRateCAN",  "IP",        "SN",           "GA",       "Enable_GAT",
+                    "PORT",         "Peer_to_Peer", "TO_ModReg", "TimeOut_Data", attr::DP, attr::ID_DEV};
 
 std::string fileName(const Names& n, ProjectFile f) { return projectFileName(n.type, f); }
 
@@ -83,11 +74,12 @@ void checkCapacity(const RowFields& r, std::size_t used, std::size_t capacity, c
 
 // ---- bank.bin ----------------------------------------------------------
 
+// A transmit frame entry.
 struct Frame {
   std::uint32_t identifier = 0;
   std::uint8_t flags = 0;
-  std::uint32_t startByte = 0, byteCount = 0, dataOffset = 0;
-  std::uint32_t onRequestTime = 0, onTimerTime = 0;
+  std::uint32_t byteCount = 0, dataOffset = 0;
+  std::uint32_t onTimerTime = 0;
 };
 
 struct MapEntry {
@@ -96,7 +88,8 @@ struct MapEntry {
 
 struct Image {
   ByteWriter param{kParameterBlockSize, 0};
-  std::vector<Frame> receive, transmit;
+  std::vector<ReceiveSlot> receive;
+  std::vector<Frame> transmit;
   std::vector<MapEntry> receiveMap, transmitMap;
 };
 
@@ -145,31 +138,10 @@ void readSettings(const ProjectSource& project, const Names& n, ByteWriter& p) {
 
 void readFrames(const ProjectSource& project, const Names& n, Image& img) {
   {
+    // The receive slot of the Ethernet and PROFIBUS gateways, under the names
+    // of the product type.
     const TableFile table = TableFile::open(project, fileName(n, ProjectFile::J1939Receive));
-    std::uint64_t offset = 0;
-    for (const RowFields& r : table.rows()) {
-      checkCapacity(r, img.receive.size(), kFrameSlots, "the receive frame table of bank.bin", "frames");
-      checkDataOffset(r, offset, "receive");
-      Frame f;
-      f.identifier = (u32(r.integer(attr::DataPage, 0)) * 65536u + u32(r.integer(attr::PGN, 0))) * 256u +
-                     u32(r.integer(n.rxSource, 0));
-      f.byteCount = 8;
-      if (r.flagUpper(n.rxMultiFrame)) {
-        f.flags |= kRxTransportProtocol;
-        std::int64_t start = r.integer(attr::StartByte, 0);
-        // The second generation counts start bytes from 1; a start byte of 0
-        // stays 0.
-        if (n.type == kType7 && start > 0) --start;
-        f.startByte = fitting16(r, attr::StartByte, start, "start byte of the frame entry");
-        f.byteCount = fitting16(r, n.rxNumBytes, r.integer(n.rxNumBytes, 0), "byte count of the frame entry");
-      }
-      if (r.flagUpper(n.rxCancel)) f.flags |= kRxCancelData;
-      if (r.flagUpper(attr::OnRequest)) f.flags |= kRxOnRequest;
-      f.onRequestTime = u32(r.integer(attr::OnReq_Time, 0));
-      f.dataOffset = static_cast<std::uint32_t>(offset);
-      offset += f.byteCount;
-      img.receive.push_back(f);
-    }
+    img.receive = readReceiveSlots(table, n.type, kFrameSlots, BeyondCapacity::Refuse).slots;
   }
   {
     const TableFile table = TableFile::open(project, fileName(n, ProjectFile::J1939Transmit));
@@ -208,14 +180,19 @@ std::uint32_t position(const RowFields& r, const char* attribute, std::uint32_t 
 void readMaps(const ProjectSource& project, const Names& n, Image& img) {
   const bool g2 = n.type == kType7;
   for (const bool transmit : {false, true}) {
-    const auto& frames = transmit ? img.transmit : img.receive;
+    // The data offsets of the frames the map rows may name.
+    std::vector<std::uint32_t> offsets;
+    if (transmit)
+      for (const Frame& f : img.transmit) offsets.push_back(f.dataOffset);
+    else
+      for (const ReceiveSlot& f : img.receive) offsets.push_back(f.dataOffset);
     auto& map = transmit ? img.transmitMap : img.receiveMap;
     const TableFile table =
         TableFile::open(project, fileName(n, transmit ? ProjectFile::DefineJ1939Tra : ProjectFile::DefineJ1939Rec));
     for (const RowFields& r : table.rows()) {
       const std::int64_t frame = g2 ? static_cast<std::int64_t>(r.integer(attr::NrPdo, -1)) - 1
                                     : r.integer(attr::Num_Frame, -1);
-      if (frame < 0 || frame >= static_cast<std::int64_t>(frames.size())) continue;
+      if (frame < 0 || frame >= static_cast<std::int64_t>(offsets.size())) continue;
       checkCapacity(r, map.size(), kMapSlots,
                     std::string("the ") + (transmit ? "transmit" : "receive") + " map table of bank.bin", "entries");
       MapEntry m;
@@ -232,7 +209,7 @@ void readMaps(const ProjectSource& project, const Names& n, Image& img) {
         hi = u32(r.integer(attr::Byte_HiPart, 0));
         lo = u32(r.integer(attr::Byte_LoPart, 0));
       }
-      const std::uint32_t dataOffset = frames[static_cast<std::size_t>(frame)].dataOffset;
+      const std::uint32_t dataOffset = offsets[static_cast<std::size_t>(frame)];
       m.hiPosition = position(r, hiAttribute, dataOffset, hi);
       m.loPosition = position(r, loAttribute, dataOffset, lo);
       m.frame = static_cast<std::uint32_t>(frame);
@@ -251,18 +228,17 @@ std::vector<std::uint8_t> packBank(Image& img) {
   p.u32(kChecksumOffset, p.byteSum(0, kChecksumOffset));
 
   ByteWriter b(kBankSize, 0);
-  auto frames = [&](std::size_t at, const std::vector<Frame>& list, bool transmit) {
-    for (const Frame& f : list) {
-      b.u32(at, f.identifier);
-      b.u8(at + 4, f.flags);
-      if (!transmit) b.u16(at + 6, f.startByte);
-      b.u16(at + 8, f.byteCount);
-      b.u16(at + 10, f.dataOffset);
-      b.u32(at + 12, transmit ? 0 : f.onRequestTime);
-      b.u32(at + 16, transmit ? f.onTimerTime : 0);
-      at += kFrameEntrySize;
-    }
-  };
+  for (std::size_t i = 0; i < img.receive.size(); ++i)
+    packReceiveSlot(b, kReceiveFramesAt + i * kFrameEntrySize, img.receive[i]);
+  std::size_t at = kTransmitFramesAt;
+  for (const Frame& f : img.transmit) {
+    b.u32(at, f.identifier);
+    b.u8(at + 4, f.flags);
+    b.u16(at + 8, f.byteCount);
+    b.u16(at + 10, f.dataOffset);
+    b.u32(at + 16, f.onTimerTime);
+    at += kFrameEntrySize;
+  }
   auto maps = [&](std::size_t at, const std::vector<MapEntry>& list) {
     for (const MapEntry& m : list) {
       b.u16(at, m.index);
@@ -272,8 +248,6 @@ std::vector<std::uint8_t> packBank(Image& img) {
       at += kMapEntrySize;
     }
   };
-  frames(kReceiveFramesAt, img.receive, false);
-  frames(kTransmitFramesAt, img.transmit, true);
   maps(kReceiveMapAt, img.receiveMap);
   maps(kTransmitMapAt, img.transmitMap);
   for (std::size_t i = 0; i < kParameterBlockSize; ++i) b.u8(kParameterBlockAt + i, p.bytes()[i]);
@@ -379,16 +353,9 @@ void packMaps(const ProjectSource& project, Packed& k) {
 }
 
 void packSettings(const ProjectSource& project, Packed& k, std::size_t receiveRows, std::size_t transmitRows) {
-  const std::string file = fileName(kNames7, ProjectFile::ParGen);
-  const SettingsFile s = SettingsFile::open(project, file);
+  const SettingsFile s = SettingsFile::open(project, fileName(kNames7, ProjectFile::ParGen));
   if (!s.present()) return;
-  auto strict = [&](const char* element) -> std::uint32_t {
-    const std::optional<std::string> t = s.text(element);
-    if (!t) throw BuildError(file, 0, element, "the setting is missing");
-    const std::optional<std::int32_t> v = textToIntStrict(*t);
-    if (!v) throw BuildError(file, 0, element, "\"" + *t + "\" is not a valid integer value");
-    return u32(*v);
-  };
+  auto strict = [&](const char* element) { return u32(s.strictInteger(element)); };
   auto guarded = [&](const char* element, std::int32_t fallback) {
     const std::optional<std::string> t = s.text(element);
     const std::optional<std::int32_t> v = t ? textToIntStrict(*t) : std::nullopt;

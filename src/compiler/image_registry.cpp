@@ -1,5 +1,9 @@
 #include "compiler/image_registry.hpp"
 
+#include "compiler/ethernet_layout.hpp"
+#include "compiler/image_ethernet.hpp"
+#include "compiler/image_profibus.hpp"
+#include "compiler/profibus_layout.hpp"
 #include "compiler/modbus_master_dump.hpp"
 #include "compiler/image_modbus_master.hpp"
 #include "compiler/modbus_master_layout.hpp"
@@ -20,6 +24,9 @@ const std::vector<ImageRecord>& imageRegistry() {
        modbus_slave_tcp::kBankSize},
       {modbus_slave_tcp::kType7, &modbus_slave_tcp::buildImageType7, &modbus_slave_tcp::dumpBanksType7,
        modbus_slave_tcp::kBankSize},
+      {3, &ethernet::buildType3, &ethernet::dumpType3, ethernet::kLargestImageA},
+      {8, &profibus::buildImage, &profibus::dumpBanks, profibus::kBankSize},
+      {9, &ethernet::buildType9, &ethernet::dumpType9, ethernet::kLargestImageA},
   };
   return records;
 }

@@ -162,4 +162,13 @@ std::int32_t SettingsFile::integer(const char* element, std::int32_t elementDefa
   return t ? Text_To_Int(*t, elementDefault) : elementDefault;
 }
 
+std::int32_t SettingsFile::strictInteger(const char* element) const {
+  auto t = text(element);
+  const std::string name = std::string("element ") + element;
+  if (!t) throw BuildError(table_.name(), 0, "", name + " is missing");
+  auto v = textToIntStrict(*t);
+  if (!v) throw BuildError(table_.name(), 0, "", name + ": \"" + *t + "\" is not a valid integer value");
+  return *v;
+}
+
 }  // namespace tessaro

@@ -76,6 +76,9 @@ class SettingsFile {
   bool present() const { return table_.present(); }
   std::optional<std::string> text(const char* element) const;
   std::int32_t integer(const char* element, std::int32_t elementDefault) const;
+  // Unguarded strict integer: a missing element or a text that is not a
+  // number stops the build.
+  std::int32_t strictInteger(const char* element) const;
 
  private:
   TableFile table_;

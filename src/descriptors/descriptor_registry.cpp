@@ -1,16 +1,21 @@
 #include "descriptors/descriptor_registry.hpp"
 
+#include <cctype>
 #include <exception>
 #include <system_error>
 
 #include "compiler/build_error.hpp"
+#include "descriptors/gsd_writer.hpp"
 
 namespace tessaro {
 
 namespace fs = std::filesystem;
 
 const std::vector<DescriptorRecord>& descriptorRegistry() {
-  static const std::vector<DescriptorRecord> records = {};
+  static const std::vector<DescriptorRecord> records = {
+      {gsd::kProductType, DeviceFileKind::GSD, &gsd::writeGsd, &gsd::gsdRefusal,
+       "Generic Station Description (*.gsd)", ".gsd"},
+  };
   return records;
 }
 
@@ -18,6 +23,20 @@ const DescriptorRecord* findDescriptor(ProductType type, DeviceFileKind kind) {
   for (const DescriptorRecord& r : descriptorRegistry())
     if (r.type == type && r.kind == kind) return &r;
   return nullptr;
+}
+
+fs::path withExtension(const DescriptorRecord& record, const fs::path& chosen) {
+  const std::string extension = record.extension;
+  if (extension.empty()) return chosen;
+  // The file name only: a folder named "x.gsd" says nothing about the file.
+  std::string name = chosen.filename().string();
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t first = lower.find(extension);
+  if (first != std::string::npos && first + extension.size() == lower.size()) return chosen;
+  fs::path result = chosen;
+  result.replace_filename(name + extension);
+  return result;
 }
 
 IoResult writeDeviceFile(const DescriptorRecord& record, const fs::path& projectDir, const fs::path& target) {

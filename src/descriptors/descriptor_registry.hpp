@@ -9,6 +9,7 @@
 #include "common/atomic_file.hpp"
 #include "compiler/project_source.hpp"
 #include "shell/catalogue.hpp"
+#include "shell/texts.hpp"
 
 namespace tessaro {
 
@@ -21,11 +22,24 @@ struct DescriptorRecord {
   // Throws BuildError (naming file, row and attribute) when the project
   // cannot be described; nothing is written then.
   std::string (*write)(const ProjectSource& project);
+  // Checked before the file name is asked for: the message that refuses the
+  // project (from `texts` where it is one of the table's), empty when the
+  // project can be described.
+  std::string (*refusal)(const ProjectSource& project, const TextTable& texts) = nullptr;
+  // The save dialog: its filter, and the extension a chosen name is given
+  // when it does not end with it.
+  const char* filter = "";
+  const char* extension = "";
 };
 
 const std::vector<DescriptorRecord>& descriptorRegistry();
 // nullptr when the type has no such file (or its writer is not there yet).
 const DescriptorRecord* findDescriptor(ProductType type, DeviceFileKind kind);
+
+// The name the file is written under: `chosen` with the record's extension
+// appended unless the file name, lower-cased, ends with the first place the
+// extension occurs in it ("unit.GSD" stays, "unit" becomes "unit.gsd").
+std::filesystem::path withExtension(const DescriptorRecord& record, const std::filesystem::path& chosen);
 
 // Writes the file of `record` for the project into `target`, atomically.
 // A project that cannot be described, or a write that fails, is reported

@@ -23,15 +23,17 @@ inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
 inline constexpr const char* TransmitionType = "TransmitionType";
-// ... under their product type 7 and 9 names, and the byte-budget columns.
+
+// J1939 frame tables with byte budget (product types 7 and 9 spell several
+// of the names above differently).
+inline constexpr const char* OnRequest = "OnRequest";
+inline constexpr const char* OnReq_Time = "OnReq_Time";
+inline constexpr const char* OnTimer_Time = "OnTimer_Time";
+inline constexpr const char* DP = "DP";
 inline constexpr const char* ID_DEV = "ID_DEV";
 inline constexpr const char* MultiFrame = "MultiFrame";
 inline constexpr const char* NByte = "NByte";
 inline constexpr const char* Delete = "Delete";
-inline constexpr const char* DP = "DP";
-inline constexpr const char* OnRequest = "OnRequest";
-inline constexpr const char* OnReq_Time = "OnReq_Time";
-inline constexpr const char* OnTimer_Time = "OnTimer_Time";
 
 // J1939 byte to Modbus register mappings.
 inline constexpr const char* Num_Frame = "Num_Frame";

@@ -50,6 +50,12 @@ ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue) {
   return column;
 }
 
+ColumnSchema fixedColumn(ColumnSchema column, std::string value) {
+  column.fixedValue = std::move(value);
+  column.hidden = true;
+  return column;
+}
+
 bool cellInRange(const std::string& cell, int fallback, int lo, int hi, int* value) {
   const int v = Text_To_Int(cell, fallback);
   if (value) *value = v;
@@ -106,6 +112,10 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     if (row >= grid.rows()) continue;  // counted for the warning below
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
       const ColumnSchema& col = schema.columns[c];
+      if (col.fixedValue) {
+        grid.setCell(row, static_cast<int>(c), *col.fixedValue);
+        continue;
+      }
       pugi::xml_attribute a = node.attribute(col.attribute.c_str());
       if (a) {
         grid.setCell(row, static_cast<int>(c), a.value());
@@ -154,8 +164,11 @@ void buildTableDocument(const TableSchema& schema, const TableGrid& grid, Produc
   }
   for (int r : tableRows(schema, grid)) {
     pugi::xml_node row = root.append_child("row");
-    for (std::size_t c = 1; c < schema.columns.size(); ++c)
-      row.append_attribute(schema.columns[c].attribute.c_str()) = grid.cell(r, static_cast<int>(c)).c_str();
+    for (std::size_t c = 1; c < schema.columns.size(); ++c) {
+      const ColumnSchema& col = schema.columns[c];
+      row.append_attribute(col.attribute.c_str()) =
+          col.fixedValue ? col.fixedValue->c_str() : grid.cell(r, static_cast<int>(c)).c_str();
+    }
   }
 }
 

@@ -31,6 +31,9 @@ struct ColumnSchema {
   std::string missingValue;       // cell text when an optional attribute is missing
   int width = 64;                 // pixels
   bool hidden = false;
+  // A column whose saved value is fixed in this product type: loading puts
+  // this text into the cell whatever the file holds, saving writes it.
+  std::optional<std::string> fixedValue;
 };
 
 // Column builders every schema is made of.
@@ -42,6 +45,8 @@ ColumnSchema dropDownColumn(const char* attribute, int headerText, int width, st
 ColumnSchema dataPageColumn(const char* attribute, int headerText, int width);
 // A column that rows of earlier file versions may lack; such rows show `missingValue`.
 ColumnSchema optionalColumn(ColumnSchema column, std::string missingValue = {});
+// A hidden column that always holds and saves `value`.
+ColumnSchema fixedColumn(ColumnSchema column, std::string value);
 
 // The integer reading every validator uses: `Text_To_Int(cell, fallback)`
 // within lo..hi; the value read goes to *value when given.

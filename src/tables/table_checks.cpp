@@ -68,7 +68,28 @@ TableCheck parGenCheck(ProductType type) {
           }};
 }
 
+// The check of `window`, run only for projects that open it.
+TableCheck forOpeningProjects(ProductType type, const std::string& window, TableCheck check) {
+  auto run = std::move(check.run);
+  check.run = [type, window, run](const fs::path& dir) -> std::optional<TableIssue> {
+    if (!openedForProject(type, window, dir)) return std::nullopt;
+    return run(dir);
+  };
+  return check;
+}
+
 }  // namespace
+
+bool openedForProject(ProductType type, const std::string& window, const fs::path& projectDir) {
+  const ProductInfo* p = productInfo(type);
+  if (!p) return false;
+  if (window == "TFParGen") return true;
+  const int variant = Select_Type_808(type, fileOf(Set_Files(type, projectDir), ProjectFile::ParGen));
+  for (const auto& step : p->steps)
+    for (const char* button : step)
+      if (dialogForButton(type, button, variant) == window) return true;
+  return false;
+}
 
 std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks, const fs::path& projectDir) {
   std::vector<TableIssue> issues;
@@ -90,8 +111,8 @@ ProjectTableChecks projectTableChecks(ProductType type) {
       continue;
     }
     const TableRecord* record = findTableRecord(w);
-    if (record && record->isGrid()) result.checks.push_back(gridCheck(type, *record));
-    else if (record && record->check) result.checks.push_back(formCheck(type, *record));
+    if (record && record->isGrid()) result.checks.push_back(forOpeningProjects(type, w, gridCheck(type, *record)));
+    else if (record && record->check) result.checks.push_back(forOpeningProjects(type, w, formCheck(type, *record)));
     else result.unchecked.push_back(w);
   }
   return result;

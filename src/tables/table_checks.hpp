@@ -34,7 +34,13 @@ struct ProjectTableChecks {
 };
 
 // For every window that a step button of the type opens: the check its OK
-// runs (load the file, then the validator).
+// runs (load the file, then the validator). In the types whose step dialogs
+// follow the device kind, a window that the project's kind does not open is
+// not checked (its file belongs to the other window).
 ProjectTableChecks projectTableChecks(ProductType type);
+
+// Whether a step button opens `window` for the project in `projectDir`
+// (the device kind of types 7 and 9 read from its ParGen.xml).
+bool openedForProject(ProductType type, const std::string& window, const std::filesystem::path& projectDir);
 
 }  // namespace tessaro

@@ -1,5 +1,6 @@
 #include "tables/table_registry.hpp"
 
+#include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 #include "tables/modbus_slave_j1939.hpp"
@@ -35,6 +36,9 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kTransmitJ1939, transmitJ1939Schema, validateTransmitJ1939),
         form(kDefineRecJ1939, {ProjectFile::DefineJ1939Rec}, checkReceiveMapping),
         form(kDefineTransJ1939, {ProjectFile::DefineJ1939Tra}, checkTransmitMapping),
+        grid(kReceiveJ1939Frame805, receiveJ1939Frame805Schema, validateReceiveJ1939Frame805),
+        grid(kTransmitJ1939Frame805, transmitJ1939Frame805Schema, validateTransmitJ1939Frame805),
+        grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
     };
   }();
   return records;

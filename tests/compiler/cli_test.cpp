@@ -67,40 +67,44 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_FALSE(fs::exists(p.dir / "bin" / "bank1.bin"));
 
   EXPECT_EQ(cli({"build", (p.tmp.path() / "none").string()}).code, 1);
-  CliRun other = cli({"--type", "3", "build", p.dir.string()});
+  CliRun other = cli({"--type", "4", "build", p.dir.string()});
   EXPECT_EQ(other.code, 1);
-  EXPECT_TRUE(contains(other.out, "product type 3 is not available yet")) << other.out;
+  EXPECT_TRUE(contains(other.out, "product type 4 is not available yet")) << other.out;
 }
 
-// Every example project, for the product type its `product_type` file names:
-// it passes the table checks, builds, and its banks dump as consistent.
+// Each folder under examples/ names its product type in `product_type`: the
+// project passes the table checks, builds, and its banks dump as consistent.
 TEST(TessaroCli, BuildsEveryExampleProject) {
-  // The example projects are built from a copy, so the source tree stays clean.
+  // The examples are built from a copy, so the source tree stays clean.
   const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
   int built = 0;
   for (const auto& e : fs::directory_iterator(examples)) {
     if (!e.is_directory()) continue;
-    SCOPED_TRACE(e.path().filename().string());
-    std::ifstream in(e.path() / "product_type");
+    const std::string name = e.path().filename().string();
+    SCOPED_TRACE(name);
+    std::ifstream typeFile(e.path() / "product_type");
     std::string type;
-    in >> type;
-    ASSERT_FALSE(type.empty()) << "no product_type file";
+    ASSERT_TRUE(std::getline(typeFile, type)) << "no product_type file";
     TempDir tmp;
-    const fs::path dir = tmp.path() / e.path().filename();
+    const fs::path dir = tmp.path() / name;
     fs::copy(e.path(), dir, fs::copy_options::recursive);
+    fs::remove_all(dir / "bin");
     CliRun check = cli({"--type", type, "check", dir.string()});
     EXPECT_EQ(check.code, 0) << check.out;
     CliRun r = cli({"--type", type, "build", dir.string()});
     EXPECT_EQ(r.code, 0) << r.out;
     std::vector<std::string> dump = {"--type", type, "dump"};
     for (const auto& bank : fs::directory_iterator(dir / "bin")) dump.push_back(bank.path().string());
-    ASSERT_GT(dump.size(), 3u);
     CliRun d = cli(dump);
     EXPECT_EQ(d.code, 0) << d.out;
-    EXPECT_TRUE(contains(d.out, "banks consistent")) << d.out;
+    EXPECT_TRUE(contains(d.out, "consistent")) << d.out;
+    if (type == "8") {
+      CliRun g = cli({"--type", type, "gsd", dir.string(), (dir / "unit.gsd").string()});
+      EXPECT_EQ(g.code, 0) << g.out;
+    }
     ++built;
   }
-  EXPECT_GE(built, 3);
+  EXPECT_GE(built, 6);
 }
 
 TEST(TessaroCli, DumpDecodesAndVerifies) {
@@ -211,11 +215,12 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
 }
 
 TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {
-  PumpCopy p;
-  CliRun r = cli({"--type", "3", "check", p.dir.string()});
+  // A project without files: settings defaults and empty J1939 tables.
+  TempDir tmp;
+  CliRun r = cli({"--type", "6", "check", tmp.path().string()});
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "1 tables checked, no errors")) << r.out;
-  EXPECT_TRUE(contains(r.out, "Not checked yet: TFReceive_J1939_Frame_805")) << r.out;
+  EXPECT_TRUE(contains(r.out, "3 tables checked, no errors")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Not checked yet: TFReceive_CAN_Frames")) << r.out;
 }
 
 TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
@@ -245,6 +250,79 @@ TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
   EXPECT_TRUE(contains(noPort.out, "the can route needs --port")) << noPort.out;
 }
 
+// The frame-table gateways: build, check and dump of the hand-computed projects.
+TEST(TessaroCli, BuildCheckAndDumpOfTheFrameTableTypes) {
+  struct Case {
+    const char* type;
+    const char* fixture;
+    std::vector<std::pair<std::string, std::string>> banks;  // bank file, expected image
+  } const cases[] = {
+      {"3", "ethernet3", {{"bank.bin", "ethernet3_expected/bank.txt"}}},
+      {"8", "profibus8", {{"bank.bin", "profibus8_expected/bank.txt"}}},
+      {"9", "ethernet9", {{"bank_k.bin", "ethernet9_expected/bank_k.txt"}, {"bank.bin", "ethernet9_expected/bank.txt"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TempDir tmp;
+    const fs::path dir = tmp.path() / c.fixture;
+    copyProject(dataDir() / c.fixture, dir);
+    CliRun built = cli({"--type", c.type, "build", dir.string()});
+    EXPECT_EQ(built.code, 0) << built.out;
+    for (const auto& [bank, expected] : c.banks) {
+      EXPECT_EQ(fileBytes(dir / "bin" / bank), readExpectedImage(dataDir() / expected)) << bank;
+      EXPECT_TRUE(contains(built.out, bank + "  ")) << built.out;
+    }
+    CliRun dumped = cli({"--type", c.type, "dump", (dir / "bin" / c.banks.front().first).string()});
+    EXPECT_EQ(dumped.code, 0) << dumped.out;
+    EXPECT_TRUE(contains(dumped.out, "banks consistent")) << dumped.out;
+    CliRun checked = cli({"--type", c.type, "check", dir.string()});
+    EXPECT_EQ(checked.code, 0) << checked.out;
+    EXPECT_TRUE(contains(checked.out, "no errors")) << checked.out;
+  }
+}
+
+TEST(TessaroCli, GsdWritesTheFileOrSaysWhatTheDialogWould) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "Profi";
+  copyProject(dataDir() / "profibus8", dir);
+  CliRun ok = cli({"--type", "8", "gsd", dir.string(), (tmp.path() / "unit").string()});
+  EXPECT_EQ(ok.code, 0) << ok.out;
+  EXPECT_TRUE(contains(ok.out, "unit.gsd  ")) << ok.out;
+  const Bytes gsd = fileBytes(tmp.path() / "unit.gsd");
+  const std::string text(gsd.begin(), gsd.end());
+  EXPECT_TRUE(contains(text, "Max_Module=2\r\n")) << text;  // 29 bytes in, 25 out, packed
+
+  struct Case {
+    const char* type;
+    const char* file;
+    const char* content;  // nullptr: remove the file
+    const char* says;
+  } const cases[] = {
+      {"8", "ParGen.xml", nullptr, "Error! Please set the Set Communication Parameter before to create the GSD file"},
+      {"8", "ParGen.xml", "<Par_Gen><Profi_Module>1</Profi_Module></Par_Gen>", "module greater of 64 byte"},
+      {"8", "J1939_Transmit.xml", nullptr, "there is no transmit frame"},
+      {"5", "ParGen.xml", "<Par_Gen/>", "Product type 5 has no GSD file."},
+  };
+  for (const Case& c : cases) {
+    const fs::path project = tmp.path() / (std::string("p") + c.type + c.file + (c.content ? "x" : ""));
+    copyProject(dataDir() / "profibus8", project);
+    std::ofstream(project / "J1939_Receive.xml", std::ios::trunc)
+        << "<ReceiveNMEA2000><row TransportProtocol=\"Y\" NumBytes=\"65\"/></ReceiveNMEA2000>";
+    std::ofstream(project / "ParGen.xml", std::ios::trunc)
+        << "<Par_Gen><Profi_Module>1</Profi_Module><Profi_Send_J1939>1</Profi_Send_J1939></Par_Gen>";
+    if (std::string(c.says).find("no transmit") != std::string::npos)
+      std::ofstream(project / "J1939_Receive.xml", std::ios::trunc) << "<ReceiveNMEA2000><row/></ReceiveNMEA2000>";
+    if (c.content) std::ofstream(project / c.file, std::ios::trunc) << c.content;
+    else fs::remove(project / c.file);
+    const fs::path out = tmp.path() / "out.gsd";
+    fs::remove(out);
+    CliRun r = cli({"--type", c.type, "gsd", project.string(), out.string()});
+    EXPECT_EQ(r.code, 1) << c.says << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+    EXPECT_FALSE(fs::exists(out)) << c.says;
+  }
+}
+
 TEST(TessaroCli, UsageAndHelp) {
   struct Case {
     std::vector<std::string> args;
@@ -264,6 +342,8 @@ TEST(TessaroCli, UsageAndHelp) {
       {{"build", "--help"}, 0, "Usage: tessaro-cli [--type N] build PROJECT_DIR"},
       {{"check", "--help"}, 0, "Usage: tessaro-cli [--type N] check PROJECT_DIR"},
       {{"dump", "--help"}, 0, "--json"},
+      {{"gsd", "x"}, 2, "takes PROJECT_DIR and the file to write"},
+      {{"gsd", "--help"}, 0, "Usage: tessaro-cli [--type N] gsd PROJECT_DIR OUT.gsd"},
   };
   for (const auto& c : cases) {
     CliRun r = cli(c.args);

@@ -264,10 +264,10 @@ TEST(ModbusSlaveTcpImage, ReceiveIdentifiersAreSortedAndPeerToPeerClearsTheSourc
 
   // The settings marked as required end the build when missing or not numbers.
   p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"}}));
-  EXPECT_EQ(std::string(buildError(p, 7).what()), "ParGen.xml, attribute \"TimeOut_Data\": the setting is missing");
+  EXPECT_EQ(std::string(buildError(p, 7).what()), "ParGen.xml: element TimeOut_Data is missing");
   p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "fast"}}));
   EXPECT_EQ(std::string(buildError(p, 7).what()),
-            "ParGen.xml, attribute \"BaudRateCAN\": \"fast\" is not a valid integer value");
+            "ParGen.xml: element BaudRateCAN: \"fast\" is not a valid integer value");
 }
 
 TEST(ModbusSlaveTcpImage, DataRecordsOfAMultiFrameRow) {
@@ -299,7 +299,7 @@ TEST(ModbusSlaveTcpImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
        tableXml("ReceiveNMEA2000", rows(257, [](int i) {
                   return Row{{"DataPage", "0"}, {"PGN", std::to_string(i)}, {"SourceAddress", "0"}};
                 })),
-       "J1939_Receive.xml, row 257: the receive frame table of bank.bin holds at most 256 frames"},
+       "J1939_Receive.xml, row 257: the receive table holds at most 256 frames"},
       {7, "TCobDef.xml", tableXml("COBID", rows(257, [](int i) { return txRow7(std::to_string(i)); })),
        "TCobDef.xml, row 257: the transmit frame table of bank.bin holds at most 256 frames"},
       {1, "Define_J1939_Tra.xml",

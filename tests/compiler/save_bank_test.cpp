@@ -127,9 +127,9 @@ TEST(BuildAndSave, ProjectWithoutTablesReplacesOldBanksWithDefaultsAndAnEmptyBan
 
 TEST(BuildAndSave, OnlyAvailableImagesBuild) {
   Project p;
-  BuildOutcome out = buildAndSave(p.dir, 3);
+  BuildOutcome out = buildAndSave(p.dir, 4);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.message, "The configuration image of product type 3 is not available yet.");
+  EXPECT_EQ(out.message, "The configuration image of product type 4 is not available yet.");
   EXPECT_FALSE(fs::exists(p.bin("bank.bin")));
   EXPECT_FALSE(isKnownProductType(11));
   EXPECT_TRUE(isKnownProductType(1006));

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "apps/dialog_wiring.hpp"
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
+#include "descriptors/gsd_writer.hpp"
 #include "shell_test_util.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -296,6 +298,149 @@ TEST_F(WiredMainWindow, ChangeOfLanguageReachesTheListedDialogsAndTFBootWhenShow
             made.update->boot->objectName());
   EXPECT_EQ(shownTitle, "Update USB");
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+// The gateways whose frames sit in the tables with byte budget, from their
+// example projects (copied into the active project "Pump").
+class WiredFrameGateways : public WiredMainWindow {
+ protected:
+  void useExample(const char* name) {
+    fs::remove_all(project);
+    fs::create_directories(project / "bin");
+    for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / name))
+      if (e.path().extension() == ".xml") fs::copy_file(e.path(), project / e.path().filename());
+  }
+  // Presses "GSD File" and answers its save dialog with `name` (empty: Cancel).
+  QString pressGsd(const std::string& name) {
+    return press("Btn_GSD_File", [&](QWidget* m) {
+      auto* save = qobject_cast<QFileDialog*>(m);
+      ASSERT_NE(save, nullptr);
+      EXPECT_EQ(fs::path(save->directory().absolutePath().toStdString()), project);
+      if (name.empty()) return;
+      save->selectFile(QString::fromStdString((project / name).string()));
+      QMetaObject::invokeMethod(save, "accept");
+    });
+  }
+};
+
+TEST_F(WiredFrameGateways, GsdStepWritesTheFileUnderTheNameTheUserChose) {
+  useExample("ProfibusLink");
+  start(8);
+  EXPECT_EQ(pressGsd("unit"), "SaveGSD");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  const std::string expected = gsd::writeGsd(ProjectFolder(project));
+  EXPECT_EQ(readFileBytes(project / "unit.gsd"), expected);
+
+  // The same name again: overwrite only after Yes.
+  ASSERT_TRUE(writeFileAtomic(project / "unit.gsd", std::string("old")));
+  recorded.answers = {false};
+  pressGsd("unit.gsd");
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
+  EXPECT_EQ(recorded.log[0].text, "File already exists! Do you want to overwrite the file?");
+  EXPECT_EQ(readFileBytes(project / "unit.gsd"), std::string("old"));
+  recorded.answers = {true};
+  pressGsd("unit.gsd");
+  EXPECT_EQ(readFileBytes(project / "unit.gsd"), expected);
+  // Cancel writes nothing.
+  recorded.log.clear();
+  pressGsd("");
+  EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+TEST_F(WiredFrameGateways, GsdStepRefusesBeforeAskingForAName) {
+  useExample("ProfibusLink");
+  start(8);
+  struct Case {
+    const char* file;
+    const char* content;  // nullptr: removed
+    std::string message;
+  } const cases[] = {
+      {"ParGen.xml", nullptr, w->context().texts[714]},
+      {"J1939_Receive.xml", "<ReceiveNMEA2000><row TransportProtocol=\"Y\" NumBytes=\"65\"/></ReceiveNMEA2000>",
+       w->context().texts[717]},
+      {"J1939_Transmit.xml", nullptr,
+       "J1939_Transmit.xml: \"Send J1939 Frames with PROFIBUS\" adds a status module of one bit per transmit frame, "
+       "and there is no transmit frame. Add a transmit frame or clear the option."},
+  };
+  for (const Case& c : cases) {
+    useExample("ProfibusLink");
+    if (c.content) ASSERT_TRUE(writeFileAtomic(project / c.file, std::string(c.content)));
+    else fs::remove(project / c.file);
+    recorded.log.clear();
+    EXPECT_EQ(press("Btn_GSD_File"), QString()) << c.file;
+    ASSERT_EQ(recorded.log.size(), 1) << c.file;
+    EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+    EXPECT_EQ(recorded.log[0].text.toStdString(), c.message);
+  }
+}
+
+TEST_F(WiredFrameGateways, UpdateDeviceBuildsTheBanksAndOpensTheUpdateDialogOfTheType) {
+  struct Case {
+    const char* example;
+    ProductType type;
+    const char* deviceKind;  // written into ParGen.xml when given
+    std::vector<std::string> banks;
+  } const cases[] = {
+      {"EthernetBridge", 3, nullptr, {"bank.bin"}},
+      {"ProfibusLink", 8, nullptr, {"bank.bin"}},
+      {"EthernetLogger", 9, nullptr, {"bank.bin", "bank_k.bin"}},
+      {"EthernetLogger", 9, "0", {"bank.bin", "bank_k.bin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.example) + (c.deviceKind ? " kind 0" : ""));
+    useExample(c.example);
+    if (c.deviceKind) {
+      auto text = *readFileBytes(project / "ParGen.xml");
+      text.replace(text.find("<Device_Type>1<"), 15, "<Device_Type>0<");
+      ASSERT_TRUE(writeFileAtomic(project / "ParGen.xml", text));
+    }
+    start(c.type);
+    const QString opened = press("Btn_CreateBin");
+    QDialog* expected = c.type == 8 ? static_cast<QDialog*>(made.update->bootCan)
+                        : c.deviceKind ? static_cast<QDialog*>(made.update->bootSer)
+                                       : static_cast<QDialog*>(made.update->bootTcp);
+    EXPECT_EQ(opened, expected->objectName());
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(project / "bin")) written.push_back(e.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.banks);
+    const BankSet banks = Build_Bank(ProjectFolder(project), c.type);
+    for (const BankFile& b : banks)
+      EXPECT_EQ(bytes(project / "bin" / b.name), b.bytes) << b.name;
+    w.reset();
+  }
+}
+
+TEST_F(WiredFrameGateways, StepButtonsOpenTheFrameTablesOfTheProject) {
+  struct Case {
+    const char* example;
+    ProductType type;
+    const char* button;
+    const char* window;
+    int column;
+    const char* value;
+  } const cases[] = {
+      {"ProfibusLink", 8, "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 2, "0xF004"},
+      {"ProfibusLink", 8, "Btn_Transmit_J1939", "TFTransmit_J1939_Frame_805", 3, "0"},
+      {"EthernetBridge", 3, "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 10, "EEC1 engine speed and torque"},
+      {"EthernetLogger", 9, "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 3, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    useExample(c.example);
+    start(c.type);
+    QString cell;
+    const QString opened = press(c.button, [&](QWidget* m) {
+      if (auto* t = qobject_cast<TableDialog*>(m)) cell = t->cell(1, c.column);
+    });
+    ASSERT_TRUE(made.tables.count(c.window));
+    EXPECT_EQ(opened, made.tables.at(c.window)->objectName());
+    EXPECT_EQ(cell.toStdString(), c.value);
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    w.reset();
+  }
 }
 
 }  // namespace

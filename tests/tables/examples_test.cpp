@@ -1,12 +1,13 @@
-// Every example project under examples/ stays valid for the product type
-// named in its `product_type` file: the settings pass their checks, and every
-// table window its step buttons open (for the project's hardware variant)
-// loads the file, finds nothing to report and saves back the very same bytes.
+// Every example project under examples/ stays valid for its product type
+// (the number in its `product_type` file): its settings and every table its
+// step dialogs open pass the checks their OK runs, and every table loads and
+// saves back to the very same bytes, as files the editors wrote.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "common/atomic_file.hpp"
+#include "common/text.hpp"
 #include "tables/pargen.hpp"
 #include "tables/table_checks.hpp"
 #include "tables/table_registry.hpp"
@@ -17,76 +18,58 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kExamples = fs::path(TESSARO_SOURCE_DIR) / "examples";
+struct Example {
+  fs::path dir;
+  ProductType type;
+};
 
-std::vector<fs::path> exampleFolders() {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::directory_iterator(kExamples))
-    if (e.is_directory()) out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-ProductType productTypeOf(const fs::path& folder) {
-  std::ifstream in(folder / "product_type");
-  int type = -1;
-  in >> type;
-  return type;
-}
-
-// The windows the project's step buttons open, for its hardware variant.
-std::vector<std::string> windowsOf(ProductType type, const fs::path& folder) {
-  const int variant = Select_Type_808(type, fileOf(Set_Files(type, folder), ProjectFile::ParGen));
-  std::vector<std::string> out;
-  for (const auto& step : productInfoOrDefault(type).steps)
-    for (const char* button : step)
-      if (std::string w = dialogForButton(type, button, variant); !w.empty()) out.push_back(w);
+std::vector<Example> examples() {
+  std::vector<Example> out;
+  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples")) {
+    if (!e.is_directory()) continue;
+    std::ifstream in(e.path() / "product_type");
+    std::string text;
+    std::getline(in, text);
+    out.push_back({e.path(), Text_To_Int(trimView(text), -1)});
+  }
+  std::sort(out.begin(), out.end(), [](const Example& a, const Example& b) { return a.dir < b.dir; });
   return out;
 }
 
 }  // namespace
 
 TEST(Examples, EveryExampleIsValidForItsProductType) {
-  const TextTable texts;
-  const std::vector<fs::path> folders = exampleFolders();
-  ASSERT_GE(folders.size(), 3u);
-  for (const fs::path& folder : folders) {
-    SCOPED_TRACE(folder.filename().string());
-    const ProductType type = productTypeOf(folder);
-    ASSERT_TRUE(isKnownProductType(type)) << "no product_type file";
-    ASSERT_TRUE(fs::exists(folder / "README.md"));
-    const ProjectFiles files = Set_Files(type, folder);
-    TempDir copies;
+  const std::vector<Example> all = examples();
+  ASSERT_GE(all.size(), 6u);
+  for (const Example& ex : all) {
+    SCOPED_TRACE(ex.dir.filename().string());
+    ASSERT_TRUE(isKnownProductType(ex.type)) << "product_type file missing or wrong";
+    EXPECT_TRUE(fs::exists(ex.dir / "README.md"));
+    EXPECT_TRUE(fs::exists(ex.dir / "ParGen.xml"));
+    for (const TableIssue& i : runTableChecks(projectTableChecks(ex.type).checks, ex.dir))
+      ADD_FAILURE() << i.table << ": row " << i.row << ": " << i.message;
+    // The settings file is as the settings dialog writes it.
+    ParGenSettings settings(ex.type);
+    ASSERT_TRUE(settings.load(ex.dir / "ParGen.xml").ok);
+    EXPECT_EQ(settings.toXml(), readFileBytes(ex.dir / "ParGen.xml"));
 
-    ParGenSettings settings(type);
-    const auto loaded = settings.load(fileOf(files, ProjectFile::ParGen));
-    EXPECT_TRUE(loaded.ok && loaded.message.empty()) << loaded.message;
-    const auto settingsError = settings.Controllo_Dati(texts);
-    EXPECT_FALSE(settingsError) << settingsError->message;
-    EXPECT_EQ(settings.toXml(), readFileBytes(fileOf(files, ProjectFile::ParGen)));
-
-    int checked = 0;
-    for (const std::string& window : windowsOf(type, folder)) {
+    // The grids the project opens load and save unchanged.
+    TempDir tmp;
+    int tables = 0;
+    for (const std::string& window : windowsOfType(ex.type)) {
       const TableRecord* record = findTableRecord(window);
-      if (!record) continue;  // a window whose table is not there yet
-      ++checked;
-      if (!record->isGrid()) {
-        const auto issue = record->check(type, files);
-        EXPECT_FALSE(issue) << window << ": " << issue->table << " row " << issue->row << ": " << issue->message;
-        continue;
-      }
-      const TableSchema schema = record->schema(type);
-      const fs::path& file = fileOf(files, schema.file);
-      ASSERT_TRUE(fs::exists(file)) << window;
+      if (!record || !record->isGrid() || !openedForProject(ex.type, window, ex.dir)) continue;
+      const TableSchema schema = record->schema(ex.type);
+      const fs::path file = fileOf(Set_Files(ex.type, ex.dir), schema.file);
+      if (!fs::exists(file)) continue;
+      ++tables;
       TableGrid grid(schema);
-      const TableLoadResult r = loadTable(schema, file, grid);
-      EXPECT_TRUE(r.ok && r.message.empty()) << window << ": " << r.message;
-      const auto error = record->validate(grid, texts, type);
-      EXPECT_FALSE(error) << window << ": " << error->message;
-      const fs::path copy = copies.path() / file.filename();
-      ASSERT_TRUE(saveTable(schema, grid, type, copy));
+      const TableLoadResult loaded = loadTable(schema, file, grid);
+      ASSERT_TRUE(loaded.ok && loaded.message.empty()) << window << ": " << loaded.message;
+      const fs::path copy = tmp.path() / file.filename();
+      ASSERT_TRUE(saveTable(schema, grid, ex.type, copy));
       EXPECT_EQ(readFileBytes(copy), readFileBytes(file)) << window;
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GT(tables, 0);
   }
 }

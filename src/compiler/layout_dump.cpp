@@ -1,0 +1,106 @@
+#include "compiler/layout_dump.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "compiler/dump_format.hpp"
+
+namespace tessaro {
+
+namespace {
+
+std::uint32_t readField(const BankReader& r, std::size_t at, unsigned width) {
+  switch (width) {
+    case 1: return r.u8(at);
+    case 2: return r.u16(at);
+    default: return r.u32(at);
+  }
+}
+
+std::string shown(const Field& f, std::uint32_t v) {
+  switch (f.shown) {
+    case FieldShown::Hex: return hex(v, static_cast<int>(2 * f.width));
+    case FieldShown::Octets:
+      return std::to_string(v & 0xFF) + "." + std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v >> 16 & 0xFF) +
+             "." + std::to_string(v >> 24);
+    case FieldShown::Decimal: break;
+  }
+  return std::to_string(v);
+}
+
+}  // namespace
+
+std::uint32_t byteSum(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+  std::uint32_t s = 0;
+  for (std::size_t i = from; i < to && i < bytes.size(); ++i) s += bytes[i];
+  return s;
+}
+
+void LayoutDump::file(const std::string& name, std::size_t size, const std::string& what) {
+  files_.push_back({name, what, size, {}});
+}
+
+void LayoutDump::part(const std::string& title, const std::vector<std::uint8_t>& bytes, std::size_t base,
+                      const Layout& layout) {
+  if (files_.empty()) file("", bytes.size(), "");
+  std::size_t end = 0;
+  for (const Field& f : layout) end = std::max(end, f.offset + f.width);
+  const BankReader r(bytes);
+  if (!r.has(base, end)) {
+    problem(files_.back().name + ": " + title + " at offset " + std::to_string(base) + " needs " +
+            std::to_string(end) + " bytes, the file ends at " + std::to_string(bytes.size()));
+    return;
+  }
+  Part p{title, base, layout, {}};
+  for (const Field& f : layout) p.values.push_back(readField(r, base + f.offset, f.width));
+  files_.back().parts.push_back(std::move(p));
+}
+
+std::string LayoutDump::text() const {
+  std::ostringstream o;
+  for (const File& f : files_) {
+    o << f.name << ": " << f.size << " bytes" << (f.what.empty() ? "" : ", " + f.what) << "\n";
+    for (const Part& p : f.parts) {
+      o << "  " << p.title << " @" << p.base << "\n";
+      for (std::size_t i = 0; i < p.layout.size(); ++i) {
+        char line[200];
+        std::snprintf(line, sizeof line, "    @%-5zu %-44s %s\n", p.base + p.layout[i].offset,
+                      p.layout[i].name.c_str(), shown(p.layout[i], p.values[i]).c_str());
+        o << line;
+      }
+    }
+  }
+  if (problems_.empty()) o << "banks consistent\n";
+  for (const std::string& p : problems_) o << "PROBLEM: " << p << "\n";
+  return o.str();
+}
+
+std::string LayoutDump::json() const {
+  Json j;
+  j.open('{').field("product_type", static_cast<std::uint64_t>(type_));
+  j.key("files").open('[');
+  for (const File& f : files_) {
+    j.open('{').field("file", f.name).field("size", f.size).field("content", f.what);
+    j.key("parts").open('[');
+    for (const Part& p : f.parts) {
+      j.open('{').field("title", p.title).field("offset", p.base);
+      j.key("fields").open('[');
+      for (std::size_t i = 0; i < p.layout.size(); ++i)
+        j.open('{').field("name", p.layout[i].name).field("offset", p.base + p.layout[i].offset)
+            .field("value", p.values[i]).close('}');
+      j.close(']').close('}');
+    }
+    j.close(']').close('}');
+  }
+  j.close(']').key("problems").open('[');
+  for (const std::string& p : problems_) j.value(p);
+  j.close(']').field("ok", ok()).close('}');
+  return j.text();
+}
+
+DumpReport LayoutDump::report(DumpFormat format) const {
+  return {format == DumpFormat::Json ? json() : text(), ok()};
+}
+
+}  // namespace tessaro
