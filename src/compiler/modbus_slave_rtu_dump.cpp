@@ -1,59 +1,74 @@
 // Decodes bank.bin of the Modbus RTU slave gateway (product type 0) and
-// checks it: checksum, table addresses and size, map entries against the
-// frames they name.
-#include <array>
-#include <sstream>
+// checks it: checksum, table addresses and size, data offsets, and map
+// entries against the frames they name.
+#include <algorithm>
 
 #include "compiler/dump_format.hpp"
 #include "compiler/image_modbus_slave_rtu.hpp"
+#include "compiler/layout_dump.hpp"
 #include "compiler/modbus_slave_rtu_layout.hpp"
-#include "shell/catalogue.hpp"
 
 namespace tessaro::modbus_slave_rtu {
 
 namespace {
 
-struct Frame {
-  std::uint32_t address = 0, identifier = 0;
-  std::uint32_t startByte = 0, byteCount = 0, word8 = 0, dataOffset = 0, flags = 0;
+const Layout& parameterLayout() {
+  static const Layout layout = [] {
+    Layout l;
+    for (std::size_t offset = 0; offset < 4 * kParameterWords; offset += 4) {
+      const std::string name = parameterName(offset);
+      if (name == "zero") continue;
+      const bool address = offset >= kReceiveAddress && offset <= kTransmitMapAddress;
+      l.push_back({offset, 4, name, address ? FieldShown::Hex : FieldShown::Decimal});
+    }
+    l.push_back({kChecksumOffset, 4, "checksum"});
+    return l;
+  }();
+  return layout;
+}
+
+const Layout kReceiveFrame = {
+    {0, 4, "identifier", FieldShown::Hex},
+    {4, 2, "start byte"},
+    {6, 2, "byte count"},
+    {10, 2, "data offset"},
+    {12, 1, "flags (1 transport protocol, 2 cancel data)", FieldShown::Hex},
+};
+const Layout kTransmitFrame = {
+    {0, 4, "identifier", FieldShown::Hex},
+    {6, 2, "byte count"},
+    {8, 2, "send period, ms"},
+    {10, 2, "data offset"},
+    {12, 1, "transmission (4 on data change, 8 timed)"},
+};
+const Layout kReceiveMap = {
+    {0, 2, "Modbus register"},
+    {2, 2, "high byte"},
+    {4, 2, "low byte"},
+    {6, 2, "frame data offset"},
+};
+const Layout kTransmitMap = {
+    {0, 2, "Modbus register"}, {2, 2, "high byte"}, {4, 2, "low byte"}, {6, 2, "frame data offset"},
+    {8, 1, "send on write"},   {9, 1, "frame"},
 };
 
-struct Map {
-  std::uint32_t address = 0, index = 0, hiPart = 0, loPart = 0, dataOffset = 0, sendOnWrite = 0, frame = 0;
-};
-
-struct Decoded {
-  std::string name;
-  std::size_t size = 0;
-  std::array<std::uint32_t, kParameterWords> words{};
-  std::uint32_t storedChecksum = 0, computedChecksum = 0;
-  std::vector<Frame> receive, transmit;
-  std::vector<Map> receiveMap, transmitMap;
-  std::vector<std::string> problems;
-
-  std::uint32_t word(Offset o) const { return words[o / 4]; }
-};
-
-Decoded decode(const BankInput& in) {
-  Decoded d;
-  d.name = in.name;
-  d.size = in.bytes.size();
-  const BankReader r(in.bytes);
+void dumpBank(const BankInput& in, LayoutDump& d) {
+  const std::vector<std::uint8_t>& b = in.bytes;
+  const BankReader r(b);
+  d.file(in.name, b.size(), "parameter block, frame entries and map entries");
   if (!r.has(0, kParameterBlockSize)) {
-    d.problems.push_back(in.name + ": " + std::to_string(d.size) + " bytes cannot hold the " +
-                         std::to_string(kParameterBlockSize) + "-byte parameter block");
-    return d;
+    d.problem(in.name + ": " + std::to_string(b.size()) + " bytes cannot hold the " +
+              std::to_string(kParameterBlockSize) + "-byte parameter block");
+    return;
   }
-  for (std::size_t i = 0; i < kParameterWords; ++i) d.words[i] = r.u32(4 * i);
-  d.storedChecksum = r.u32(kChecksumOffset);
-  for (std::size_t i = 0; i < kChecksumOffset; ++i) d.computedChecksum += in.bytes[i];
-  if (d.storedChecksum != d.computedChecksum)
-    d.problems.push_back(in.name + ": checksum " + std::to_string(d.storedChecksum) + " stored, " +
-                         std::to_string(d.computedChecksum) + " computed");
+  d.part("parameter block", b, 0, parameterLayout());
+  const std::uint32_t stored = r.u32(kChecksumOffset), computed = byteSum(b, 0, kChecksumOffset);
+  if (stored != computed)
+    d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
 
   // Each table follows the one before it.
-  const std::uint64_t rx = d.word(kReceiveCount), tx = d.word(kTransmitCount);
-  const std::uint64_t rxm = d.word(kReceiveMapCount), txm = d.word(kTransmitMapCount);
+  const std::uint64_t rx = r.u32(kReceiveCount), tx = r.u32(kTransmitCount);
+  const std::uint64_t rxm = r.u32(kReceiveMapCount), txm = r.u32(kTransmitMapCount);
   const std::uint64_t base = kBankAddress + kParameterBlockSize;
   const std::pair<Offset, std::uint64_t> addresses[] = {
       {kReceiveAddress, base},
@@ -62,160 +77,53 @@ Decoded decode(const BankInput& in) {
       {kTransmitMapAddress, base + kFrameEntrySize * (rx + tx) + kMapEntrySize * rxm},
   };
   for (const auto& [offset, expected] : addresses)
-    if (d.word(offset) != expected)
-      d.problems.push_back(in.name + ": " + parameterName(offset) + " is " + hex(d.word(offset)) + ", expected " +
-                           hex(static_cast<std::uint32_t>(expected)));
-  const std::uint64_t expectedSize = kParameterBlockSize + kFrameEntrySize * (rx + tx) + kMapEntrySize * (rxm + txm);
-  if (expectedSize != d.size) {
-    d.problems.push_back(in.name + ": " + std::to_string(d.size) + " bytes, the counts of its parameter block make " +
-                         std::to_string(expectedSize));
-    if (expectedSize > d.size) return d;
+    if (r.u32(offset) != expected)
+      d.problem(in.name + ": " + parameterName(offset) + " is " + hex(r.u32(offset)) + ", expected " +
+                hex(static_cast<std::uint32_t>(expected)));
+  const std::uint64_t size = kParameterBlockSize + kFrameEntrySize * (rx + tx) + kMapEntrySize * (rxm + txm);
+  if (size != b.size()) {
+    d.problem(in.name + ": " + std::to_string(b.size()) + " bytes; the counts of its parameter block make " +
+              std::to_string(size));
+    if (size > b.size()) return;
   }
 
   std::size_t at = kParameterBlockSize;
-  auto frames = [&](std::uint64_t count, std::vector<Frame>& out) {
-    for (std::uint64_t i = 0; i < count; ++i, at += kFrameEntrySize)
-      out.push_back({kBankAddress + static_cast<std::uint32_t>(at), r.u32(at), r.u16(at + 4), r.u16(at + 6),
-                     r.u16(at + 8), r.u16(at + 10), r.u8(at + 12)});
-  };
-  auto maps = [&](std::uint64_t count, std::vector<Map>& out) {
-    for (std::uint64_t i = 0; i < count; ++i, at += kMapEntrySize)
-      out.push_back({kBankAddress + static_cast<std::uint32_t>(at), r.u16(at), r.u16(at + 2), r.u16(at + 4),
-                     r.u16(at + 6), r.u8(at + 8), r.u8(at + 9)});
-  };
-  frames(rx, d.receive);
-  frames(tx, d.transmit);
-  maps(rxm, d.receiveMap);
-  maps(txm, d.transmitMap);
-
   std::uint32_t offset = 0;
-  for (std::size_t i = 0; i < d.receive.size(); ++i) {
-    if (d.receive[i].dataOffset != (offset & 0xFFFF))
-      d.problems.push_back(in.name + ": receive frame " + std::to_string(i + 1) + " has data offset " +
-                           std::to_string(d.receive[i].dataOffset) + ", expected " + std::to_string(offset));
-    offset += d.receive[i].byteCount;
+  std::vector<std::uint32_t> rxOffsets;
+  for (std::uint64_t i = 0; i < rx; ++i, at += kFrameEntrySize) {
+    d.part("receive frame " + std::to_string(i + 1), b, at, kReceiveFrame);
+    rxOffsets.push_back(r.u16(at + 10));
+    if (r.u16(at + 10) != offset)
+      d.problem(in.name + ": receive frame " + std::to_string(i + 1) + " has data offset " +
+                std::to_string(r.u16(at + 10)) + ", the frames before it hold " + std::to_string(offset) + " bytes");
+    offset += r.u16(at + 6);
   }
-  for (std::size_t i = 0; i < d.receiveMap.size(); ++i) {
-    bool known = false;
-    for (const Frame& f : d.receive) known |= f.dataOffset == d.receiveMap[i].dataOffset;
-    if (!known)
-      d.problems.push_back(in.name + ": receive map entry " + std::to_string(i + 1) + " has data offset " +
-                           std::to_string(d.receiveMap[i].dataOffset) + ", which no receive frame has");
+  for (std::uint64_t i = 0; i < tx; ++i, at += kFrameEntrySize) {
+    d.part("transmit frame " + std::to_string(i + 1), b, at, kTransmitFrame);
+    if (r.u16(at + 10) != 8 * i)
+      d.problem(in.name + ": transmit frame " + std::to_string(i + 1) + " has data offset " + std::to_string(r.u16(at + 10)));
   }
-  for (std::size_t i = 0; i < d.transmitMap.size(); ++i) {
-    const Map& m = d.transmitMap[i];
-    if (m.frame >= tx || m.dataOffset != 8 * m.frame)
-      d.problems.push_back(in.name + ": transmit map entry " + std::to_string(i + 1) + " names frame " +
-                           std::to_string(m.frame) + " at data offset " + std::to_string(m.dataOffset));
+  for (std::uint64_t i = 0; i < rxm; ++i, at += kMapEntrySize) {
+    d.part("receive map " + std::to_string(i + 1), b, at, kReceiveMap);
+    if (std::find(rxOffsets.begin(), rxOffsets.end(), r.u16(at + 6)) == rxOffsets.end())
+      d.problem(in.name + ": receive map " + std::to_string(i + 1) + " has frame data offset " +
+                std::to_string(r.u16(at + 6)) + ", which no receive frame has");
   }
-  return d;
-}
-
-std::string receiveFlags(std::uint32_t f) {
-  std::string s;
-  if (f & kRxTransportProtocol) s = "transport protocol";
-  if (f & kRxCancelData) s += std::string(s.empty() ? "" : ", ") + "cancel data";
-  return s.empty() ? "none" : s;
-}
-
-std::string text(const Decoded& d) {
-  std::ostringstream o;
-  o << d.name << ": " << d.size << " bytes, parameter block, frame entries and map entries\n";
-  for (std::size_t i = 0; i < kParameterWords; ++i) {
-    const std::size_t off = 4 * i;
-    const std::string name = parameterName(off);
-    if (name == "zero" && d.words[i] == 0) continue;
-    const bool address = off >= kReceiveAddress && off <= kTransmitMapAddress;
-    char line[160];
-    std::snprintf(line, sizeof line, "  @%-4zu %-58s %s\n", off, name.c_str(),
-                  address ? hex(d.words[i]).c_str() : std::to_string(d.words[i]).c_str());
-    o << line;
+  for (std::uint64_t i = 0; i < txm; ++i, at += kMapEntrySize) {
+    d.part("transmit map " + std::to_string(i + 1), b, at, kTransmitMap);
+    const std::uint32_t frame = r.u8(at + 9);
+    if (frame >= tx || r.u16(at + 6) != 8 * frame)
+      d.problem(in.name + ": transmit map " + std::to_string(i + 1) + " names frame " + std::to_string(frame) +
+                " at data offset " + std::to_string(r.u16(at + 6)));
   }
-  o << "  checksum @2044: " << d.storedChecksum << " stored, " << d.computedChecksum << " computed, "
-    << (d.storedChecksum == d.computedChecksum ? "ok" : "MISMATCH") << "\n";
-  for (std::size_t i = 0; i < d.receive.size(); ++i) {
-    const Frame& f = d.receive[i];
-    o << "  receive frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier)
-      << " (data page " << (f.identifier >> 24) << ", PGN " << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source "
-      << (f.identifier & 0xFF) << "), start byte " << f.startByte << ", bytes " << f.byteCount << ", data offset "
-      << f.dataOffset << ", flags " << hex(f.flags, 2) << " (" << receiveFlags(f.flags) << ")\n";
-  }
-  for (std::size_t i = 0; i < d.transmit.size(); ++i) {
-    const Frame& f = d.transmit[i];
-    o << "  transmit frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier)
-      << " (priority " << ((f.identifier >> 26) & 7) << ", data page " << ((f.identifier >> 24) & 3) << ", PGN "
-      << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source " << (f.identifier & 0xFF) << "), bytes " << f.byteCount
-      << ", data offset " << f.dataOffset << ", "
-      << (f.flags == kTxOnDataChange ? std::string("on data change")
-                                     : "timed, every " + std::to_string(f.word8) + " ms")
-      << "\n";
-  }
-  for (const auto* map : {&d.receiveMap, &d.transmitMap}) {
-    const bool tx = map == &d.transmitMap;
-    for (std::size_t i = 0; i < map->size(); ++i) {
-      const Map& m = (*map)[i];
-      o << "  " << (tx ? "transmit" : "receive") << " map " << i + 1 << " @" << hex(m.address) << ": register "
-        << m.index << ", high byte " << m.hiPart << ", low byte " << m.loPart << ", frame data offset "
-        << m.dataOffset;
-      if (tx) o << ", frame " << m.frame << ", send on write " << (m.sendOnWrite ? "yes" : "no");
-      o << "\n";
-    }
-  }
-  if (d.problems.empty()) o << "banks consistent\n";
-  for (const std::string& p : d.problems) o << "PROBLEM: " << p << "\n";
-  return o.str();
-}
-
-std::string json(const Decoded& d) {
-  Json j;
-  j.open('{').field("product_type", std::uint64_t{kProductType});
-  j.key("bank").open('{').field("file", d.name).field("size", d.size);
-  j.key("parameters").open('[');
-  for (std::size_t i = 0; i < kParameterWords; ++i)
-    j.open('{').field("offset", 4 * i).field("name", parameterName(4 * i)).field("value", d.words[i]).close('}');
-  j.close(']');
-  j.key("checksum").open('{').field("stored", d.storedChecksum).field("computed", d.computedChecksum)
-      .field("ok", d.storedChecksum == d.computedChecksum).close('}');
-  auto frames = [&](const char* key, const std::vector<Frame>& list) {
-    j.key(key).open('[');
-    for (const Frame& f : list)
-      j.open('{').field("address", f.address).field("identifier", f.identifier).field("start_byte", f.startByte)
-          .field("byte_count", f.byteCount).field("period_ms", f.word8).field("data_offset", f.dataOffset)
-          .field("flags", f.flags).close('}');
-    j.close(']');
-  };
-  auto maps = [&](const char* key, const std::vector<Map>& list, bool tx) {
-    j.key(key).open('[');
-    for (const Map& m : list) {
-      j.open('{').field("address", m.address).field("register", m.index).field("high_byte", m.hiPart)
-          .field("low_byte", m.loPart).field("frame_data_offset", m.dataOffset);
-      if (tx) j.field("frame", m.frame).field("send_on_write", m.sendOnWrite != 0);
-      j.close('}');
-    }
-    j.close(']');
-  };
-  frames("receive_frames", d.receive);
-  frames("transmit_frames", d.transmit);
-  maps("receive_map", d.receiveMap, false);
-  maps("transmit_map", d.transmitMap, true);
-  j.close('}');
-  j.key("problems").open('[');
-  for (const auto& p : d.problems) j.value(p);
-  j.close(']').field("ok", d.problems.empty()).close('}');
-  return j.text();
 }
 
 }  // namespace
 
 DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
-  std::string out;
-  bool ok = true;
-  for (const BankInput& b : banks) {
-    const Decoded d = decode(b);
-    out += format == DumpFormat::Json ? json(d) : text(d);
-    ok = ok && d.problems.empty();
-  }
-  return {out, ok};
+  LayoutDump d(kProductType);
+  for (const BankInput& b : banks) dumpBank(b, d);
+  return d.report(format);
 }
 
 }  // namespace tessaro::modbus_slave_rtu

@@ -99,7 +99,7 @@ TEST(ModbusSlaveRtuImage, HandComputedProjectByteForByte) {
   EXPECT_EQ(banks[0].bytes, readExpectedImage(dataDir() / "slave_rtu_expected" / "bank.txt"));
   const DumpReport dump = findImage(0)->dump({{"bank.bin", "bank.bin", banks[0].bytes}}, DumpFormat::Text);
   EXPECT_TRUE(dump.ok) << dump.output;
-  EXPECT_NE(dump.output.find("register 40001"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("receive map 1 @2112"), std::string::npos) << dump.output;
 }
 
 TEST(ModbusSlaveRtuImage, PeerToPeerLeavesTheSourceAddressOutAndItIsNotRead) {
@@ -203,7 +203,8 @@ TEST(ModbusSlaveTcpImage, HandComputedProjectsByteForByte) {
   for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});
   const DumpReport dump = findImage(7)->dump(inputs, DumpFormat::Text);
   EXPECT_TRUE(dump.ok) << dump.output;
-  EXPECT_NE(dump.output.find("receive identifier 1: 0x00F00404"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("@500   identifier 1"), std::string::npos) << dump.output;
+  EXPECT_NE(dump.output.find("0x00F00404"), std::string::npos) << dump.output;
 }
 
 TEST(ModbusSlaveTcpImage, StartByteOfType7) {
