@@ -5,6 +5,8 @@
 #include "tables/modbus_master_requests.hpp"
 #include "tables/modbus_slave_j1939.hpp"
 #include "tables/modbus_slave_mapping.hpp"
+#include "tables/tcp_master_alarms.hpp"
+#include "tables/tcp_master_requests.hpp"
 
 namespace tessaro {
 
@@ -27,6 +29,13 @@ const std::vector<TableRecord>& tableRegistry() {
       r.check = check;
       return r;
     };
+    // A grid whose choices and limits follow the project's settings.
+    auto inProject = [](TableRecord r, TableSchema (*schema)(ProductType, const ProjectFiles&),
+                        ValidateTableInProject validate) {
+      r.projectSchema = schema;
+      r.validateInProject = validate;
+      return r;
+    };
     return std::vector<TableRecord>{
         grid(kReceiveJ1939_803, receiveJ1939_803Schema, validateReceiveJ1939_803),
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
@@ -36,6 +45,13 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kTransmitJ1939, transmitJ1939Schema, validateTransmitJ1939),
         form(kDefineRecJ1939, {ProjectFile::DefineJ1939Rec}, checkReceiveMapping),
         form(kDefineTransJ1939, {ProjectFile::DefineJ1939Tra}, checkTransmitMapping),
+        grid(kModbusWriteRequest, modbusWriteRequestSchema, validateModbusWriteRequest, modbusWriteRequestRules),
+        inProject(grid(kModbusReadRequest, modbusReadRequestSchema, validateModbusReadRequest,
+                       modbusReadRequestRules),
+                  modbusReadRequestSchemaInProject, validateModbusReadRequestInProject),
+        grid(kDefineDM1, defineDM1Schema, validateDefineDM1),
+        grid(kModbusReadRequestDM1, modbusReadRequestDM1Schema, validateModbusReadRequestDM1,
+             modbusReadRequestDM1Rules),
         grid(kReceiveJ1939Frame805, receiveJ1939Frame805Schema, validateReceiveJ1939Frame805),
         grid(kTransmitJ1939Frame805, transmitJ1939Frame805Schema, validateTransmitJ1939Frame805),
         grid(kTransmitJ1939FrameAtmel808, transmitJ1939FrameAtmel808Schema, validateTransmitJ1939FrameAtmel808),
@@ -53,6 +69,15 @@ const TableRecord* findTableRecord(const std::string& window) {
 std::vector<ProjectFile> filesOf(const TableRecord& record, ProductType type) {
   if (record.isGrid()) return {record.schema(type).file};
   return record.files;
+}
+
+TableRules tableRulesFor(const TableRecord& record, ProductType type, const ProjectFiles& files) {
+  if (!record.projectSchema || !record.validateInProject) return {record.schema(type), record.validate};
+  const ValidateTableInProject validate = record.validateInProject;
+  return {record.projectSchema(type, files),
+          [validate, files](const TableGrid& grid, const TextTable& texts, ProductType t) {
+            return validate(grid, texts, t, files);
+          }};
 }
 
 }  // namespace tessaro
