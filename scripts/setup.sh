@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   dpkg-dev file lintian
+  libxml2-utils  # xmllint: the yardstick of the compiler benchmarks
 )
 
 missing=()

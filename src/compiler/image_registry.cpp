@@ -9,9 +9,13 @@
 #include "compiler/image_ethernet.hpp"
 #include "compiler/image_modbus_master.hpp"
 #include "compiler/image_profibus.hpp"
+#include "compiler/modbus_master_layout.hpp"
+#include "compiler/image_modbus_slave_rtu.hpp"
+#include "compiler/modbus_slave_rtu_layout.hpp"
+#include "compiler/image_modbus_slave_tcp.hpp"
+#include "compiler/modbus_slave_tcp_layout.hpp"
 #include "compiler/image_tcp_master.hpp"
 #include "compiler/modbus_master_dump.hpp"
-#include "compiler/modbus_master_layout.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler/tcp_master_dump.hpp"
@@ -23,6 +27,12 @@ const std::vector<ImageRecord>& imageRegistry() {
   static const std::vector<ImageRecord> records = {
       {modbus_master::kProductType, &modbus_master::buildImage, &modbus_master::dumpBanks,
        modbus_master::kBank2BufferSize},
+      {modbus_slave_rtu::kProductType, &modbus_slave_rtu::buildImage, &modbus_slave_rtu::dumpBanks,
+       modbus_slave_rtu::kMaxBankSize},
+      {modbus_slave_tcp::kType1, &modbus_slave_tcp::buildImageType1, &modbus_slave_tcp::dumpBanksType1,
+       modbus_slave_tcp::kBankSize},
+      {modbus_slave_tcp::kType7, &modbus_slave_tcp::buildImageType7, &modbus_slave_tcp::dumpBanksType7,
+       modbus_slave_tcp::kBankSize},
       {tcp_master::kProductType, &tcp_master::buildImage, &tcp_master::dumpBanks, tcp_master::kBank2Size},
       {3, &ethernet::buildType3, &ethernet::dumpType3, ethernet::kLargestImageA},
       {8, &profibus::buildImage, &profibus::dumpBanks, profibus::kBankSize},

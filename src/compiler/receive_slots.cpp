@@ -43,7 +43,8 @@ ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::siz
       s.flags |= kSlotTransportProtocol;
       start = r.integer(attr::StartByte, 0);
       count = r.integer(numBytes, 0);
-      if (type == 9 && start > 0) --start;  // the device counts from 0, the table from 1
+      // The device counts from 0, the table from 1; a start byte of 0 stays 0.
+      if ((type == 7 || type == 9) && start > 0) --start;
     }
     if (r.flagUpper(cancelData)) s.flags |= kSlotCancelData;
     if (r.flagUpper(attr::OnRequest)) s.flags |= kSlotOnRequest;

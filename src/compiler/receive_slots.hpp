@@ -1,7 +1,8 @@
 #pragma once
 // The 32-byte receive slot that the Ethernet gateways (product types 3 and 9,
 // image A) and the PROFIBUS slave (product type 8) share: one per received
-// J1939 frame, with its place in the gateway's data.
+// J1939 frame, with its place in the gateway's data. The Modbus TCP slaves
+// (product types 1 and 7) have the same slot in their bank.bin.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,7 @@ struct ReceiveSlots {
 enum class BeyondCapacity { Refuse, Drop };
 
 // The slots of the receive table of `type` (its attribute names; product
-// type 9 stores a transport-protocol start byte counted from 0). Rows beyond
+// types 7 and 9 store a transport-protocol start byte counted from 0). Rows beyond
 // `capacity` are dropped or refused; a start byte, byte count or data offset
 // that does not fit its 16-bit field is refused. Throws BuildError.
 ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity,

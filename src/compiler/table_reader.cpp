@@ -40,6 +40,10 @@ bool RowFields::flagUpper(const char* attribute) const {
   return toUpperAscii(node_.attribute(attribute).value()) == "Y";
 }
 
+bool RowFields::flagTrimmedUpper(const char* attribute) const {
+  return toUpperAscii(trimView(node_.attribute(attribute).value())) == "Y";
+}
+
 void RowFields::fail(const char* attribute, const std::string& reason) const {
   throw BuildError(file_, row_, attribute, reason);
 }

@@ -38,6 +38,8 @@ class RowFields {
   // Flags: the text compared with "Y" exactly, or after upper-casing.
   bool flagExact(const char* attribute) const;
   bool flagUpper(const char* attribute) const;
+  // ... after removing the blanks around it and upper-casing.
+  bool flagTrimmedUpper(const char* attribute) const;
 
   [[noreturn]] void fail(const char* attribute, const std::string& reason) const;
 

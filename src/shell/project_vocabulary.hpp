@@ -22,6 +22,7 @@ inline constexpr const char* DataChange = "DataChange";
 inline constexpr const char* OnTimer = "OnTimer";
 inline constexpr const char* SendTimer = "SendTimer";
 inline constexpr const char* DefaultValues = "DefaultValues";
+inline constexpr const char* TransmitionType = "TransmitionType";
 
 // J1939 frame tables with byte budget (product types 7 and 9 spell several
 // of the names above differently).
@@ -33,6 +34,18 @@ inline constexpr const char* ID_DEV = "ID_DEV";
 inline constexpr const char* MultiFrame = "MultiFrame";
 inline constexpr const char* NByte = "NByte";
 inline constexpr const char* Delete = "Delete";
+
+// J1939 byte to Modbus register mappings.
+inline constexpr const char* Num_Frame = "Num_Frame";
+inline constexpr const char* Mod_Index = "Mod_Index";
+inline constexpr const char* Byte_HiPart = "Byte_HiPart";
+inline constexpr const char* Byte_LoPart = "Byte_LoPart";
+inline constexpr const char* Send_on_Write = "Send_on_Write";
+// ... product type 7.
+inline constexpr const char* Index = "Index";
+inline constexpr const char* NrPdo = "NrPdo";
+inline constexpr const char* PosComp = "PosComp";
+inline constexpr const char* Write_J1939 = "Write_J1939";
 
 // Modbus request tables.
 inline constexpr const char* SlaveID = "SlaveID";
@@ -77,15 +90,14 @@ inline constexpr const char* Time_ms = "Time_ms";
 // The two items of their `Type` column.
 inline constexpr const char* CanType11Bits = "2.0A (11bits)";
 inline constexpr const char* CanType29Bits = "2.0B (29bits)";
+
 // CANopen PDO tables (also DataChange, OnTimer, SendTimer, Mnemonic).
 inline constexpr const char* COB_ID = "COB-ID";
 inline constexpr const char* Offset = "Offset";
 inline constexpr const char* Frame_J1939 = "Frame_J1939";
 inline constexpr const char* OnCAN = "OnCAN";
 
-// CANopen server SDO tables (also Dimension).
-inline constexpr const char* NrPdo = "NrPdo";
-inline constexpr const char* Index = "Index";
+// CANopen server SDO tables (also Dimension, NrPdo, Index).
 inline constexpr const char* SubIndex = "SubIndex";
 inline constexpr const char* B1 = "B1";
 inline constexpr const char* B2 = "B2";

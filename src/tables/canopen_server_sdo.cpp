@@ -19,12 +19,12 @@ const char* const kByteAttributes[4] = {attr::B1, attr::B2, attr::B3, attr::B4};
 
 // The frames of the J1939 table, in row order (none when it is missing or
 // unreadable).
-std::vector<TJ1939_Frame> readFrames(const std::filesystem::path& file, bool transportProtocolSize) {
-  std::vector<TJ1939_Frame> frames;
+std::vector<sdo::TJ1939_Frame> readFrames(const std::filesystem::path& file, bool transportProtocolSize) {
+  std::vector<sdo::TJ1939_Frame> frames;
   XmlFile xml = loadXmlFile(file);
   if (!xml.ok()) return frames;
   for (pugi::xml_node row : xml.root().children()) {
-    TJ1939_Frame f;
+    sdo::TJ1939_Frame f;
     f.Data_Page = row.attribute(attr::DataPage).value();
     f.PGN = row.attribute(attr::PGN).value();
     f.Source_Address = row.attribute(attr::SourceAddress).value();
@@ -64,7 +64,7 @@ void fitBytesToSize(TSDO& sdo) {
   for (int b = bytesOfSize(sdo.Dimension); b < 4; ++b) sdo.Byte[static_cast<std::size_t>(b)] = 0;
 }
 
-std::string frameListLine(const TJ1939_Frame& frame) {
+std::string frameListLine(const sdo::TJ1939_Frame& frame) {
   return frame.Data_Page + "\t" + frame.PGN + "\t" + frame.Source_Address;
 }
 
@@ -149,16 +149,16 @@ void ServerSdoModel::chooseFrame(int frame) {
 }
 
 void ServerSdoModel::chooseObject(int object) {
-  const TJ1939_Frame* f = currentFrame();
+  const sdo::TJ1939_Frame* f = currentFrame();
   object_ = f && object >= 0 && object < static_cast<int>(f->Lista_SDOs.size()) ? object : -1;
 }
 
-const TJ1939_Frame* ServerSdoModel::currentFrame() const {
+const sdo::TJ1939_Frame* ServerSdoModel::currentFrame() const {
   return frame_ >= 0 ? &frames_[static_cast<std::size_t>(frame_)] : nullptr;
 }
 
 const TSDO* ServerSdoModel::currentObject() const {
-  const TJ1939_Frame* f = currentFrame();
+  const sdo::TJ1939_Frame* f = currentFrame();
   return f && object_ >= 0 ? &f->Lista_SDOs[static_cast<std::size_t>(object_)] : nullptr;
 }
 
@@ -249,7 +249,7 @@ std::optional<TableIssue> checkServerSdo(const ServerSdoWindow& window, ProductT
   // its second occurrence.
   std::set<std::pair<int, int>> seen;
   int row = 0;
-  for (const TJ1939_Frame& frame : model.frames()) {
+  for (const sdo::TJ1939_Frame& frame : model.frames()) {
     for (const TSDO& sdo : frame.Lista_SDOs) {
       ++row;
       std::optional<int> text;

@@ -55,11 +55,15 @@ struct TSDO {
   int Send_on_Write = 0;      // 0 "False", 1 "True"
 };
 
+// A frame of the server SDO windows with its objects (the register mapping
+// has a `TJ1939_Frame` of its own, with registers).
+namespace sdo {
 struct TJ1939_Frame {
   std::string Data_Page, PGN, Source_Address;  // as stored in the J1939 table
   int Num_Byte = 8;
   std::vector<TSDO> Lista_SDOs;
 };
+}  // namespace sdo
 
 // The bytes of an object a size leaves choosable: 4, 2 or 1 (Byte1 first).
 int bytesOfSize(int dimension);
@@ -68,7 +72,7 @@ int bytesOfSize(int dimension);
 void fitBytesToSize(TSDO& sdo);
 
 // The line of a frame in the frame list: data page, tab, PGN, tab, source address.
-std::string frameListLine(const TJ1939_Frame& frame);
+std::string frameListLine(const sdo::TJ1939_Frame& frame);
 // The line of an object in the object list: "Index : 0x2000; Sub : 1;".
 std::string objectListLine(const TSDO& sdo);
 
@@ -86,12 +90,12 @@ class ServerSdoModel {
   // nothing is chosen afterwards.
   LoadResult load(const ProjectFiles& files);
 
-  const std::vector<TJ1939_Frame>& frames() const { return frames_; }
+  const std::vector<sdo::TJ1939_Frame>& frames() const { return frames_; }
   int chosenFrame() const { return frame_; }    // -1: none
   int chosenObject() const { return object_; }  // -1: none
   void chooseFrame(int frame);                  // also clears the chosen object
   void chooseObject(int object);
-  const TJ1939_Frame* currentFrame() const;
+  const sdo::TJ1939_Frame* currentFrame() const;
   const TSDO* currentObject() const;
 
   // The buttons. Create and Modify give the text index of the message to
@@ -115,7 +119,7 @@ class ServerSdoModel {
   std::optional<int> checkFields(const TSDO& fields, int object, int frame) const;
 
   const ServerSdoWindow& window_;
-  std::vector<TJ1939_Frame> frames_;
+  std::vector<sdo::TJ1939_Frame> frames_;
   int frame_ = -1;
   int object_ = -1;
   std::optional<TSDO> copy_;

@@ -7,6 +7,8 @@
 #include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
+#include "tables/modbus_slave_j1939.hpp"
+#include "tables/modbus_slave_mapping.hpp"
 #include "tables/tcp_master_alarms.hpp"
 #include "tables/tcp_master_requests.hpp"
 
@@ -43,6 +45,10 @@ const std::vector<TableRecord>& tableRegistry() {
         grid(kTransmitJ1939_803, transmitJ1939_803Schema, validateTransmitJ1939_803),
         grid(kModbusReadReq_806, modbusReadReq806Schema, validateModbusReadReq806, modbusReadReq806Rules),
         grid(kModbusWriteReq_806, modbusWriteReq806Schema, validateModbusWriteReq806, modbusWriteReq806Rules),
+        grid(kReceiveJ1939, receiveJ1939Schema, validateReceiveJ1939),
+        grid(kTransmitJ1939, transmitJ1939Schema, validateTransmitJ1939),
+        form(kDefineRecJ1939, {ProjectFile::DefineJ1939Rec}, checkReceiveMapping),
+        form(kDefineTransJ1939, {ProjectFile::DefineJ1939Tra}, checkTransmitMapping),
         grid(kModbusWriteRequest, modbusWriteRequestSchema, validateModbusWriteRequest, modbusWriteRequestRules),
         inProject(grid(kModbusReadRequest, modbusReadRequestSchema, validateModbusReadRequest,
                        modbusReadRequestRules),

@@ -69,9 +69,9 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_FALSE(fs::exists(p.dir / "bin" / "bank1.bin"));
 
   EXPECT_EQ(cli({"build", (p.tmp.path() / "none").string()}).code, 1);
-  CliRun other = cli({"--type", "0", "build", p.dir.string()});
-  EXPECT_EQ(other.code, 1);
-  EXPECT_TRUE(contains(other.out, "product type 0 is not available yet")) << other.out;
+  CliRun other = cli({"--type", "11", "build", p.dir.string()});
+  EXPECT_NE(other.code, 0);
+  EXPECT_FALSE(fs::exists(p.dir / "bin"));
 }
 
 TEST(TessaroCli, BuildsChecksAndDumpsEveryExampleProject) {
@@ -299,12 +299,13 @@ TEST(TessaroCli, CheckAndBuildGiveOneVerdict) {
   EXPECT_EQ(cli({"build", sound.dir.string()}).code, 0);
 }
 
-TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {
-  PumpCopy p;
-  CliRun r = cli({"--type", "0", "check", p.dir.string()});
+TEST(TessaroCli, CheckOfAnEmptyProjectChecksEveryTableOfTheType) {
+  // A project without files: settings defaults and empty tables.
+  TempDir tmp;
+  CliRun r = cli({"--type", "6", "check", tmp.path().string()});
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "1 tables checked, no errors")) << r.out;
-  EXPECT_TRUE(contains(r.out, "Not checked yet: TFReceiveJ1939")) << r.out;
+  EXPECT_TRUE(contains(r.out, "5 tables checked, no errors")) << r.out;
+  EXPECT_FALSE(contains(r.out, "Not checked yet")) << r.out;
 }
 
 TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {

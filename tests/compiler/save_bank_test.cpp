@@ -159,15 +159,13 @@ TEST(BuildAndSave, ProjectWithoutTablesReplacesOldBanksWithDefaultsAndAnEmptyBan
   EXPECT_EQ(fs::file_size(dir / "bin" / "bank2.bin"), 0u);
 }
 
-TEST(BuildAndSave, OnlyAvailableImagesBuild) {
+TEST(BuildAndSave, EveryProductTypeHasAnImageAndNoOtherNumberBuilds) {
+  for (ProductType type : kProductTypes) EXPECT_NE(findImage(type), nullptr) << type;
   Project p;
-  BuildOutcome out = buildAndSave(p.dir, 0);
+  BuildOutcome out = buildAndSave(p.dir, 11);
   EXPECT_FALSE(out.ok);
-  EXPECT_EQ(out.message, "The configuration image of product type 0 is not available yet.");
-  EXPECT_FALSE(fs::exists(p.bin("bank.bin")));
-  EXPECT_FALSE(isKnownProductType(11));
-  EXPECT_TRUE(isKnownProductType(1006));
-  ASSERT_NE(findImage(5), nullptr);
+  EXPECT_EQ(out.message, "There is no product type 11.");
+  EXPECT_TRUE(!fs::exists(p.bin()) || fs::is_empty(p.bin()));
   EXPECT_EQ(bankFilesOf(5), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
 

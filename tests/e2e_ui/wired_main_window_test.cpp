@@ -22,6 +22,7 @@
 #include "descriptors/gsd_writer.hpp"
 #include "shell_test_util.hpp"
 #include "tables/ui/pargen_dialog.hpp"
+#include "tables/ui/register_mapping_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
 
 namespace tessaro {
@@ -124,7 +125,8 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
            "TFModbusReadReq_806", "TFModbusWriteReq_806"}},
       {2, {"TFParGen", "TFBootCAN", "TFModbusWriteRequest", "TFModbusReadRequest", "TFBootTCP", "TFReceive_J1939_803",
            "TFTransmit_J1939_803", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"}},
-      {0, {"TFParGen", "TFBootCAN", "TFBootTCP"}},
+      {0, {"TFParGen", "TFReceiveJ1939", "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFBootCAN",
+           "TFBootTCP"}},
   };
   for (const Case& c : cases) {
     start(c.type);
@@ -643,6 +645,63 @@ TEST_F(WiredFrameGateways, StepButtonsOpenTheFrameTablesOfTheProject) {
     EXPECT_EQ(opened, made.tables.at(c.window)->objectName());
     EXPECT_EQ(cell.toStdString(), c.value);
     EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    w.reset();
+  }
+}
+
+// The Modbus slave gateways from their example projects: the step buttons
+// open the J1939 tables and the register mappings of the project, and
+// "Update Device" writes the banks of the type and opens its route.
+TEST_F(WiredFrameGateways, ModbusSlavesOpenTheirTablesAndMappingsAndUpdate) {
+  struct Step {
+    const char* button;
+    const char* window;
+    int frames;  // mapping windows: frames listed; tables: -1
+  };
+  struct Case {
+    const char* example;
+    ProductType type;
+    std::vector<Step> steps;
+    std::vector<std::string> banks;
+  } const cases[] = {
+      {"EngineMonitor", 0,
+       {{"Btn_Receive_J1939", "TFReceiveJ1939", -1},
+        {"Btn_Define_Receive_J1939", "TFDefineRecJ1939", 6},
+        {"Btn_Transmit_J1939", "TFTransmitJ1939", -1},
+        {"Btn_Define_Transmit_J1939", "TFDefineTransJ1939", 2}},
+       {"bank.bin"}},
+      {"GensetTcp", 7,
+       {{"Btn_Receive_J1939", "TFReceiveJ1939", -1},
+        {"Btn_Define_Receive_J1939", "TFDefineRecJ1939", 6},
+        {"Btn_Transmit_J1939", "TFTransmit_J1939_Frame_Atmel_808", -1},
+        {"Btn_Define_Transmit_J1939", "TFDefineTransJ1939", 2}},
+       {"bank.bin", "bank_data.bin", "bank_pg.bin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    useExample(c.example);
+    start(c.type);
+    for (const Step& s : c.steps) {
+      int frames = -1;
+      QString firstCell;
+      const QString opened = press(s.button, [&](QWidget* m) {
+        if (auto* mapping = qobject_cast<RegisterMappingDialog*>(m)) frames = mapping->mapping().frameCount();
+        if (auto* t = qobject_cast<TableDialog*>(m)) firstCell = t->cell(1, 1);
+      });
+      EXPECT_EQ(opened, s.window) << s.button;
+      EXPECT_EQ(frames, s.frames) << s.button;
+      if (s.frames < 0) {
+        EXPECT_FALSE(firstCell.isEmpty()) << s.button;
+      }
+    }
+    const QDialog* route = c.type == 0 ? static_cast<QDialog*>(made.update->bootCan)
+                                       : static_cast<QDialog*>(made.update->bootSer);
+    EXPECT_EQ(press("Btn_CreateBin"), route->objectName());
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+    std::vector<std::string> written;
+    for (const auto& e : fs::directory_iterator(project / "bin")) written.push_back(e.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, c.banks);
     w.reset();
   }
 }

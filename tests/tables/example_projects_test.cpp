@@ -1,6 +1,7 @@
-// Every example project stays valid: its settings and every table pass the
-// checks their dialogs' OK runs, and each file saves back to the very same
-// bytes.
+// Every example project under examples/ stays valid for its product type
+// (the number in its `product_type` file): its settings and every table its
+// step dialogs open pass the checks their OK runs, and each file saves back
+// to the very same bytes, as files the editors wrote.
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
@@ -18,6 +19,7 @@ TEST(ExampleProjects, EveryTablePassesItsChecksAndSavesUnchanged) {
   for (const test::ExampleProject& e : examples) {
     SCOPED_TRACE(e.name);
     ASSERT_TRUE(isKnownProductType(e.type)) << "examples/" << e.name << "/product_type names no product type";
+    EXPECT_TRUE(std::filesystem::exists(e.dir / "README.md"));
     const ProjectTableChecks checks = projectTableChecks(e.type);
     // A window not registered yet has no check; every registered one is checked.
     for (const std::string& w : checks.unchecked) EXPECT_EQ(findTableRecord(w), nullptr) << w;
@@ -32,12 +34,13 @@ TEST(ExampleProjects, EveryTablePassesItsChecksAndSavesUnchanged) {
     int tables = 0;
     for (const std::string& w : windowsOfType(e.type)) {
       const TableRecord* record = findTableRecord(w);
-      if (!record || !record->isGrid()) continue;
+      if (!record || !record->isGrid() || !openedForProject(e.type, w, e.dir)) continue;
       const TableRules rules = tableRulesFor(*record, e.type, files);
       const auto& file = fileOf(files, rules.schema.file);
       if (!std::filesystem::exists(file)) continue;
       TableGrid grid(rules.schema);
-      ASSERT_TRUE(loadTable(rules.schema, file, grid).ok) << w;
+      const TableLoadResult loaded = loadTable(rules.schema, file, grid);
+      ASSERT_TRUE(loaded.ok && loaded.message.empty()) << w << ": " << loaded.message;
       const auto saved = copy.path() / file.filename();
       ASSERT_TRUE(saveTable(rules.schema, grid, e.type, saved));
       EXPECT_EQ(readFileBytes(saved), readFileBytes(file)) << w;

@@ -200,6 +200,56 @@ TEST_F(UpdateDeviceFlow, DialogPerProductTypeAndVariant) {
   }
 }
 
+// The Modbus slave gateways build their example projects into the bank files
+// of their type and open the update dialog of their route.
+TEST_F(UpdateDeviceFlow, SlaveGatewaysBuildTheirBanksAndOpenTheirRoute) {
+  struct Case {
+    ProductType type;
+    int board;
+    const char* example;
+    const char* deviceType;  // replaces Device_Type in ParGen.xml; nullptr: as the example has it
+    UpdateDialog dialog;
+    std::vector<std::pair<const char*, std::uintmax_t>> banks;
+  } cases[] = {
+      {0, 0, "EngineMonitor", nullptr, UpdateDialog::BootCAN, {{"bank.bin", 2048 + 16 * 8 + 12 * 20}}},
+      {0, 1, "EngineMonitor", nullptr, UpdateDialog::BootUSB, {{"bank.bin", 2048 + 16 * 8 + 12 * 20}}},
+      {1, 0, "EngineMonitor", nullptr, UpdateDialog::BootTCP, {{"bank.bin", 83968}}},
+      {7, 0, "GensetTcp", nullptr, UpdateDialog::BootSer,
+       {{"bank_pg.bin", 3000}, {"bank_data.bin", 65535}, {"bank.bin", 83968}}},
+      {7, 0, "GensetTcp", "1", UpdateDialog::BootTCP,
+       {{"bank_pg.bin", 3000}, {"bank_data.bin", 65535}, {"bank.bin", 83968}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.example);
+    project = dir.path() / "PROJECTS" / ("Slave" + std::to_string(++n));
+    std::filesystem::copy(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / c.example, project,
+                          std::filesystem::copy_options::recursive);
+    if (c.deviceType) {
+      std::string settings = *readFileBytes(project / "ParGen.xml");
+      const std::string from = "<Device_Type>0</Device_Type>";
+      settings.replace(settings.find(from), from.size(), "<Device_Type>" + std::string(c.deviceType) + "</Device_Type>");
+      writeFileAtomic(project / "ParGen.xml", settings);
+    }
+    UpdateDialogSet dialogs(context(c.type), nullptr);
+    QDialog* shown = nullptr;
+    dialogs.showModal = [&](QDialog* d) { shown = d; };
+    UpdateDeviceSteps steps;
+    steps.build = [this, &c]() -> std::optional<std::string> {
+      const BuildOutcome out = buildAndSave(project, c.type);
+      if (out.ok) return std::nullopt;
+      return out.message;
+    };
+    EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.dialog);
+    EXPECT_EQ(shown, dialogs.dialog(c.dialog));
+    for (const auto& [name, size] : c.banks) {
+      ASSERT_TRUE(std::filesystem::exists(project / "bin" / name)) << name;
+      EXPECT_EQ(std::filesystem::file_size(project / "bin" / name), size) << name;
+    }
+    EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  }
+}
+
 TEST_F(UpdateDeviceFlow, ModbusTcpMasterBuildsItsBanksAndHandsThemToNetLoader) {
   // The Compressor example in place of the Pump.
   std::filesystem::remove_all(project);

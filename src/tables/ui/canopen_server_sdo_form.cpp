@@ -182,14 +182,14 @@ void ServerSdoForm::FormShow() {
 void ServerSdoForm::Aggiorna_Lista_Frame() {
   const QSignalBlocker block(frameList_);
   frameList_->clear();
-  for (const TJ1939_Frame& f : model_.frames()) frameList_->addItem(qs(frameListLine(f)));
+  for (const sdo::TJ1939_Frame& f : model_.frames()) frameList_->addItem(qs(frameListLine(f)));
   frameList_->setCurrentRow(model_.chosenFrame());
 }
 
 void ServerSdoForm::Aggiorna_Lista_SDOs() {
   const QSignalBlocker block(objectList_);
   objectList_->clear();
-  if (const TJ1939_Frame* f = model_.currentFrame())
+  if (const sdo::TJ1939_Frame* f = model_.currentFrame())
     for (const TSDO& o : f->Lista_SDOs) objectList_->addItem(qs(objectListLine(o)));
   objectList_->setCurrentRow(model_.chosenObject());
 }
@@ -207,7 +207,7 @@ void ServerSdoForm::Aggiorna_Green_Fields() {
 }
 
 void ServerSdoForm::Aggiorna_Lista_Byte() {
-  const TJ1939_Frame* f = model_.currentFrame();
+  const sdo::TJ1939_Frame* f = model_.currentFrame();
   for (QComboBox* b : bytes_) {
     b->clear();
     b->addItem(QStringLiteral("None"));

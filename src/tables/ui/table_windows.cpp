@@ -7,6 +7,7 @@
 #include "tables/ui/canopen_server_sdo_form.hpp"
 #include "tables/ui/canopen_services_form.hpp"
 #include "tables/ui/map_editing.hpp"
+#include "tables/ui/register_mapping_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
 
 namespace tessaro {
@@ -19,12 +20,21 @@ struct Form {
   const char* window;
   FormFactory create;
 };
+template <MappingDirection direction>
+TableWindow registerMappingWindow(const TableRecord&, const TableWindowEnv& env) {
+  if (!env.texts) return {};
+  auto* d = new RegisterMappingDialog(direction, *env.texts, env.type, env.files, env.parent);
+  return {d, [d] { return d->showModal(); }, [d] { d->Set_Lang(); }};
+}
+
 const std::vector<Form>& forms() {
   static const std::vector<Form> list = {
       {kServerSdoRead, createServerSdoForm},
       {kServerSdoWrite, createServerSdoForm},
       {kClientSdo, createServiceFramesForm},
       {kNodeGuard, createServiceFramesForm},
+      {kDefineRecJ1939, registerMappingWindow<MappingDirection::Receive>},
+      {kDefineTransJ1939, registerMappingWindow<MappingDirection::Transmit>},
   };
   return list;
 }

@@ -1,0 +1,121 @@
+#include "tables/modbus_slave_j1939.hpp"
+
+#include "common/text.hpp"
+#include "shell/project_vocabulary.hpp"
+
+namespace tessaro {
+
+namespace {
+
+bool oneOf(ProductType type, std::initializer_list<ProductType> types) {
+  for (ProductType t : types)
+    if (t == type) return true;
+  return false;
+}
+
+// Types 7 and 9 keep their frames under other attribute names and root.
+bool secondGeneration(ProductType type) { return type == 7 || type == 9; }
+
+}  // namespace
+
+TableSchema receiveJ1939Schema(ProductType type) {
+  const bool g2 = secondGeneration(type);
+  TableSchema s;
+  s.window = kReceiveJ1939;
+  s.file = ProjectFile::J1939Receive;
+  s.rootName = g2 ? "COBID" : "ReceiveJ1939";
+  s.writesVersionComment = oneOf(type, {0, 1, 2, 7, 9});
+  s.gridRows = 251;
+  s.columns = {rowNumberColumn(74),
+               dataPageColumn(attr::DataPage, 75, 68),
+               textColumn(attr::PGN, 76, 70),
+               textColumn(g2 ? attr::ID_DEV : attr::SourceAddress, 77, 95),
+               checkBoxColumn(g2 ? attr::MultiFrame : attr::TransportProtocol, 78, 115),
+               textColumn(attr::StartByte, 79, 70),
+               textColumn(g2 ? attr::NByte : attr::NumBytes, 80, 70),
+               checkBoxColumn(g2 ? attr::Delete : attr::CancelData, 81, 80),
+               textColumn(attr::Mnemonic, 82, 186)};
+  s.keyColumn = rxSlave::PGN;
+  s.captionText = 72;
+  s.descriptionText = 73;
+  s.okText = 83;
+  s.cancelText = 84;
+  s.deleteRowText = 85;
+  s.deleteQuestionText = 86;
+  s.errorPrefixText = 87;
+  s.clientWidth = 820;
+  s.clientHeight = 337;
+  return s;
+}
+
+TableSchema transmitJ1939Schema(ProductType type) {
+  TableSchema s;
+  s.window = kTransmitJ1939;
+  s.file = ProjectFile::J1939Transmit;
+  s.rootName = "TransmitJ1939";
+  s.writesVersionComment = oneOf(type, {0, 1, 2});
+  s.gridRows = 251;
+  std::vector<std::string> kinds = {"On Data Change", "On Timer"};
+  if (type == 2) kinds.push_back("On Request");
+  s.columns = {rowNumberColumn(95),
+               textColumn(attr::Priority, 96, 60),
+               dataPageColumn(attr::DataPage, 97, 68),
+               textColumn(attr::PGN, 98, 70),
+               textColumn(attr::SourceAddress, 99, 95),
+               dropDownColumn(attr::TransmitionType, 100, 120, std::move(kinds)),
+               textColumn(attr::SendTimer, 101, 80),
+               textColumn(attr::Mnemonic, 102, 205)};
+  s.keyColumn = txSlave::PGN;
+  s.captionText = 93;
+  s.descriptionText = 94;
+  s.okText = 103;
+  s.cancelText = 104;
+  s.deleteRowText = 105;
+  s.deleteQuestionText = 106;
+  s.errorPrefixText = 107;
+  s.clientWidth = 774;
+  s.clientHeight = 337;
+  return s;
+}
+
+std::optional<ValidationError> validateReceiveJ1939(const TableGrid& grid, const TextTable& texts, ProductType type) {
+  const TableSchema schema = receiveJ1939Schema(type);
+  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  using namespace rxSlave;
+  for (int r : tableRows(schema, grid)) {
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, 88);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
+    if (grid.cell(r, TransportProtocol) != "Y") continue;  // single frames: start and count unchecked
+    int start = 0;
+    if (type == 7) {
+      if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 685);
+    } else if (!cellInRange(grid.cell(r, StartByte), -1, 1, 1785, &start)) {
+      return fail(r, 91);
+    }
+    const int count = Text_To_Int(grid.cell(r, NumBytes), -1);
+    if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, 92);
+  }
+  return std::nullopt;
+}
+
+std::optional<ValidationError> validateTransmitJ1939(const TableGrid& grid, const TextTable& texts,
+                                                     ProductType type) {
+  const TableSchema schema = transmitJ1939Schema(type);
+  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  using namespace txSlave;
+  for (int r : tableRows(schema, grid)) {
+    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, 109);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
+    // Compared in upper case without the blanks around it; saved as typed.
+    const std::string kind = toUpperAscii(trimView(grid.cell(r, TransmitionType)));
+    const bool known = kind == "ON DATA CHANGE" || kind == "ON TIMER" || (type == 2 && kind == "ON REQUEST");
+    if (!known) return fail(r, type == 2 ? 318 : 112);
+    if (kind == "ON TIMER" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535)) return fail(r, 113);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessaro
