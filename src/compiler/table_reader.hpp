@@ -57,6 +57,10 @@ class TableFile {
   // they are used (hence no rows() on a temporary).
   std::vector<RowFields> rows() const&;
   std::vector<RowFields> rows() && = delete;
+  // The rows of the document element (the first element, whatever stands in
+  // front of it), for the readers that take the root that way.
+  std::vector<RowFields> documentElementRows() const&;
+  std::vector<RowFields> documentElementRows() && = delete;
   pugi::xml_node root() const { return xml_.root(); }
 
  private:
