@@ -10,8 +10,12 @@
 #include <optional>
 
 #include "compiler/modbus_master_dump.hpp"
+#include "max_len.hpp"
 
 using namespace tessaro::modbus_master;
+
+// A full pair of banks (fuzz/corpus/bank_dump/maximal.bin) is about 100 KB.
+TESSARO_FUZZ_MAX_LEN(200 * 1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;

@@ -9,9 +9,13 @@
 
 #include "compiler/bank.hpp"
 #include "compiler/modbus_master_dump.hpp"
+#include "max_len.hpp"
 #include "compiler/build_error.hpp"
 
 using namespace tessaro;
+
+// Maximal projects (fuzz/corpus/compiler/maximal.bin) are about 150 KB.
+TESSARO_FUZZ_MAX_LEN(200 * 1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml",

@@ -18,12 +18,17 @@ inline const std::filesystem::path& scratchFolder() {
     if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
     std::filesystem::path p = base / ("tessaro-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(scratchFolder(), ignored);
-    });
     return p;
   }();
+  // Registered only once the path exists: exit handlers and destructors of
+  // statics run in the reverse order of their registration, so the folder is
+  // removed while the path naming it is still alive.
+  static const bool removedAtExit = (std::atexit([] {
+                                       std::error_code ignored;
+                                       std::filesystem::remove_all(folder, ignored);
+                                     }),
+                                     true);
+  (void)removedAtExit;
   return folder;
 }
 

@@ -1,11 +1,14 @@
 // CAN_40806_Update: the window (automatic mode with arguments, manual mode
 // without), or `--console` followed by the eight arguments for scripts.
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "canupdate/command_line.hpp"
 #include "canupdate/console.hpp"
@@ -35,19 +38,47 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 #endif
 }
 
+// Set by a stop request (SIGTERM, SIGINT, SIGHUP): the run then ends the way
+// a failed step does, so a read-back file or a half-written temporary is
+// removed and the port closed, instead of dying in the middle.
+std::atomic<int> stopSignal{0};
+
+extern "C" void onStopSignal(int signal) { stopSignal.store(signal); }
+
+void catchStopSignals() {
+  static_assert(std::atomic<int>::is_always_lock_free);
+#ifdef _WIN32
+  for (int s : {SIGINT, SIGTERM, SIGBREAK}) std::signal(s, onStopSignal);
+#else
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tessaro;
   std::vector<std::string> args = programArguments(argc, argv);
+  catchStopSignals();
   if (!args.empty() && args.front() == "--console") {
     QCoreApplication app(argc, argv);
     args.erase(args.begin());
     canupdate::RealClock clock;   // the protocol's own timing, never scaled here
-    return canupdate::runConsole(args, platform::serialTransportFactory(), clock, std::cout, std::cerr);
+    return canupdate::runConsole(args, platform::serialTransportFactory(), clock, std::cout, std::cerr,
+                                 &stopSignal);
   }
   QApplication app(argc, argv);
   canupdate::ui::TFMain window(args, platform::serialTransportFactory());
+  // Closing the window ends a running operation and cleans up after it.
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, &window, [&window] {
+    if (stopSignal.load() != 0) window.close();
+  });
+  stopWatch.start(100);
   window.show();
-  return app.exec();
+  const int code = app.exec();
+  return stopSignal.load() != 0 ? 128 + stopSignal.load() : code;
 }

@@ -207,24 +207,15 @@ int runCheck(const Args& a) {
 // file or is larger than any bank of the type, before reading it.
 std::optional<BankInput> loadBank(const fs::path& path, const std::string& bankFile, const ImageRecord& image,
                                   std::string& error) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) {
-    error = "Cannot read the file " + displayPath(path) + (fs::exists(path, ec) ? ": it is not a regular file" : "");
+  ExistingFile f = readExistingFile(path, image.largestBank);
+  if (f.status != ExistingFile::Status::Ok) {
+    error = "Cannot read the file " + displayPath(path) + ": " +
+            (f.status == ExistingFile::Status::Missing ? std::string("it does not exist") : f.error);
+    if (f.error.find("more than") != std::string::npos)
+      error += " (the largest bank file of product type " + std::to_string(image.type) + ")";
     return std::nullopt;
   }
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > image.largestBank) {
-    error = "The file " + displayPath(path) + " is " + (ec ? std::string("of unknown size") : std::to_string(size) + " bytes") +
-            "; no bank file of product type " + std::to_string(image.type) + " is larger than " +
-            std::to_string(image.largestBank) + " bytes.";
-    return std::nullopt;
-  }
-  auto bytes = readFileBytes(path);
-  if (!bytes) {
-    error = "Cannot read the file " + displayPath(path);
-    return std::nullopt;
-  }
-  return BankInput{bankFile, displayPath(path), {bytes->begin(), bytes->end()}};
+  return BankInput{bankFile, displayPath(path), {f.bytes.begin(), f.bytes.end()}};
 }
 
 int runDump(const Args& a) {
@@ -245,17 +236,17 @@ int runDump(const Args& a) {
   // A file's role is its name, never its size.
   for (const std::string& operand : a.operands) {
     const std::string file = fs::path(operand).filename().string();
+    auto bank = loadBank(operand, file, *image, error);
+    if (!bank) {
+      std::cerr << error << "\n";
+      return kFailed;
+    }
     if (std::find(names.begin(), names.end(), file) == names.end()) {
       std::cerr << "Cannot tell which bank " << operand << " is: the bank files of product type "
                 << a.productType << " are " << list << ".\n";
       return kFailed;
     }
     if (given(file)) return usage("two files given as " + file, kDumpHelp);
-    auto bank = loadBank(operand, file, *image, error);
-    if (!bank) {
-      std::cerr << error << "\n";
-      return kFailed;
-    }
     banks.push_back(std::move(*bank));
   }
   // The banks of a build belong together: those not named are taken from

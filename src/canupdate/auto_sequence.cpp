@@ -72,6 +72,8 @@ std::string_view failStageText(FailStage s) {
     case FailStage::MissingFile: return "file not found";
     case FailStage::Write: return "write failed";
     case FailStage::ReadBack: return "read-back differs from the file";
+    case FailStage::FileTooLarge: return "a file is larger than its memory section; nothing was sent";
+    case FailStage::ReadFailed: return "read-back failed";
   }
   return "";
 }
@@ -106,7 +108,9 @@ AutoAction AutoSequence::start() {
   status_ = {InitWaiting, args_.PFirm ? TransferWaiting : TransferNotUsed, args_.PProj ? TransferWaiting : TransferNotUsed};
   failure_ = FailStage::None;
   sentToApp_ = false;
-  return go(Step::Connect, act(AutoAction::Connect));
+  // A file that would overrun its section is refused before the port is
+  // even opened: nothing of it may reach the device.
+  return go(Step::SizeCheck, act(AutoAction::CheckSizes));
 }
 
 AutoAction AutoSequence::failInit(FailStage stage) {
@@ -135,6 +139,15 @@ AutoAction AutoSequence::endBanks() {
 AutoAction AutoSequence::next(ActionResult r) {
   const bool ok = r == ActionResult::Ok;
   switch (step_) {
+    case Step::SizeCheck:
+      if (!ok) {
+        fail(FailStage::FileTooLarge);
+        status_.init = 4;
+        if (args_.PFirm) status_.firm = 5;
+        if (args_.PProj) status_.proj = 5;
+        return finished();
+      }
+      return go(Step::Connect, act(AutoAction::Connect));
     case Step::Connect:
       if (!ok) return failInit(FailStage::Port);
       return go(Step::Boot, act(AutoAction::BootEntry));
@@ -190,7 +203,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::FwVerify:
       status_.firm = resultValue(r);
-      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
       return afterFirmware();
     case Step::FwDoneWait:
       if (status_.firm != TransferNotUsed && status_.firm != TransferOk) return wait(Step::FwErrorWait, 500);
@@ -233,7 +246,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     case Step::B1Verify:
       if (!ok) {
         status_.proj = resultValue(r);
-        fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+        fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
         return endBanks();
       }
       return wait(Step::B2PreWait, 100);
@@ -265,7 +278,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     }
     case Step::B2Verify:
       status_.proj = resultValue(r);
-      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::Write);
+      if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
       return endBanks();
     case Step::Done:
       return finished();
@@ -291,6 +304,13 @@ bool isFile(const std::filesystem::path& p) {
 ActionResult perform(const AutoAction& a, UpdaterOps& ops, const UpdaterArgs& args) {
   auto okIf = [](bool b) { return b ? ActionResult::Ok : ActionResult::Failed; };
   switch (a.kind) {
+    case AutoAction::CheckSizes: {
+      // Missing files are found later, in the order of the sequence.
+      bool fits = !args.PFirm || !isFile(args.Firm_File) || ops.fitsSection(0, args.Firm_File);
+      fits = fits && (!args.PProj || !isFile(args.bank1()) || ops.fitsSection(1, args.bank1()));
+      fits = fits && (!args.PProj || !isFile(args.bank2()) || ops.fitsSection(2, args.bank2()));
+      return okIf(fits);
+    }
     case AutoAction::Connect: return okIf(ops.connect(args.Com_Port));
     case AutoAction::BootEntry: return okIf(ops.searchSlave(args.CAN_Baud) > 0);
     case AutoAction::Wait: return okIf(ops.waitMs(a.ms));

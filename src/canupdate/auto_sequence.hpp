@@ -38,12 +38,14 @@ StatusLook firmLook(int value);
 StatusLook projLook(int value);
 
 // Where a sequence failed first; each has its own exit code in the console.
+// ReadFailed (the read-back transfer itself failed) shares the exit code of Write.
 enum class FailStage { None = 0, CommandLine = 1, Port = 2, DeviceNotFound = 3, MissingFile = 4,
-                       Write = 5, ReadBack = 6 };
+                       Write = 5, ReadBack = 6, FileTooLarge = 7, ReadFailed = 8 };
 std::string_view failStageText(FailStage s);
 
 struct AutoAction {
-  enum Kind { Connect, BootEntry, Wait, CheckFiles, WriteFile, WriteCheckRecord, Verify, GoToApp, Done };
+  // CheckSizes: every file the run will write fits its memory section.
+  enum Kind { CheckSizes, Connect, BootEntry, Wait, CheckFiles, WriteFile, WriteCheckRecord, Verify, GoToApp, Done };
   Kind kind = Done;
   int ms = 0;                                  // Wait
   int section = 0;                             // WriteFile, Verify
@@ -69,7 +71,7 @@ class AutoSequence {
 
  private:
   enum class Step {
-    Connect, Boot, AfterBoot, FwCheck, FwWrite, FwWriteWait, FwCheckRecord, FwRecordWait,
+    SizeCheck, Connect, Boot, AfterBoot, FwCheck, FwWrite, FwWriteWait, FwCheckRecord, FwRecordWait,
     FwVerify, FwDoneWait, FwErrorWait, FwGoApp, ProjCheck, B1Write, B1Wait, B1Verify,
     B2PreWait, B2Write, B2Wait, B2Verify, ProjEndWait, ProjGoApp, Done
   };
@@ -85,7 +87,7 @@ class AutoSequence {
 
   UpdaterArgs args_;
   AutoStatus status_;
-  Step step_ = Step::Connect;
+  Step step_ = Step::SizeCheck;
   FailStage failure_ = FailStage::None;
   bool sentToApp_ = false;
 };

@@ -28,6 +28,31 @@ std::optional<std::uint32_t> sectionAddress(int section) {
   }
 }
 
+std::optional<std::uint32_t> sectionEnd(int section) {
+  switch (section) {
+    case 0: return kBank2Address;
+    case 1: return 0x78000;
+    case 2: return kBank1Address;
+    default: return std::nullopt;
+  }
+}
+
+const char* sectionName(int section) {
+  switch (section) {
+    case 0: return "firmware";
+    case 1: return "bank 1";
+    case 2: return "bank 2";
+    default: return "unknown";
+  }
+}
+
+std::optional<std::string> sectionOverflow(int section, std::uint64_t size) {
+  const auto start = sectionAddress(section), end = sectionEnd(section);
+  if (!start || !end || size <= *end - *start) return std::nullopt;
+  return std::to_string(size) + " bytes; the " + sectionName(section) + " section of the device holds at most " +
+         std::to_string(*end - *start) + " bytes (0x" + hex(*start, 6) + " up to 0x" + hex(*end, 6) + ")";
+}
+
 std::uint32_t bitRateOfIndex(int index) {
   static constexpr std::uint32_t rates[] = {250000, 5000,   10000,  20000,  50000,  62500,
                                             100000, 125000, 250000, 500000, 800000, 1000000};

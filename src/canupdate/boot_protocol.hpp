@@ -27,6 +27,16 @@ inline constexpr std::uint32_t kCheckRecordAddress = 0x78100;
 
 // Address of memory section 0 (firmware), 1 (bank 1) or 2 (bank 2).
 std::optional<std::uint32_t> sectionAddress(int section);
+// Where a section ends: the firmware runs up to bank 2, bank 2 up to bank 1,
+// bank 1 up to 0x78000 (below the check record). A file larger than its
+// section would overwrite the next one.
+std::optional<std::uint32_t> sectionEnd(int section);
+// "firmware", "bank 1", "bank 2".
+const char* sectionName(int section);
+// For a file of `size` bytes that does not fit its section: "N bytes; the
+// firmware section of the device holds at most M bytes (0x008000 up to
+// 0x050000)". nullopt when it fits.
+std::optional<std::string> sectionOverflow(int section, std::uint64_t size);
 
 // Boot-loader command codes.
 inline constexpr int kCmdWrite = 0x02;

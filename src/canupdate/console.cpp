@@ -1,19 +1,22 @@
 #include "canupdate/console.hpp"
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "canupdate/updater_ops.hpp"
 #include "common/text.hpp"
 
 namespace tessaro::canupdate {
 
-int exitCodeOf(FailStage s) { return static_cast<int>(s); }
+int exitCodeOf(FailStage s) { return s == FailStage::ReadFailed ? 5 : static_cast<int>(s); }
 
 const char* consoleUsage() {
   return "usage: CAN_40806_Update --console <port> <can index 0..11> FW|NO FR|NO PW|NO PR|NO "
          "<firmware file> <bank folder>\n"
          "exit codes: 0 every requested step OK, 1 bad command line, 2 port, 3 device not found,\n"
-         "            4 missing file, 5 write, 6 read-back compare\n";
+         "            4 missing file, 5 write or read-back transfer, 6 read-back compare,\n"
+         "            7 file larger than its memory section, 128 + N stopped by signal N\n";
 }
 
 namespace {
@@ -28,7 +31,7 @@ void printChanges(std::ostream& out, const AutoStatus& before, const AutoStatus&
 }  // namespace
 
 int runConsole(const std::vector<std::string>& args, const TransportFactory& factory, Clock& clock,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, const std::atomic<int>* stop) {
   if (args.size() != 8) {
     err << "Expected 8 arguments after --console, got " << args.size() << ".\n" << consoleUsage();
     return exitCodeOf(FailStage::CommandLine);
@@ -48,18 +51,38 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   AutoSequence seq(parsed);
   AutoStatus last;
   bool first = true;
+  std::atomic<bool> ended{false};
+  std::thread watcher;
+  if (stop) {
+    watcher = std::thread([&] {
+      while (!ended && stop->load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!ended) ops.abort();
+    });
+  }
   runAutoSequence(seq, ops, parsed, [&](const AutoStatus& s) {
     printChanges(out, last, s, first);
     first = false;
     last = s;
   });
+  ended = true;
+  if (watcher.joinable()) watcher.join();
   ops.disconnect();
 
   const AutoStatus& s = seq.status();
   out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
       << " | PROJECT : " << projLook(s.proj).text << '\n';
-  out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader")
-      << '\n';
+  // Only a device that entered its boot loader was left anywhere.
+  if (s.init == 1)
+    out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader") << '\n';
+  else if (seq.failure() == FailStage::DeviceNotFound)
+    out << "Device not found: nothing was written to it\n";
+  else
+    out << "Device not contacted: nothing was sent to it\n";
+  if (const int signal = stop ? stop->load() : 0; signal != 0) {
+    out << "Result: stopped by signal " << signal << " before the end, exit code " << 128 + signal << '\n';
+    out.flush();
+    return 128 + signal;
+  }
   if (seq.failure() != FailStage::None) {
     std::string detail = ops.lastError();
     out << "Result: " << failStageText(seq.failure());

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <vector>
+
+#include "common/text.hpp"
 
 namespace tessaro::canupdate {
 
@@ -37,6 +40,22 @@ std::filesystem::path bankReadBackPrefix(const std::filesystem::path& bank) {
   std::filesystem::path p = bank;
   p += "ParGen_";
   return p;
+}
+
+std::filesystem::path entryIgnoringCase(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path exact = folder / name;
+  if (std::filesystem::exists(std::filesystem::symlink_status(exact, ec))) return exact;
+  std::vector<std::filesystem::path> matches;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (equalsIgnoreCaseAscii(it->path().filename().string(), name)) matches.push_back(it->path());
+  if (matches.empty()) return exact;
+  std::sort(matches.begin(), matches.end());  // the same choice on every run
+  return matches.front();
+}
+
+std::filesystem::path manualFirmwareFile(const std::filesystem::path& programFolder) {
+  return entryIgnoringCase(entryIgnoringCase(programFolder, "master"), "Sim408xx.sim");
 }
 
 bool Confronta_File(const std::filesystem::path& written, const std::filesystem::path& readBack) {

@@ -21,6 +21,16 @@ std::filesystem::path firmwareReadBackPrefix(const std::filesystem::path& firmwa
 // A bank: the bank file's full path + "ParGen_".
 std::filesystem::path bankReadBackPrefix(const std::filesystem::path& bank);
 
+// `name` inside `folder`, found whatever its case: the manual mode looks for
+// "master" where the configurator creates "MASTER", and a file system may
+// tell the two apart. An exact match wins; without any match the path is
+// folder / name as given.
+std::filesystem::path entryIgnoringCase(const std::filesystem::path& folder, const std::string& name);
+
+// The manual mode's firmware file: <program folder>/master/Sim408xx.sim,
+// each name found whatever its case.
+std::filesystem::path manualFirmwareFile(const std::filesystem::path& programFolder);
+
 // `Confronta_File`: true when the first size(written) bytes of `readBack`
 // equal `written`. A read-back shorter than the written file differs. The
 // read-back file is deleted in every case.

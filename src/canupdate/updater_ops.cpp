@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "canupdate/boot_protocol.hpp"
 #include "canupdate/boot_session.hpp"
+#include "common/atomic_file.hpp"
 
 namespace tessaro::canupdate {
 
@@ -59,7 +61,11 @@ bool UpdaterOps::waitIdle(TUSB_CAN& w) {
 }
 
 Outcome UpdaterOps::runStarted(TUSB_CAN& w, int started) {
-  if (started != 1) return Outcome::None;
+  if (started != 1) {
+    std::lock_guard lk(mutex_);
+    lastError_ = started == -1 ? "The worker is busy with another operation" : w.lastError();
+    return Outcome::None;
+  }
   waitIdle(w);
   const Outcome o = w.lastOutcome();
   if (o != Outcome::Ok) {
@@ -124,6 +130,17 @@ bool UpdaterOps::writeProject(const std::array<std::uint8_t, 16>& record) {
   std::copy(record.begin(), record.end(), data.begin());
   w->setWriteData(data);
   return runStarted(*w, w->Write_Internal_Data(16, 0, 1)) == Outcome::Ok;
+}
+
+bool UpdaterOps::fitsSection(int section, const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return true;   // a file that cannot be sized is reported when it is used
+  auto tooLarge = sectionOverflow(section, size);
+  if (!tooLarge) return true;
+  std::lock_guard lk(mutex_);
+  lastError_ = displayPath(file) + " is " + *tooLarge;
+  return false;
 }
 
 bool UpdaterOps::waitMs(int ms) {

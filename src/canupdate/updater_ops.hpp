@@ -45,6 +45,9 @@ class UpdaterOps {
   bool writeCheckRecord();
   std::optional<std::array<std::uint8_t, 16>> readProject();
   bool writeProject(const std::array<std::uint8_t, 16>& record);
+  // Whether `file` fits memory section `section`; when it does not, the
+  // reason (its size and the section's) becomes the last error.
+  bool fitsSection(int section, const std::filesystem::path& file);
   // A fixed wait of the sequence; false once aborted.
   bool waitMs(int ms);
 

@@ -82,6 +82,11 @@ bool TUSB_CAN::begin(int) {
   blockSucceeded();
   nciclo_ = 0;
   lastError_.clear();
+  // The addresses of the last operation must not show as the progress of
+  // one that does not start.
+  indice_memoria_start_ = 0;
+  indice_memoria_end_ = 0;
+  indice_memoria_ = 0;
   return true;
 }
 
@@ -122,9 +127,24 @@ int TUSB_CAN::write_mem_prg(int section, const std::filesystem::path& filename,
   std::lock_guard lk(mutex_);
   if (!begin(kWriteFromFile)) return -1;
   auto address = sectionAddress(section);
+  if (!address) return -2;
+  // A file that would run into the next section is refused before it is read.
+  std::error_code ec;
+  if (auto tooLarge = sectionOverflow(section, std::filesystem::file_size(filename, ec)); !ec && tooLarge) {
+    lastError_ = displayPath(filename) + " is " + *tooLarge;
+    return -2;
+  }
   auto bytes = readFileBytes(filename);
-  if (!address || !bytes) return -2;
+  if (!bytes) {
+    lastError_ = "Cannot read the file " + displayPath(filename);
+    return -2;
+  }
+  if (auto tooLarge = sectionOverflow(section, bytes->size())) {
+    lastError_ = displayPath(filename) + " is " + *tooLarge;
+    return -2;
+  }
   filename_ = filename;
+  sectionEnd_ = *sectionEnd(section);
   fileData_.assign(bytes->begin(), bytes->end());
   Dim = static_cast<std::uint32_t>(fileData_.size());
   CRC_FW_ = 0;
@@ -143,10 +163,19 @@ int TUSB_CAN::read_mem_prg(int section, const std::filesystem::path& filename,
   std::lock_guard lk(mutex_);
   if (!begin(kReadToFile)) return -1;
   auto address = sectionAddress(section);
-  // The file is written whole at the end; creating it now tells early
-  // whether that will be possible.
-  if (!address || !writeFileAtomic(filename, std::string_view{})) return -2;
+  if (!address) return -2;
+  // The file is written whole at the end. Creating it now tells early
+  // whether that will be possible; it is removed again at once, so that a
+  // read that never ends (the program stopped, the device gone) leaves no
+  // file behind.
+  if (IoResult probe = writeFileAtomic(filename, std::string_view{}); !probe) {
+    lastError_ = "The read-back file cannot be created (" + probe.message + ")";
+    return -2;
+  }
+  std::error_code ignore;
+  std::filesystem::remove(filename, ignore);
   filename_ = filename;
+  sectionEnd_ = *sectionEnd(section);
   fileData_.clear();
   fileData_.reserve(Dim + kBlockSize);
   indice_memoria_start_ = *address;
@@ -243,7 +272,7 @@ void TUSB_CAN::passReadToFile() {
   fileData_.insert(fileData_.end(), data->begin(), data->end());
   ++nciclo_;
   indice_memoria_ += kBlockSize;
-  if (indice_memoria_ > indice_memoria_end_) {
+  if (indice_memoria_ > indice_memoria_end_ || indice_memoria_ >= sectionEnd_) {
     IoResult written = writeFileAtomic(filename_, fileData_);
     finish(written ? Outcome::Ok : Outcome::Failed, written.message);
   }
@@ -270,7 +299,9 @@ void TUSB_CAN::passWriteFromFile() {
   blockSucceeded();
   ++nciclo_;
   indice_memoria_ += kBlockSize;
-  if (indice_memoria_ > indice_memoria_end_) finish(Outcome::Ok);
+  // The block of zeros after a file that ends on a block boundary is only
+  // sent while it lies inside the file's section.
+  if (indice_memoria_ > indice_memoria_end_ || indice_memoria_ >= sectionEnd_) finish(Outcome::Ok);
 }
 
 void TUSB_CAN::singleCommandFailed() {

@@ -130,6 +130,7 @@ class TUSB_CAN {
   int internalCount_ = 0;
   int Type_request_ = 0;
   std::filesystem::path filename_;
+  std::uint32_t sectionEnd_ = 0;         // a transfer never goes past its section
   std::vector<std::uint8_t> fileData_;   // file being written, or read-back collected
   std::array<std::uint8_t, 129> buf_rd_{};
   std::array<std::uint8_t, 4096> Write_Data_{};

@@ -6,6 +6,7 @@
 #include "common/text.hpp"
 #include "compiler/build_error.hpp"
 #include "compiler/code_tables.hpp"
+#include "compiler/j1939_frame_entries.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/projects.hpp"
@@ -15,20 +16,11 @@ namespace tessaro::modbus_master {
 
 namespace {
 
+using j1939_frames::FrameEntry;
+
 // Integers from the tables are 32-bit values; identifiers and words are
 // formed from them by plain 32-bit arithmetic, as the device expects.
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
-
-struct FrameEntry {
-  std::uint32_t identifier = 0;
-  std::uint32_t word4 = 0xFFFFFFFF;
-  std::uint32_t word8 = 0xFFFFFFFF;
-  std::uint32_t dataOffset = 0;
-  std::uint32_t startByte = 0;
-  std::uint32_t byteCount = 0;
-  std::uint32_t multiPacket = 0;
-  std::uint8_t flags = 0;
-};
 
 struct RequestEntry {
   std::uint32_t mapAddress = 0;
@@ -84,14 +76,6 @@ void checkFrameCapacity(const Image& img, const RowFields& r) {
                    " frames (receive and transmit together)");
 }
 
-// A receive frame's start byte and byte count are 16-bit fields; a value
-// outside 0..65535 would be packed as another number (-3 as 65533) and would
-// move the data offsets of the frames after it.
-void checkFitsField(const RowFields& r, const char* attribute, std::int32_t v) {
-  if (v < 0 || v > 0xFFFF)
-    r.fail(attribute, std::to_string(v) + " does not fit the 16-bit field of the frame entry (0 to 65535)");
-}
-
 void readReceiveFrames(const ProjectSource& project, Image& img) {
   const bool peerToPeer = img.words[kJ1939Flags] & 1u;
   std::int64_t dataOffset = 0;
@@ -99,34 +83,7 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
   const TableFile table = TableFile::open(project, projectFileName(kProductType, ProjectFile::J1939Receive));
   for (const RowFields& r : table.rows()) {
     checkFrameCapacity(img, r);
-    if (dataOffset > static_cast<std::int64_t>(kMaxReceiveDataOffset))
-      r.fail("", "the receive data would start at byte " + std::to_string(dataOffset) +
-                     "; receive frame data offsets reach at most " +
-                     std::to_string(kMaxReceiveDataOffset));
-    FrameEntry f;
-    f.identifier = (u32(r.integer(attr::DataPage, 0)) * 65536u + u32(r.integer(attr::PGN, 0))) * 256u;
-    if (!peerToPeer) f.identifier += u32(r.integer(attr::SourceAddress, 0));
-    f.word8 = r.flagExact(attr::CancelData) ? img.words[kJ1939Timeout] : 0u;
-    std::int32_t start = 0, bytes = 0;
-    if (r.flagExact(attr::TransportProtocol)) {
-      f.multiPacket = 1;
-      start = r.integer(attr::StartByte, 0);
-      bytes = r.integer(attr::NumBytes, 0);
-    } else {
-      start = r.integer(attr::StartByte, -1);
-      bytes = r.integer(attr::NumBytes, -1);
-      if (start == -1 || bytes == -1) {  // left empty: the whole single frame
-        start = 0;
-        bytes = 8;
-      }
-    }
-    checkFitsField(r, attr::StartByte, start);
-    checkFitsField(r, attr::NumBytes, bytes);
-    f.dataOffset = static_cast<std::uint32_t>(dataOffset);
-    f.startByte = u32(start);
-    f.byteCount = u32(bytes);
-    dataOffset += bytes;
-    img.frames.push_back(f);
+    img.frames.push_back(j1939_frames::receiveFrame(r, peerToPeer, img.words[kJ1939Timeout], dataOffset));
     ++count;
   }
   img.words[kReceiveCount] = count;
@@ -140,35 +97,14 @@ void readTransmitFrames(const ProjectSource& project, Image& img) {
   const TableFile table = TableFile::open(project, projectFileName(kProductType, ProjectFile::J1939Transmit));
   for (const RowFields& r : table.rows()) {
     checkFrameCapacity(img, r);
-    FrameEntry f;
-    const std::uint32_t priority = u32(r.integer(attr::Priority, 0));
-    const std::uint32_t dataPage = u32(r.integer(attr::DataPage, 0));
-    f.identifier = ((priority * 4u + dataPage) * 65536u + u32(r.integer(attr::PGN, 0))) * 256u +
-                   u32(r.integer(attr::SourceAddress, 0));
-    f.word4 = 0;
-    f.flags = kTxAlways;
-    if (r.flagUpper(attr::Request)) f.flags |= kTxRequest;
-    if (r.flagUpper(attr::DataChange)) f.flags |= kTxDataChange;
-    if (r.flagUpper(attr::OnTimer)) {
-      f.flags |= kTxOnTimer;
-      f.word4 = u32(r.integer(attr::SendTimer, 0));
-    }
-    const std::int32_t bytes = r.integer(attr::NumByte, 8);
-    if (bytes < 0) r.fail(attr::NumByte, "a frame cannot have a negative number of bytes");
-    f.multiPacket = bytes > 8 ? 1 : 0;
-    f.dataOffset = static_cast<std::uint32_t>(dataOffset);
-    f.startByte = 0;
-    f.byteCount = u32(bytes);
-    const std::int64_t end = dataOffset + bytes;
-    if (end > static_cast<std::int64_t>(kDefaultsSize))
-      r.fail("", "the transmit frames need " + std::to_string(end) +
+    const FrameEntry f = j1939_frames::transmitFrame(r, j1939_frames::IdentifierReading::WithDefault, dataOffset);
+    if (dataOffset > static_cast<std::int64_t>(kDefaultsSize))
+      r.fail("", "the transmit frames need " + std::to_string(dataOffset) +
                      " data bytes up to this row; the default-values table holds at most " +
                      std::to_string(kDefaultsSize));
     auto values = parseDefaultValues(trimView(r.text(attr::DefaultValues)));
-    if (values && static_cast<std::int64_t>(values->size()) == bytes && dataOffset >= 0)
-      std::copy(values->begin(), values->end(),
-                img.defaults.begin() + static_cast<std::ptrdiff_t>(dataOffset));
-    dataOffset = end;
+    if (values && values->size() == f.byteCount)
+      std::copy(values->begin(), values->end(), img.defaults.begin() + static_cast<std::ptrdiff_t>(f.dataOffset));
     img.frames.push_back(f);
     ++count;
   }
@@ -219,9 +155,9 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
                               kMapEntrySize * static_cast<std::size_t>(img.pointTotal);
     if (bank2 > kMaxBank2Size)
       r.fail("", "bank2.bin would need " + std::to_string(bank2) +
-                           " bytes for the frame entries, request entries and status map up to "
-                           "this row; it holds at most " +
-                           std::to_string(kMaxBank2Size));
+                     " bytes for the frame entries, request entries and status map up to this row; the "
+                     "device holds at most " + std::to_string(kMaxBank2Size) +
+                     " bytes of bank2.bin (from 0x50000 up to bank1.bin at 0x68000)");
     img.requests.push_back(std::move(q));
     ++count;
   }
@@ -243,14 +179,7 @@ std::vector<std::uint8_t> packBank2(const Image& img) {
 
   std::size_t at = 0;
   for (const FrameEntry& f : img.frames) {
-    b.u32(at + 0, f.identifier);
-    b.u32(at + 4, f.word4);
-    b.u32(at + 8, f.word8);
-    b.u16(at + 12, f.dataOffset);
-    b.u16(at + 14, f.startByte);
-    b.u16(at + 16, f.byteCount);
-    b.u16(at + 28, f.multiPacket);
-    b.u8(at + 30, f.flags);
+    j1939_frames::packFrame(b, at, f);
     at += kFrameEntrySize;
   }
 

@@ -66,6 +66,10 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
   v.size = in.bytes.size();
   BankReader r(in.bytes);
   const auto& w = p.words;
+  if (v.size > kMaxBank2Size)
+    problems.push_back(in.name + ": " + std::to_string(v.size) + " bytes; the device holds at most " +
+                       std::to_string(kMaxBank2Size) +
+                       " bytes of bank2 (from 0x50000 up to bank1 at 0x68000), the rest would overwrite bank1");
 
   // Every table starts where the parameter block says and follows the one before.
   const std::uint64_t expected[] = {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/j1939_frame_entries.hpp"
+
 namespace tessaro::modbus_master {
 
 inline constexpr int kProductType = 5;
@@ -15,6 +17,8 @@ inline constexpr std::size_t kBank1 = 0;
 inline constexpr std::size_t kBank2 = 1;
 
 inline constexpr std::uint32_t kBank2Address = 0x50000;
+// bank1.bin sits right after the area of bank2.bin in the device's memory.
+inline constexpr std::uint32_t kBank1Address = 0x68000;
 
 // bank1.bin
 inline constexpr std::size_t kBank1Size = 4096;
@@ -50,15 +54,15 @@ enum Word : std::size_t {
 const char* parameterWordName(std::size_t i);
 
 // bank2.bin entries
-inline constexpr std::size_t kFrameEntrySize = 32;
+using j1939_frames::kFrameEntrySize;
 inline constexpr std::size_t kRequestEntrySize = 20;
 inline constexpr std::size_t kMapEntrySize = 4;
 
 // Transmit frame flags (frame entry offset 30).
-inline constexpr std::uint8_t kTxAlways = 0x01;
-inline constexpr std::uint8_t kTxOnTimer = 0x10;
-inline constexpr std::uint8_t kTxDataChange = 0x20;
-inline constexpr std::uint8_t kTxRequest = 0x40;
+using j1939_frames::kTxAlways;
+using j1939_frames::kTxDataChange;
+using j1939_frames::kTxOnTimer;
+using j1939_frames::kTxRequest;
 
 // Write request flags (request entry offset 10).
 inline constexpr std::uint8_t kReqOnChange = 0x01;
@@ -67,7 +71,10 @@ inline constexpr std::uint8_t kReqOnCmd = 0x02;
 // Capacities of the device's tables.
 inline constexpr std::size_t kMaxFrames = 1024;       // receive and transmit together
 inline constexpr std::size_t kMaxRequests = 1024;     // write and read together
-inline constexpr std::size_t kMaxBank2Size = 100000;  // bytes
-inline constexpr std::size_t kMaxReceiveDataOffset = 0xFFFF;  // 16-bit offset field
+// bank2.bin fills the device's memory from kBank2Address up to bank1.bin: a
+// longer file would overwrite the parameter block. The compiler's output
+// buffer (100000 bytes) is larger than that area.
+inline constexpr std::size_t kMaxBank2Size = kBank1Address - kBank2Address;  // 98304 bytes
+inline constexpr std::size_t kBank2BufferSize = 100000;
 
 }  // namespace tessaro::modbus_master

@@ -7,18 +7,20 @@
 namespace tessaro {
 
 SourceFile ProjectFolder::read(const std::string& name) const {
+  // Only a file that does not exist is an empty table: one that exists but
+  // cannot be read must not build as if its rows were not there.
+  ExistingFile e = readExistingFile(dir_ / name);
   SourceFile f;
-  const std::filesystem::path p = dir_ / name;
-  std::error_code ec;
-  if (!std::filesystem::exists(p, ec)) return f;
-  auto bytes = std::filesystem::is_regular_file(p, ec) ? readFileBytes(p) : std::nullopt;
-  if (!bytes) {
-    f.status = SourceFile::Status::Unreadable;
-    f.error = "the file cannot be read";
-    return f;
+  switch (e.status) {
+    case ExistingFile::Status::Missing: return f;
+    case ExistingFile::Status::Unreadable:
+      f.status = SourceFile::Status::Unreadable;
+      f.error = "the file cannot be read: " + e.error;
+      return f;
+    case ExistingFile::Status::Ok: break;
   }
   f.status = SourceFile::Status::Ok;
-  f.bytes = std::move(*bytes);
+  f.bytes = std::move(e.bytes);
   return f;
 }
 

@@ -1,92 +1,11 @@
 #include "compiler/table_reader.hpp"
 
-#include <algorithm>
-#include <cstdlib>
 #include <string_view>
 
 #include "common/text.hpp"
 #include "compiler/build_error.hpp"
 
 namespace tessaro {
-
-namespace {
-
-// Where a parse error lies, as "line N", from the offset the parser reports.
-std::string lineOfError(const std::string& bytes, const std::string& error) {
-  const std::string marker = " at offset ";
-  auto pos = error.rfind(marker);
-  if (pos == std::string::npos) return error;
-  const std::size_t offset = std::strtoull(error.c_str() + pos + marker.size(), nullptr, 10);
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < offset && i < bytes.size(); ++i)
-    if (bytes[i] == '\n') ++line;
-  return "line " + std::to_string(line) + ": " + error;
-}
-
-// The parser takes some documents that are not well-formed XML: text or a
-// second element beside the root, a declaration after it, an attribute given
-// twice. A damaged file must stop the build instead of yielding part of a
-// table, so those are refused here. Empty text when the document is sound.
-std::string notWellFormed(const pugi::xml_document& doc) {
-  int elements = 0;
-  bool first = true;
-  for (pugi::xml_node n : doc.children()) {
-    switch (n.type()) {
-      case pugi::node_element:
-        ++elements;
-        break;
-      case pugi::node_pcdata:
-      case pugi::node_cdata:
-        return "text outside the root element";
-      case pugi::node_declaration:
-        if (!first) return "an XML declaration after the start of the document";
-        break;
-      default:
-        break;
-    }
-    first = false;
-  }
-  if (elements == 0) return "no root element";
-  if (elements > 1) return "more than one root element";
-
-  struct RepeatedAttribute : pugi::xml_tree_walker {
-    std::string found;
-    std::vector<std::string_view> names;
-    bool for_each(pugi::xml_node& n) override {
-      if (n.type() != pugi::node_element) return true;
-      names.clear();
-      for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) names.push_back(a.name());
-      std::sort(names.begin(), names.end());
-      const auto twice = std::adjacent_find(names.begin(), names.end());
-      if (twice == names.end()) return true;
-      found = "the attribute \"" + std::string(*twice) + "\" appears twice in one element";
-      return false;
-    }
-  } walker;
-  doc.root().traverse(walker);  // a handle to the same document; traverse is not const
-  return walker.found;
-}
-
-// Parsed as a fragment so that text beside the root stays in the tree, where
-// notWellFormed sees it (a document parse drops it silently).
-XmlFile parseDocument(const std::string& bytes) {
-  constexpr unsigned kFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
-                              pugi::parse_doctype | pugi::parse_pi | pugi::parse_fragment;
-  XmlFile f;
-  const pugi::xml_parse_result r = f.doc->load_buffer(bytes.data(), bytes.size(), kFlags, pugi::encoding_auto);
-  if (!r) {
-    f.status = XmlFile::Status::Malformed;
-    f.error = lineOfError(bytes, std::string(r.description()) + " at offset " + std::to_string(r.offset));
-  } else if (std::string problem = notWellFormed(*f.doc); !problem.empty()) {
-    f.status = XmlFile::Status::Malformed;
-    f.error = std::move(problem);
-  } else {
-    f.status = XmlFile::Status::Ok;
-  }
-  return f;
-}
-
-}  // namespace
 
 std::string RowFields::text(const char* attribute) const {
   return node_.attribute(attribute).value();
@@ -129,7 +48,7 @@ TableFile TableFile::open(const ProjectSource& source, const std::string& name) 
     case SourceFile::Status::Ok:
       break;
   }
-  t.xml_ = parseDocument(f.bytes);
+  t.xml_ = parseXmlStrict(f.bytes);
   if (!t.xml_.ok()) throw BuildError(name, 0, "", "not well-formed XML (" + t.xml_.error + ")");
   return t;
 }

@@ -23,6 +23,7 @@ class RowFields {
 
   // The attribute's text; the empty text when it is missing.
   std::string text(const char* attribute) const;
+  bool has(const char* attribute) const { return static_cast<bool>(node_.attribute(attribute)); }
 
   // Integer with default, and guarded strict integer: both accept the
   // Text_To_Int notation and give `fallback` for a missing, empty or

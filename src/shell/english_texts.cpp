@@ -328,7 +328,7 @@ const std::array<const char*, kTextCount> kEnglishTexts = {
     /* 320 */ "IP Address",
     /* 321 */ "IP Address",
     /* 322 */ "!! Slave IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)",
-    /* 323 */ "!! Port must be between 0 and 65535",
+    /* 323 */ "!! Port must be between 1 and 65535",  // port 0 is refused
     /* 324 */ "Slave IP Address",
     /* 325 */ "Port",
     /* 326 */ "!! Start Byte must be between 0 and 7",

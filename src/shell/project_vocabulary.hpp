@@ -44,5 +44,26 @@ inline constexpr const char* MaxError = "MaxError";
 inline constexpr const char* OnChange = "OnChange";
 inline constexpr const char* OnCMD = "OnCMD";
 inline constexpr const char* Regs_Status_Map = "Regs_Status_Map";
+// Modbus TCP request tables.
+inline constexpr const char* IP_Address = "IP_Address";
+inline constexpr const char* Port = "Port";
+inline constexpr const char* Position = "Position";  // also the DM1 alarm table
+inline constexpr const char* StartBit = "StartBit";
+inline constexpr const char* Swap = "Swap";
+
+// DM1 alarm table.
+inline constexpr const char* Bit_Pos = "Bit_Pos";
+inline constexpr const char* SNP = "SNP";  // the SPN, spelt so in the file
+inline constexpr const char* FMI = "FMI";
+inline constexpr const char* CM = "CM";
+inline constexpr const char* Ver_CM = "Ver_CM";
+inline constexpr const char* MIL = "MIL";
+inline constexpr const char* RSL = "RSL";
+inline constexpr const char* AWL = "AWL";
+inline constexpr const char* PL = "PL";
+inline constexpr const char* FMIL = "FMIL";
+inline constexpr const char* FRSL = "FRSL";
+inline constexpr const char* FAWL = "FAWL";
+inline constexpr const char* FPL = "FPL";
 
 }  // namespace tessaro::attr

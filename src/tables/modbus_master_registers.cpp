@@ -57,10 +57,13 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
   J1939FrameList list;
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return list;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     list.error = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return list;
   }
+  if (!xml.notWellFormed.empty())
+    list.error = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+                 "); the frames listed are what could be read of it.";
   // Offsets of absurd counts stay within int instead of wrapping around.
   long long offset = 0;
   auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
@@ -92,7 +95,10 @@ void ConfRegs806Model::show(const MapRequest& request) {
   STR_Type = request.type;
   STR_NPoint = request.nPoint;
   STR_Conf_Points = request.map;
-  Type_Points = mapKindOfType(STR_Type);
+  // The same reading of the type as the request table's check.
+  Type_Points = requestKind(request.orientation == MapOrientation::Write ? modbusWriteReq806Rules()
+                                                                         : modbusReadReq806Rules(),
+                            STR_Type);
   NB = Text_To_Int(STR_NPoint, 0);
   const int a = Text_To_Int(STR_Address, 0);
   rows_.clear();

@@ -23,15 +23,19 @@ TableSchema requestSchema(ProductType type) {
 
 ColumnSchema mapColumn(int header) { return optionalColumn(textColumn(attr::Regs_Status_Map, header, 150)); }
 
+}  // namespace
+
 std::optional<ValidationError> validateRequests(const RequestTableRules& rules, const TableSchema& schema,
                                                 const TableGrid& grid, const TextTable& texts) {
   auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
   auto value = [&](int row, int col) { return Text_To_Int(grid.cell(row, col), -1); };
   for (int r = 1; r < grid.rows(); ++r) {
-    if (isBlank(grid.cell(r, rules.slaveId))) {
-      if (rules.validationStopsAtBlankSlave) return std::nullopt;
+    if (isBlank(grid.cell(r, rules.key))) {
+      if (rules.validationStopsAtBlankKey) return std::nullopt;
       continue;
     }
+    if (rules.ipAddress >= 0 && Check_IP_Address(grid.cell(r, rules.ipAddress))) return fail(r, rules.ipText);
+    if (rules.port >= 0 && !cellInRange(grid.cell(r, rules.port), -1, 1, 65535)) return fail(r, rules.portText);
     const int slave = value(r, rules.slaveId);
     if (slave < 1 || slave > 247) return fail(r, rules.slaveText);
     if (isBlank(grid.cell(r, rules.type))) return fail(r, rules.typeText);
@@ -45,13 +49,38 @@ std::optional<ValidationError> validateRequests(const RequestTableRules& rules, 
     if (poll < rules.pollTimeMin || poll > 100000000) return fail(r, rules.pollText);
     const int maxError = value(r, rules.maxError);
     if (maxError < 0 || maxError > 100000000) return fail(r, rules.maxErrorText);
-    const int code = Check_Map(grid.cell(r, rules.map), points, kind);
-    if (code >= 2) return ValidationError{r, std::to_string(code), true};
+    if (rules.map >= 0) {
+      const int code = Check_Map(grid.cell(r, rules.map), points, kind);
+      if (code >= 2) return ValidationError{r, std::to_string(code), true};
+    }
+    if (rules.position >= 0 && !cellInRange(grid.cell(r, rules.position), -1, 0, rules.positionCount - 1)) {
+      ValidationError e = fail(r, rules.positionText);
+      if (rules.positionTextNamesLimit) e.message += std::to_string(rules.positionCount);
+      return e;
+    }
+    // A bit request needs its bit; a register request ignores the cell.
+    if (rules.startBit >= 0 && kind == StatusMap && isBlank(grid.cell(r, rules.startBit)))
+      return fail(r, rules.startBitText);
   }
   return std::nullopt;
 }
 
-}  // namespace
+bool Check_IP_Address(std::string_view text) {
+  if (text.empty()) return true;
+  std::string_view rest = text;
+  for (int part = 1; part <= 4; ++part) {
+    std::string_view piece = rest;
+    if (part < 4) {
+      // No dot left: the part is empty, and so not a number.
+      const std::size_t dot = rest.find('.');
+      piece = dot == std::string_view::npos ? std::string_view{} : rest.substr(0, dot);
+      if (dot != std::string_view::npos) rest.remove_prefix(dot + 1);
+    }
+    const int v = Text_To_Int(piece, -1);
+    if (v < 0 || v > 255) return true;
+  }
+  return false;
+}
 
 const RequestTableRules& modbusReadReq806Rules() {
   static const RequestTableRules rules{};
@@ -67,8 +96,7 @@ const RequestTableRules& modbusWriteReq806Rules() {
     r.statusPointsMax = 1968;
     r.registerPointsMax = 123;
     r.pollTimeMin = 0;
-    r.inputStatusIsStatus = false;
-    r.validationStopsAtBlankSlave = true;
+    r.validationStopsAtBlankKey = true;
     r.slaveText = 268;
     r.typeText = 269;
     r.addressText = 270;
@@ -147,8 +175,8 @@ std::optional<ValidationError> validateModbusWriteReq806(const TableGrid& grid, 
 }
 
 MapKind requestKind(const RequestTableRules& rules, const std::string& typeCell) {
-  if (rules.inputStatusIsStatus) return mapKindOfType(typeCell);
-  return toUpperAscii(trimView(typeCell)) == "COIL STATUS" ? StatusMap : RegisterMap;
+  if (rules.read) return mapKindOfType(typeCell);
+  return toUpperAscii(trimView(typeCell)) == "HOLDING REGISTER" ? RegisterMap : StatusMap;
 }
 
 bool canEditMap(const RequestTableRules& rules, const TableGrid& grid, int row) {

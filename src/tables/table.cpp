@@ -92,17 +92,24 @@ void TableGrid::Insert_Row(int row) {
 TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path& file, TableGrid& grid) {
   grid.clear();
   TableLoadResult result;
+  // Every message of the load, in the order found.
+  auto note = [&result](const std::string& text) {
+    result.message += (result.message.empty() ? "" : "\n") + text;
+  };
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return result;
-  if (xml.status == XmlFile::Status::Malformed) {
+  if (!xml.ok()) {
     result.ok = false;
-    result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
+    note("The file " + displayPath(file) + " cannot be read: " + xml.error);
     return result;
   }
+  if (!xml.notWellFormed.empty())
+    note("The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
+         "); the table shows what could be read of it.");
   if (hidesContent(xml)) {
-    result.message = "The file " + displayPath(file) +
-                     " does not begin with its table element, so the table is shown empty; saving replaces the "
-                     "rows the file holds.";
+    note("The file " + displayPath(file) +
+         " does not begin with its table element, so the table is shown empty; saving replaces the "
+         "rows the file holds.");
     return result;
   }
   int row = 1;
@@ -124,8 +131,8 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
       } else {
         for (std::size_t k = 1; k < c; ++k) grid.setCell(row, static_cast<int>(k), {});  // no half rows
         result.ok = false;
-        result.message = "The file " + displayPath(file) + " cannot be read completely: row " +
-                         std::to_string(row) + " has no attribute \"" + col.attribute + "\".";
+        note("The file " + displayPath(file) + " cannot be read completely: row " + std::to_string(row) +
+             " has no attribute \"" + col.attribute + "\".");
         return result;
       }
     }
@@ -133,10 +140,9 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     ++row;
   }
   if (total > grid.rows() - 1) {
-    result.message = "The file " + displayPath(file) + " holds " + std::to_string(total) +
-                     " rows; the table has room for " + std::to_string(grid.rows() - 1) +
-                     ". Only the first " + std::to_string(grid.rows() - 1) +
-                     " are shown, and saving keeps only those.";
+    note("The file " + displayPath(file) + " holds " + std::to_string(total) + " rows; the table has room for " +
+         std::to_string(grid.rows() - 1) + ". Only the first " + std::to_string(grid.rows() - 1) +
+         " are shown, and saving keeps only those.");
   }
   return result;
 }

@@ -135,6 +135,12 @@ struct ValidationError {
 using TableValidator =
     std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
 
+// A table's schema and validator as they apply to one project.
+struct TableRules {
+  TableSchema schema;
+  TableValidator validate;
+};
+
 // "Error in row " + row + "!! ..." from the schema's prefix text.
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int messageText);
 

@@ -34,13 +34,15 @@ std::string fileName(ProductType type, ProjectFile file) { return projectFileNam
 TableCheck gridCheck(ProductType type, const TableRecord& record) {
   const std::string table = fileName(type, record.schema(type).file);
   return {table, [type, &record, table](const fs::path& dir) -> std::optional<TableIssue> {
-            const TableSchema schema = record.schema(type);
+            const ProjectFiles files = Set_Files(type, dir);
+            const TableRules rules = tableRulesFor(record, type, files);
+            const TableSchema& schema = rules.schema;
             TableGrid grid(schema);
-            const TableLoadResult loaded = loadTable(schema, fileOf(Set_Files(type, dir), schema.file), grid);
+            const TableLoadResult loaded = loadTable(schema, fileOf(files, schema.file), grid);
             // The dialog shows a load message before anything else; rows it
             // could not show would be lost by its OK, so that is an error here too.
             if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
-            const std::optional<ValidationError> e = record.validate(grid, englishTexts(), type);
+            const std::optional<ValidationError> e = rules.validate(grid, englishTexts(), type);
             if (!e) return std::nullopt;
             std::string note;
             if (e->informationBox && record.requestRules) note = mapCodeNote(schema, record.requestRules(), *e);

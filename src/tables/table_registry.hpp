@@ -18,6 +18,8 @@ struct RequestTableRules;
 struct TableIssue;
 
 using ValidateTable = std::optional<ValidationError> (*)(const TableGrid&, const TextTable&, ProductType);
+using ValidateTableInProject = std::optional<ValidationError> (*)(const TableGrid&, const TextTable&, ProductType,
+                                                                  const ProjectFiles&);
 
 struct TableRecord {
   const char* window = "";
@@ -25,7 +27,15 @@ struct TableRecord {
   // the file, the validator is the dialog's `Controllo_dati`.
   TableSchema (*schema)(ProductType) = nullptr;
   ValidateTable validate = nullptr;
-  // Request tables: the map dialog edits their map column.
+  // Tables whose choices and limits follow the project's settings (the
+  // positions a TCP read request may use follow J1939_Send_DM1): the schema
+  // and validator as they apply to one project. Where a project is at hand
+  // (the dialog at each showing, the checks) these are used; `schema` and
+  // `validate` give the table as a project without settings has it.
+  TableSchema (*projectSchema)(ProductType, const ProjectFiles&) = nullptr;
+  ValidateTableInProject validateInProject = nullptr;
+  // Request tables: their rules; the map dialog edits the map column of
+  // those that have one.
   const RequestTableRules& (*requestRules)() = nullptr;
   // Windows that are not one grid (a frame list with a grid per frame): the
   // files they write and the check of what they saved, as their OK would run it.
@@ -40,5 +50,8 @@ const std::vector<TableRecord>& tableRegistry();
 const TableRecord* findTableRecord(const std::string& window);
 // The project files the window writes in the product type.
 std::vector<ProjectFile> filesOf(const TableRecord& record, ProductType type);
+
+// A grid window's schema and validator for the project whose files are given.
+TableRules tableRulesFor(const TableRecord& record, ProductType type, const ProjectFiles& files);
 
 }  // namespace tessaro

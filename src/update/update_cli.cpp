@@ -153,6 +153,15 @@ int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, st
   // The same MASTER as "Update Device" of the configurator installed beside us.
   folders.masterFolder =
       folderText(r.master.empty() ? shellDataFolder(programFolder) / "MASTER" : pathFromUtf8(r.master));
+  std::error_code ec;
+  if (!std::filesystem::is_directory(pathFromUtf8(r.project), ec)) {
+    err << "update-command: the project folder " << folders.projectPath << " does not exist\n";
+    return 1;
+  }
+  if (auto problem = commandLineProblem(folders, r.port)) {
+    err << "update-command: " << *problem << "\n";
+    return 1;
+  }
 
   // The dialogs' starting state when no option is given: all four boxes
   // checked, or the first options entry without read-back.

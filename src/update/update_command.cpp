@@ -89,10 +89,11 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 // dialog's own head, the quoted firmware path and the quoted bank argument.
 // A dialog that does not serve the route starts nothing.
 std::optional<UpdaterStart> startOf(UpdateDialog dialog, const UpdateRoute& route, const UpdateFolders& f,
-                                    const std::string& head) {
+                                    const std::string& head, bool writesFirmware) {
   if (route.dialog != dialog || route.program.empty()) return std::nullopt;
   UpdaterStart s;
   s.program = f.programPath(route.program);
+  if (writesFirmware && !route.firmwareFile.empty()) s.firmware = f.masterFile(route.firmwareFile);
   if (route.netLoaderXml) {
     s.netLoader = true;
     return s;
@@ -107,30 +108,53 @@ std::optional<UpdaterStart> startOf(UpdateDialog dialog, const UpdateRoute& rout
 std::optional<UpdaterStart> bootCanStart(ProductType type, const UpdateFolders& f, const std::string& port,
                                          int bitRateIndex, const UpdateOptions& o) {
   return startOf(UpdateDialog::BootCAN, updateRoute(type, 0, 0), f,
-                 port + " " + std::to_string(bitRateIndex) + " " + optionTokens(o));
+                 port + " " + std::to_string(bitRateIndex) + " " + optionTokens(o), o.firmware);
 }
 
 std::optional<UpdaterStart> bootUsbStart(ProductType type, const UpdateFolders& f, const std::string& port,
                                          const std::optional<UpdateOptions>& o) {
   std::string head = devicePortArgument(port) + " ";
   if (o) head += optionTokens(*o);
-  return startOf(UpdateDialog::BootUSB, updateRoute(type, 1, 0), f, head);
+  return startOf(UpdateDialog::BootUSB, updateRoute(type, 1, 0), f, head, o && o->firmware);
 }
 
 std::optional<UpdaterStart> bootSerStart(ProductType type, const UpdateFolders& f, const std::string& port,
                                          const UpdateOptions& o) {
   std::string head = devicePortArgument(port) + " " + optionTokens(o);
   if (type == 7) head += "PG LP ";
-  return startOf(UpdateDialog::BootSer, updateRoute(type, 0, 0), f, head);
+  return startOf(UpdateDialog::BootSer, updateRoute(type, 0, 0), f, head, o.firmware);
 }
 
 std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& f, const std::string& ip,
                                          const UpdateOptions& o) {
-  return startOf(UpdateDialog::BootTCP, updateRoute(type, 0, 1), f, ip + " 2007 " + optionTokens(o));
+  return startOf(UpdateDialog::BootTCP, updateRoute(type, 0, 1), f, ip + " 2007 " + optionTokens(o), o.firmware);
 }
 
 std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFolders& f) {
-  return startOf(UpdateDialog::BootEthernet, updateRoute(type, 0, 0), f, "");
+  // NetLoader takes the firmware from NetLoader.xml; only its program is checked before the start.
+  return startOf(UpdateDialog::BootEthernet, updateRoute(type, 0, 0), f, "", false);
+}
+
+std::optional<std::string> missingUpdaterFile(const UpdaterStart& start) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(pathFromUtf8(start.program), ec))
+    return "The updater program " + start.program + " was not found.";
+  if (!start.firmware.empty() && !std::filesystem::is_regular_file(pathFromUtf8(start.firmware), ec))
+    return "The firmware file " + start.firmware + " was not found.";
+  return std::nullopt;
+}
+
+std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port) {
+  auto quoteIn = [](const std::string& what, const std::string& text) -> std::optional<std::string> {
+    if (text.find('"') == std::string::npos) return std::nullopt;
+    return what + " " + text + " contains a double quote, which the updater's command line cannot carry";
+  };
+  if (auto p = quoteIn("The port", port)) return p;
+  if (port.find_first_of(" \t") != std::string::npos)
+    return "The port " + port + " contains a blank, which would split it into two arguments of the updater";
+  if (auto p = quoteIn("The project folder", f.projectPath)) return p;
+  if (auto p = quoteIn("The firmware folder", f.masterFile(""))) return p;
+  return std::nullopt;
 }
 
 }  // namespace tessaro

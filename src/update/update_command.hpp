@@ -74,7 +74,12 @@ struct UpdaterStart {
   std::string program;
   std::string commandLine;
   bool netLoader = false;
+  std::string firmware;  // the firmware file the updater is to write; empty when it writes none
 };
+
+// "The updater program <path> was not found." or "The firmware file <path>
+// was not found." when a file the start needs is missing; nullopt otherwise.
+std::optional<std::string> missingUpdaterFile(const UpdaterStart& start);
 
 // The device argument of the USB and serial forms: "\\.\" and the port, or a
 // full device path as it stands ("/dev/ttyUSB0").
@@ -96,6 +101,12 @@ std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& 
                                          const UpdateOptions& o);
 // `TFBoot`, Ethernet form: NetLoader for type 10.
 std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFolders& f);
+
+// Why a command line built from these would not reach the updater as meant:
+// the updater splits it at blanks and groups by double quotes, so a double
+// quote in the port or in a quoted folder, or a blank in the unquoted port,
+// changes its arguments. nullopt when the line is sound.
+std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port);
 
 // The bit rates of the CAN dialog's list; index 0 is "Search Baudrate".
 inline constexpr int kCanBitRateCount = 12;

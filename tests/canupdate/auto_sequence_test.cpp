@@ -39,7 +39,7 @@ Scripted script(const UpdaterArgs& a, const std::function<std::optional<R>(const
   EXPECT_EQ(seq.status(), (AutoStatus{0, a.PFirm ? 1 : 0, a.PProj ? 1 : 0}));
   for (int guard = 0; act.kind != K::Done && guard < 100; ++guard) {
     static const std::map<K, std::string> names = {
-        {K::Connect, "Connect"}, {K::BootEntry, "Boot"}, {K::Wait, "Wait"}, {K::CheckFiles, "Check"},
+        {K::CheckSizes, "Sizes"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"}, {K::Wait, "Wait"}, {K::CheckFiles, "Check"},
         {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"}, {K::GoToApp, "App"}};
     std::string t = names.at(act.kind);
     if (act.kind == K::Wait) t += " " + std::to_string(act.ms);
@@ -58,7 +58,7 @@ auto allOk = [](const AutoAction&) -> std::optional<R> { return std::nullopt; };
 TEST(AutoSequenceMachine, FullUpdateStepsAndWaits) {
   Scripted s = script(args("FW", "FR", "PW", "PR"), allOk);
   const std::vector<std::string> expected = {
-      "Connect", "Boot", "Wait 500", "Check", "Write 0", "Wait 500", "Record", "Wait 1100", "Verify 0",
+      "Sizes", "Connect", "Boot", "Wait 500", "Check", "Write 0", "Wait 500", "Record", "Wait 1100", "Verify 0",
       "Wait 500", "Check", "Write 1", "Wait 500", "Verify 1", "Wait 100", "Write 2", "Wait 500",
       "Verify 2", "Wait 500", "App"};
   EXPECT_EQ(s.trace, expected);
@@ -78,6 +78,9 @@ TEST(AutoSequenceMachine, Outcomes) {
   } cases[] = {
       {"firmware only stays in the boot loader", args("FW", "NO", "NO", "NO"), allOk, {1, 2, 0}, FailStage::None, false},
       {"banks without read-back", args("NO", "NO", "PW", "NO"), allOk, {1, 0, 2}, FailStage::None, true},
+      {"a file larger than its section: nothing is even connected", args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::CheckSizes) return R::Failed; return {}; },
+       {4, 5, 5}, FailStage::FileTooLarge, false},
       {"port", args("FW", "FR", "PW", "PR"),
        [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Connect) return R::Failed; return {}; },
        {2, 5, 5}, FailStage::Port, false},
@@ -104,7 +107,10 @@ TEST(AutoSequenceMachine, Outcomes) {
        {1, 5, 0}, FailStage::Write, true},
       {"firmware read-back failed", args("FW", "FR", "NO", "NO"),
        [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::Failed; return {}; },
-       {1, 5, 0}, FailStage::Write, true},
+       {1, 5, 0}, FailStage::ReadFailed, true},
+      {"bank read-back could not start", args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::NotStarted; return {}; },
+       {1, 0, 5}, FailStage::ReadFailed, false},
       {"bank 1 differs: bank 2 not written, stays in boot", args("NO", "NO", "PW", "PR"),
        [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify && x.section == 1) return R::Differ; return {}; },
        {1, 0, 6}, FailStage::ReadBack, false},
@@ -235,6 +241,86 @@ TEST(ConsoleWithModel, ExitCodes) {
     if (c.summary) EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.name << "\n" << r.out;
     else EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.name;
   }
+}
+
+// The console says what happened: a device that was never reached was not
+// "left" anywhere, and a read-back that failed is not a failed write.
+TEST(ConsoleWithModel, MessagesSayWhatHappened) {
+  {
+    ModelRig rig;
+    ConsoleRun r = rig.run({"missing", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("Device not contacted: nothing was sent to it\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("boot loader"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Result: the port cannot be opened (The port missing cannot be opened)"),
+              std::string::npos) << r.out;
+  }
+  {
+    ModelRig rig;
+    ConsoleRun r = rig.run({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.out.find("Device not found: nothing was written to it\n"), std::string::npos) << r.out;
+  }
+  {
+    // The 16 firmware blocks and the check record are answered, then the
+    // device falls silent: the read-back fails, the write did not.
+    gatewaysim::Faults silent;
+    silent.silentAfter = 17;
+    ModelRig rig(250000, silent);
+    ConsoleRun r = rig.run({"sim", "8", "FW", "FR", "NO", "NO", "fw.sim", "bin"});
+    EXPECT_EQ(r.code, 5) << r.out;
+    EXPECT_NE(r.out.find("Result: read-back failed (No valid reply for the block at 0x008000 after 10 attempts)"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("write failed"), std::string::npos) << r.out;
+  }
+}
+
+// Every file must fit the device's memory section it is written to
+// (firmware 0x8000 up to bank 2 at 0x50000, bank 2 up to bank 1 at 0x68000,
+// bank 1 up to 0x78000); a larger one is refused before the port is opened,
+// with its own exit code, and the device never hears of it.
+TEST(ConsoleWithModel, FileLargerThanItsSectionIsRefusedBeforeTheBootLoader) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> a;
+    const char* file;
+    std::size_t size;
+    const char* says;
+  } cases[] = {
+      {"300 KB firmware", {"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"}, "fw.sim", 300 * 1024,
+       "fw.sim is 307200 bytes; the firmware section of the device holds at most 294912 bytes (0x008000 up to "
+       "0x050000)"},
+      {"bank 2 one byte over", {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"}, "bin/bank2.bin", 98305,
+       "bank2.bin is 98305 bytes; the bank 2 section of the device holds at most 98304 bytes (0x050000 up to "
+       "0x068000)"},
+      {"bank 1 over", {"sim", "8", "NO", "NO", "PW", "NO", "fw.sim", "bin"}, "bin/bank1.bin", 0x10001,
+       "the bank 1 section of the device holds at most 65536 bytes"},
+  };
+  for (const Case& c : cases) {
+    ModelRig rig;
+    writeFileAtomic(rig.dir.path() / c.file, std::vector<std::uint8_t>(c.size, 0x5A));
+    ConsoleRun r = rig.run(c.a);
+    EXPECT_EQ(r.code, 7) << c.name << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find("a file is larger than its memory section"), std::string::npos) << r.out;
+    EXPECT_EQ(rig.model.bootEntries(), 0) << c.name;
+    EXPECT_EQ(rig.model.blockCommands(), 0) << c.name;
+    EXPECT_EQ(rig.model.converterBitRate(), 0u) << c.name << ": the converter was never even set up";
+  }
+}
+
+// A bank 2 that fills its section exactly is written whole, and the block of
+// zeros that follows a file ending on a block boundary is not sent into
+// bank 1, which was written just before it.
+TEST(ConsoleWithModel, Bank2FillingItsSectionLeavesBank1Intact) {
+  ModelRig rig;
+  rig.b2 = pattern(0x68000 - 0x50000, 7);
+  writeFileAtomic(rig.dir.path() / "bin" / "bank2.bin", rig.b2);
+  ConsoleRun r = rig.run({"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(rig.model.memoryAt(kBank2Address, rig.b2.size()), rig.b2);
+  EXPECT_EQ(rig.model.memoryAt(kBank1Address, rig.b1.size()), rig.b1);
+  EXPECT_EQ(rig.model.goToAppCount(), 1);
 }
 
 }  // namespace

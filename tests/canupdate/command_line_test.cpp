@@ -51,6 +51,20 @@ TEST(ReadBack, FileNames) {
             std::filesystem::path("/m/USB2022123456.b79"));
 }
 
+// The manual firmware is found in the configurator's MASTER whatever the
+// case of the names; an exact match wins, and without any match the names
+// stand as given.
+TEST(ReadBack, ManualFirmwareFoundWhateverItsCase) {
+  TempDir dir;
+  EXPECT_EQ(manualFirmwareFile(dir.path()), dir.path() / "master" / "Sim408xx.sim");
+  std::filesystem::create_directories(dir.path() / "MASTER");
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "MASTER" / "SIM408XX.SIM", std::string("fw")));
+  EXPECT_EQ(manualFirmwareFile(dir.path()), dir.path() / "MASTER" / "SIM408XX.SIM");
+  std::filesystem::create_directories(dir.path() / "master");
+  EXPECT_EQ(entryIgnoringCase(dir.path(), "master"), dir.path() / "master");
+  EXPECT_EQ(entryIgnoringCase(dir.path(), "Master"), dir.path() / "MASTER");  // the first in order
+}
+
 TEST(ReadBack, Confronta_File) {
   TempDir dir;
   std::string written(450, 'a');

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <csignal>
 #include <sstream>
 
 #include "../common/temp_dir.hpp"
@@ -183,6 +184,26 @@ TEST_F(ConsoleE2E, ChatteringBusEndsAsAnErrorAfterThePollLimit) {
     EXPECT_EQ(sim.state("block_commands"), std::to_string(c.blockCommands)) << c.after;
     EXPECT_NE(sim.state("chatter_reports"), "0") << c.after;
   }
+}
+
+// Stopping the updater while it reads the firmware back (SIGTERM, as a
+// shutdown or a production line's time-out sends it) leaves no read-back file
+// beside the firmware: the run ends through its clean-up and says so. The
+// device falls silent after the firmware write (4 blocks and the block of
+// zeros after them, then the check record), so the read-back is running when
+// the signal comes: 1 s after it began, while its first block waits up to 11 s
+// for a reply. At the real timing: about 10 s.
+TEST_F(ConsoleE2E, ShippedProgramStoppedDuringTheReadBackLeavesNoReadBackFile) {
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", pattern(256, 9)));
+  SimProcess sim({"--silent-after", "6"});
+  auto a = args(sim, "8", "FW FR NO NO");
+  a.insert(a.begin(), "--console");
+  test::ProgramRun r = test::runProgramSignalledAt(std::string(TESSARO_BIN_DIR) + "/CAN_40806_Update", a,
+                                                   "FIRMWARE : Read in Progress...", 1000, SIGTERM);
+  EXPECT_EQ(r.code, 128 + SIGTERM) << r.out;
+  EXPECT_NE(r.out.find("Result: stopped by signal 15 before the end, exit code 143"), std::string::npos) << r.out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+    EXPECT_NE(e.path().extension(), ".b79") << e.path();
 }
 
 // The shipped program at the protocol's real timing (about 8 s).

@@ -256,6 +256,39 @@ TEST(ManualWindow, FailedSearchAndReadBackErrors) {
   render(*w, "canupdate_manual_errors");
 }
 
+// The manual firmware lies in the MASTER folder the configurator creates:
+// found whatever the case of its name. A write that fails never leaves a
+// progress bar that looks like a finished transfer (here the last operation
+// was a complete read-back).
+TEST(ManualWindow, FirmwareFoundWhateverTheCaseAndNoFullBarAfterAFailure) {
+  Rig rig;
+  std::filesystem::rename(rig.dir.path() / "master", rig.dir.path() / "MASTER");
+  auto w = rig.window({});
+  w->show();
+  child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+
+  auto* timer = w->findChild<QTimer*>("T_Auto");
+  ASSERT_NE(timer, nullptr);
+  auto* bar = child<QProgressBar>(*w, "GPB");
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy() && !timer->isActive(); }));
+  EXPECT_EQ(text(*w, "Label11"), "Update Done");
+  EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, rig.fw.size()), rig.fw);
+  for (const auto& e : std::filesystem::directory_iterator(rig.dir.path() / "MASTER"))
+    EXPECT_NE(e.path().extension(), ".b79");
+
+  std::filesystem::remove(rig.dir.path() / "MASTER" / "Sim408xx.sim");
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !w->busy() && !timer->isActive(); }));
+  EXPECT_EQ(text(*w, "Label11"), "Error in Write Firmware");
+  EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(ManualWindow, ConnectFailureShowsError) {
   Rig rig;
   auto w = rig.window({});

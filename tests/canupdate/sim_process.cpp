@@ -99,4 +99,29 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   return r;
 }
 
+ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std::string>& args,
+                                 const std::string& marker, int delayMs, int signal) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  pid_t pid = spawn(path, args, fds[1]);
+  close(fds[1]);
+  ProgramRun r;
+  bool sent = false;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+    r.out.append(buf, static_cast<std::size_t>(n));
+    if (!sent && r.out.find(marker) != std::string::npos) {
+      usleep(static_cast<useconds_t>(delayMs) * 1000);
+      kill(pid, signal);
+      sent = true;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 }  // namespace tessaro::canupdate::test

@@ -35,5 +35,10 @@ struct ProgramRun {
   std::string out;
 };
 ProgramRun runProgram(const std::string& path, const std::vector<std::string>& args);
+// The same, but sends `signal` to the program `delayMs` after its standard
+// output showed `marker`. The code is -1 when the signal ended the program
+// unhandled.
+ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std::string>& args,
+                                 const std::string& marker, int delayMs, int signal);
 
 }  // namespace tessaro::canupdate::test

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <numeric>
+#include <thread>
 
 #include "../common/temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
@@ -224,6 +225,67 @@ TEST(Transfer, FilesThatCannotBeUsedDoNotStart) {
   EXPECT_EQ(rig.ops.writeFile(0, rig.dir.path() / "missing.sim"), TransferResult::NotStarted);
   EXPECT_EQ(rig.ops.readFile(0, rig.dir.path() / "no" / "such" / "x.b79", 64), TransferResult::NotStarted);
   EXPECT_EQ(rig.model.blockCommands(), 0);
+}
+
+// The read-back file exists only once its read is complete: a read that
+// never completes (here the device falls silent; in the field the program
+// may be stopped at any moment) leaves no file behind, even from the worker
+// alone, whose caller may never get to remove it.
+TEST(Transfer, ReadBackFileExistsOnlyOnceTheReadIsComplete) {
+  Faults silent;
+  silent.silentAfter = 0;
+  GatewayModel model(250000, silent);
+  VirtualClock clock;
+  TempDir dir;
+  TUSB_CAN worker("sim", gatewaysim::modelTransportFactory(model), clock);
+  worker.Start();
+  while (worker.res_connessione() < 0) std::this_thread::yield();
+  ASSERT_EQ(worker.res_connessione(), 1);
+  const auto back = dir.path() / "USB2024121212000.b79";
+  ASSERT_EQ(worker.read_mem_prg(0, back, 640), 1);
+  EXPECT_FALSE(std::filesystem::exists(back)) << "created before any byte was read";
+  while (worker.stato() != kIdle) std::this_thread::yield();
+  EXPECT_EQ(worker.lastOutcome(), Outcome::Failed);
+  EXPECT_FALSE(std::filesystem::exists(back));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+}
+
+// A read-back or a file to write that cannot be used is reported with the
+// file and the reason, not only as "not started".
+TEST(Transfer, FilesThatCannotBeUsedSayWhy) {
+  Rig rig;
+  rig.boot();
+  EXPECT_EQ(rig.ops.readFile(0, rig.dir.path() / "no" / "x.b79", 64), TransferResult::NotStarted);
+  EXPECT_NE(rig.ops.lastError().find("read-back file cannot be created"), std::string::npos) << rig.ops.lastError();
+  EXPECT_NE(rig.ops.lastError().find("x.b79"), std::string::npos) << rig.ops.lastError();
+  EXPECT_NE(rig.ops.lastError().find("No such file or directory"), std::string::npos) << rig.ops.lastError();
+  EXPECT_EQ(rig.ops.writeFile(0, rig.dir.path() / "missing.sim"), TransferResult::NotStarted);
+  EXPECT_NE(rig.ops.lastError().find("Cannot read the file"), std::string::npos) << rig.ops.lastError();
+  EXPECT_NE(rig.ops.lastError().find("missing.sim"), std::string::npos) << rig.ops.lastError();
+}
+
+// The worker itself refuses a file larger than its section (the manual
+// window writes through it without the sequence's check), and a file that
+// fills its section exactly is written without the block of zeros that
+// would follow it into the next section.
+TEST(Transfer, FilesStayInsideTheirSection) {
+  Rig rig;
+  rig.boot();
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("big.sim", pattern(0x48001))), TransferResult::NotStarted);
+  EXPECT_NE(rig.ops.lastError().find("big.sim is 294913 bytes; the firmware section"), std::string::npos)
+      << rig.ops.lastError();
+  EXPECT_EQ(rig.model.blockCommands(), 0);
+
+  const auto bank1 = rig.model.memoryAt(kBank1Address, 64);
+  const auto bank2 = pattern(0x18000, 3);
+  ASSERT_EQ(rig.ops.writeFile(2, rig.file("bank2.bin", bank2)), TransferResult::Ok);
+  EXPECT_EQ(rig.model.blockCommands(), 0x18000 / 64);
+  EXPECT_EQ(rig.model.memoryAt(kBank2Address, bank2.size()), bank2);
+  EXPECT_EQ(rig.model.memoryAt(kBank1Address, 64), bank1) << "the block of zeros went into bank 1";
+  EXPECT_EQ(progressPercent(rig.ops.progress()), 100);
+  const auto back = rig.dir.path() / "bank2.b79";
+  ASSERT_EQ(rig.ops.readFile(2, back, static_cast<std::uint32_t>(bank2.size())), TransferResult::Ok);
+  EXPECT_EQ(*readFileBytes(back), std::string(bank2.begin(), bank2.end()));
 }
 
 TEST(Transfer, NoPortNoTransfer) {

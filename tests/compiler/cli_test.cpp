@@ -4,10 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "../common/temp_dir.hpp"
 #include "compiler_test_util.hpp"
+#include "../common/example_projects.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -72,36 +74,33 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   EXPECT_TRUE(contains(other.out, "product type 0 is not available yet")) << other.out;
 }
 
-TEST(TessaroCli, BuildsEveryExampleProject) {
-  // Each folder under examples/ names its product type in `product_type`. The
-  // examples are built from a copy, so the source tree stays clean.
-  const fs::path examples = fs::path(TESSARO_SOURCE_DIR) / "examples";
-  int built = 0;
-  for (const auto& e : fs::directory_iterator(examples)) {
-    if (!e.is_directory()) continue;
-    const std::string name = e.path().filename().string();
-    SCOPED_TRACE(name);
-    std::ifstream typeFile(e.path() / "product_type");
-    std::string type;
-    ASSERT_TRUE(std::getline(typeFile, type)) << "no product_type file";
+TEST(TessaroCli, BuildsChecksAndDumpsEveryExampleProject) {
+  // The example projects are built from a copy, so the source tree stays clean.
+  const auto examples = test::exampleProjects();
+  ASSERT_FALSE(examples.empty());
+  for (const test::ExampleProject& e : examples) {
+    SCOPED_TRACE(e.name);
+    ASSERT_GE(e.type, 0) << "examples/" << e.name << " has no product_type file";
     TempDir tmp;
-    const fs::path dir = tmp.path() / name;
-    fs::copy(e.path(), dir, fs::copy_options::recursive);
+    const fs::path dir = tmp.path() / e.name;
+    fs::copy(e.dir, dir, fs::copy_options::recursive);
     fs::remove_all(dir / "bin");
-    CliRun r = cli({"--type", type, "build", dir.string()});
-    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string type = std::to_string(e.type);
+    CliRun check = cli({"--type", type, "check", dir.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    CliRun build = cli({"--type", type, "build", dir.string()});
+    ASSERT_EQ(build.code, 0) << build.out;
     std::vector<std::string> dump = {"--type", type, "dump"};
     for (const auto& bank : fs::directory_iterator(dir / "bin")) dump.push_back(bank.path().string());
-    CliRun d = cli(dump);
-    EXPECT_EQ(d.code, 0) << d.out;
-    EXPECT_TRUE(contains(d.out, "consistent")) << d.out;
-    if (type == "8") {
+    ASSERT_GT(dump.size(), 3u);
+    CliRun dumped = cli(dump);
+    EXPECT_EQ(dumped.code, 0) << dumped.out;
+    EXPECT_TRUE(contains(dumped.out, "consistent")) << dumped.out;
+    if (e.type == 8) {
       CliRun g = cli({"--type", type, "gsd", dir.string(), (dir / "unit.gsd").string()});
       EXPECT_EQ(g.code, 0) << g.out;
     }
-    ++built;
   }
-  EXPECT_GE(built, 4);
 }
 
 TEST(TessaroCli, DumpDecodesAndVerifies) {
@@ -128,6 +127,32 @@ TEST(TessaroCli, DumpDecodesAndVerifies) {
   EXPECT_TRUE(contains(corrupt.out, "MISMATCH")) << corrupt.out;
 
   EXPECT_EQ(cli({"dump", (p.dir / "missing.bin").string()}).code, 1);
+}
+
+// dump reads no input larger than the largest bank file of the type (the
+// compiler's 100000-byte bank2 buffer): a device such as /dev/zero, a pipe or
+// a huge file is refused before any of it is read.
+TEST(TessaroCli, DumpRefusesInputLargerThanAnyBankBeforeReadingIt) {
+  TempDir tmp;
+  const fs::path big = tmp.path() / "bank2.bin";
+  std::ofstream(big, std::ios::binary) << std::string(200 * 1024, '\0');
+  const fs::path fifo = tmp.path() / "pipe.bin";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero: it is not a regular file"},
+      {fifo.string(), "pipe.bin: it is not a regular file"},
+      {big.string(), "it is 204800 bytes, more than 100000 (the largest bank file of product type 5)"},
+      {(tmp.path() / "none.bin").string(), "none.bin: it does not exist"},
+  };
+  for (const Case& c : cases) {
+    CliRun r = cli({"dump", c.file});
+    EXPECT_EQ(r.code, 1) << c.file << "\n" << r.out;
+    EXPECT_TRUE(contains(r.out, "Cannot read the file " )) << r.out;
+    EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+  }
 }
 
 // A copy of the example project, with the table files only.
@@ -209,6 +234,58 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
                                   " does not begin with its settings element")) << r.out;
   EXPECT_TRUE(contains(r.out, "J1939_Receive.xml: The file " + (hidden.dir / "J1939_Receive.xml").string() +
                                   " does not begin with its table element")) << r.out;
+}
+
+// `check` and `build` read a project through one reader: a file that stops
+// the one stops the other, and both name the file and why.
+TEST(TessaroCli, CheckAndBuildGiveOneVerdict) {
+  struct Case {
+    const char* name;
+    const char* file;
+    void (*damage)(PumpCopy&);
+    const char* says;
+  } cases[] = {
+      {"two root elements", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><ReceiveJ1939/>"); },
+       "more than one root element"},
+      {"a folder as the table", "J1939_Transmit.xml",
+       [](PumpCopy& p) {
+         fs::remove(p.dir / "J1939_Transmit.xml");
+         fs::create_directory(p.dir / "J1939_Transmit.xml");
+       },
+       "it is a folder"},
+      {"a link that leads nowhere", "Modbus_Read_Req.xml",
+       [](PumpCopy& p) {
+         fs::remove(p.dir / "Modbus_Read_Req.xml");
+         fs::create_symlink(p.dir / "elsewhere.xml", p.dir / "Modbus_Read_Req.xml");
+       },
+       "it is a symbolic link to "},
+      {"< in an attribute value", "Modbus_Write_Req.xml",
+       [](PumpCopy& p) { p.edit("Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"2<3\""); },
+       "line 1: \"<\" inside an attribute value"},
+      {"an undefined entity", "ParGen.xml",
+       [](PumpCopy& p) { p.edit("ParGen.xml", "<J1939_TIMEOUT>3<", "<J1939_TIMEOUT>&three;<"); },
+       "line 1: the entity &three; is not defined"},
+      {"-- in a comment", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><!-- a -- b -->"); },
+       "\"--\" inside a comment"},
+  };
+  for (const Case& c : cases) {
+    PumpCopy p;
+    c.damage(p);
+    const CliRun check = cli({"check", p.dir.string()});
+    const CliRun build = cli({"build", p.dir.string()});
+    EXPECT_EQ(check.code, 1) << c.name << "\n" << check.out;
+    EXPECT_EQ(build.code, 1) << c.name << "\n" << build.out;
+    for (const CliRun* r : {&check, &build}) {
+      EXPECT_TRUE(contains(r->out, c.file)) << c.name << "\n" << r->out;
+      EXPECT_TRUE(contains(r->out, c.says)) << c.name << "\n" << r->out;
+    }
+    EXPECT_FALSE(fs::exists(p.dir / "bin" / "bank1.bin")) << c.name;
+  }
+  PumpCopy sound;
+  EXPECT_EQ(cli({"check", sound.dir.string()}).code, 0);
+  EXPECT_EQ(cli({"build", sound.dir.string()}).code, 0);
 }
 
 TEST(TessaroCli, CheckNamesTheTablesItCannotCheckYet) {

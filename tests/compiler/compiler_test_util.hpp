@@ -19,15 +19,14 @@ using Bytes = std::vector<std::uint8_t>;
 inline std::filesystem::path dataDir() { return std::filesystem::path(TESSARO_TEST_DATA) / "compiler"; }
 
 // Reads an expected image written by hand: u8:V u16:V u32:V little-endian
-// values, fill:BB:N runs, '#' comments.
+// values, fill:BB:N runs, '#' comments; a line that starts with repeat:N
+// stands for its other tokens N times (the empty slots of a fixed table).
 inline Bytes readExpectedImage(const std::filesystem::path& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("missing " + path.string());
   Bytes out;
-  std::string line;
-  while (std::getline(in, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
+  auto append = [&](const std::string& tokens) {
+    std::istringstream words(tokens);
     std::string w;
     while (words >> w) {
       const auto colon = w.find(':');
@@ -44,6 +43,17 @@ inline Bytes readExpectedImage(const std::filesystem::path& path) {
       if (n == 0) throw std::runtime_error("bad token " + w + " in " + path.string());
       for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     }
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    unsigned long times = 1;
+    if (line.rfind("repeat:", 0) == 0) {
+      std::size_t used = 0;
+      times = std::stoul(line.substr(7), &used);
+      line = line.substr(7 + used);
+    }
+    for (unsigned long t = 0; t < times; ++t) append(line);
   }
   return out;
 }
@@ -55,6 +65,7 @@ inline std::uint32_t le(const Bytes& b, std::size_t offset, int width) {
 }
 inline std::uint32_t u32At(const Bytes& b, std::size_t o) { return le(b, o, 4); }
 inline std::uint32_t u16At(const Bytes& b, std::size_t o) { return le(b, o, 2); }
+inline std::uint32_t u8At(const Bytes& b, std::size_t o) { return b.at(o); }
 
 inline const Bytes& bank(const BankSet& banks, const std::string& name) {
   for (const BankFile& f : banks)

@@ -81,6 +81,28 @@ TEST(BankDump, ReportsInconsistentBanks) {
   EXPECT_FALSE(decodeBanks(std::nullopt, f.b2).ok());
 }
 
+// A bank2 whose entries agree with bank1 but that runs past the device's
+// bank2 area (0x50000 up to bank1 at 0x68000) is flagged; one that fills the
+// area exactly is not.
+TEST(BankDump, FlagsABank2LargerThanItsDeviceArea) {
+  ProjectInMemory p;
+  p.set("Modbus_Read_Req.xml",
+        tableXml("ModbusWriteRequest", {{{"SlaveID", "1"}, {"Type", "Holding Register"}, {"Address", "0"},
+                                         {"NPoint", "24571"}, {"PollTime", "100"}, {"MaxError", "0"}}}));
+  BankSet banks = Build_Bank(p, 5);
+  DumpInput b1{"bank1.bin", banks[0].bytes}, b2{"bank2.bin", banks[1].bytes};
+  ASSERT_EQ(b2.bytes.size(), 98304u);
+  EXPECT_TRUE(decodeBanks(b1, b2).ok()) << dumpText(decodeBanks(b1, b2));
+
+  // One point more: the request entry and its map grow together.
+  b2.bytes[8] = static_cast<std::uint8_t>(24572 & 0xFF);
+  b2.bytes[9] = static_cast<std::uint8_t>(24572 >> 8);
+  b2.bytes.insert(b2.bytes.end(), 4, 0);
+  BankDump d = decodeBanks(b1, b2);
+  ASSERT_EQ(d.problems.size(), 1u) << dumpText(d);
+  EXPECT_TRUE(contains(d.problems[0], "98308 bytes; the device holds at most 98304 bytes")) << d.problems[0];
+}
+
 TEST(BankDump, ArbitraryBytesNeverCrash) {
   std::mt19937 rng(7);
   Fixture f;

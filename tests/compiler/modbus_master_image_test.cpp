@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/bank.hpp"
+#include "compiler/modbus_master_dump.hpp"
 #include "compiler/build_error.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler_test_util.hpp"
@@ -369,9 +370,9 @@ TEST(ModbusMasterImage, CapacitiesAreEnforced) {
         {"Modbus_Read_Req.xml", std::vector<Row>(25, requestRow("Coil Status", "0"))}},
        "Modbus_Read_Req.xml", 25, "1024"},
       {"257 transmit frames of 8 bytes", {{"J1939_Transmit.xml", std::vector<Row>(257, frame)}}, "J1939_Transmit.xml", 257, "2048"},
-      {"bank2 beyond 100000 bytes",
+      {"bank2 beyond the device's 98304 bytes",
        {{"Modbus_Read_Req.xml", std::vector<Row>(20, requestRow("Coil Status", "1250"))}},
-       "Modbus_Read_Req.xml", 20, "100000"},
+       "Modbus_Read_Req.xml", 20, "98304"},
       {"receive data offsets beyond 16 bits",
        {{"J1939_Receive.xml",
          std::vector<Row>(38, Row{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "1785"}})}},
@@ -396,6 +397,25 @@ TEST(ModbusMasterImage, CapacitiesAreEnforced) {
     for (auto& [file, rows] : c.tables) fits.set(file, tableXml(roots.at(file), rows));
     EXPECT_NO_THROW(Build_Bank(fits, 5)) << c.name;
   }
+}
+
+// The device keeps bank2.bin from 0x50000 up to bank1.bin at 0x68000: a bank2
+// of 98304 bytes is the largest that does not run into the parameter block.
+// Entries are whole words, so the next size a project can ask for is 98308.
+TEST(ModbusMasterImage, Bank2FillsTheDeviceAreaAndNoMore) {
+  ProjectInMemory p;
+  // One request of 24571 points: 20 + 4 x 24571 = 98304 bytes.
+  p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "24571")}));
+  Image img = build(p);
+  EXPECT_EQ(img.b2.size(), 98304u);
+  EXPECT_TRUE(decodeBanks(DumpInput{"bank1.bin", img.b1}, DumpInput{"bank2.bin", img.b2}).ok());
+
+  p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "24572")}));
+  BuildError e = buildError(p);
+  EXPECT_EQ(e.file(), "Modbus_Read_Req.xml");
+  EXPECT_EQ(e.row(), 1);
+  EXPECT_NE(e.reason().find("98308"), std::string::npos) << e.what();
+  EXPECT_NE(e.reason().find("at most 98304 bytes"), std::string::npos) << e.what();
 }
 
 TEST(ModbusMasterImage, DefaultValuesParser) {

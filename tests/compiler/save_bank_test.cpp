@@ -97,6 +97,40 @@ TEST(BuildAndSave, UnwritableBinFolderIsReportedAndNothingChanges) {
   }
 }
 
+// Only a table file that does not exist is an empty table: a name under
+// which something exists that cannot be read as a file stops the build with
+// the reason, instead of building as if its rows were not there.
+TEST(BuildAndSave, TableFileThatExistsButCannotBeReadStopsTheBuild) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& table);
+    const char* reason;
+  } cases[] = {
+      {"a link that leads nowhere", [](const fs::path& t) { fs::create_symlink(t.parent_path() / "gone.xml", t); },
+       "it is a symbolic link to "},
+      {"a link to itself", [](const fs::path& t) { fs::create_symlink(t, t); }, "cannot be followed"},
+      {"a folder", [](const fs::path& t) { fs::create_directory(t); }, "it is a folder"},
+  };
+  for (const Case& c : cases) {
+    Project p;
+    writeText(p.bin("bank1.bin"), "old bank 1");
+    writeText(p.bin("bank2.bin"), "old bank 2");
+    fs::remove(p.dir / "J1939_Receive.xml");
+    c.make(p.dir / "J1939_Receive.xml");
+    BuildOutcome out = buildAndSave(p.dir, 5);
+    EXPECT_FALSE(out.ok) << c.name;
+    EXPECT_NE(out.message.find("J1939_Receive.xml"), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find("cannot be read: "), std::string::npos) << out.message;
+    EXPECT_NE(out.message.find(c.reason), std::string::npos) << c.name << ": " << out.message;
+    EXPECT_EQ(*readFileBytes(p.bin("bank1.bin")), "old bank 1");
+    EXPECT_EQ(*readFileBytes(p.bin("bank2.bin")), "old bank 2");
+  }
+  // A file that is simply not there is still an empty table.
+  Project p;
+  fs::remove(p.dir / "J1939_Receive.xml");
+  EXPECT_TRUE(buildAndSave(p.dir, 5).ok);
+}
+
 TEST(BuildAndSave, MissingBinFolderIsCreatedMissingProjectIsRefused) {
   Project p;
   fs::remove_all(p.bin());

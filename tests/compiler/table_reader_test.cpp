@@ -97,6 +97,9 @@ TEST(SettingsReader, ElementDefaultWhenMissingOrBadSettingsPresence) {
   EXPECT_EQ(s.integer("C", 5), 5);
   EXPECT_EQ(s.integer("D", 5), 16);
   EXPECT_EQ(s.integer("E", 5), 5);
+  // The value is all of the element's text; a comment between its pieces is skipped, never its end.
+  p.set("ParGen.xml", "<Par_Gen><J1939_TIMEOUT>3<!--c-->0</J1939_TIMEOUT></Par_Gen>");
+  EXPECT_EQ(SettingsFile::open(p, "ParGen.xml").integer("J1939_TIMEOUT", 5), 30);
   EXPECT_FALSE(SettingsFile::open(ProjectInMemory{}, "ParGen.xml").present());
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
@@ -58,6 +60,11 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
                              "ls \"$last\" > \"$0.bin\" 2>/dev/null\n";
     fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
   }
+  // The firmware the update dialogs name, in `masterFolder`.
+  static void writeFirmware(const fs::path& masterFolder) {
+    fs::create_directories(masterFolder);
+    std::ofstream(masterFolder / "sim40806.sim") << "firmware";
+  }
   std::vector<std::string> lines(const std::string& file) const {
     std::vector<std::string> out;
     std::ifstream in(folder() / file);
@@ -101,7 +108,8 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
   } cases[] = {
       {5, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803",
            "TFModbusReadReq_806", "TFModbusWriteReq_806"}},
-      {2, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803"}},
+      {2, {"TFParGen", "TFBootCAN", "TFModbusWriteRequest", "TFModbusReadRequest", "TFBootTCP", "TFReceive_J1939_803",
+           "TFTransmit_J1939_803", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"}},
       {0, {"TFParGen", "TFBootCAN", "TFBootTCP"}},
   };
   for (const Case& c : cases) {
@@ -118,6 +126,7 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
 
 TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
   writeUpdater("CAN_40806_Update");
+  writeFirmware(master);
   start();
   ASSERT_FALSE(fs::exists(project / "bin" / "bank1.bin"));
   const QString opened = press("Btn_CreateBin", [](QWidget* m) {
@@ -149,6 +158,7 @@ TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
 
 TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {
   writeUpdater("USB_40806_Update");
+  writeFirmware(master);
   ports = {"/dev/ttyACM0"};
   start();
   const QString opened = press("Btn_CreateBin_USB", [](QWidget* m) {
@@ -176,6 +186,7 @@ TEST_F(WiredMainWindow, AnInstalledCopyNamesTheFirmwareInTheMasterFolderOfItsDat
   fs::rename(project, data.path() / "PROJECTS" / "Pump");
   fs::rename(settingsFile(), data.path() / "Tessaro.xml");
   writeUpdater("CAN_40806_Update");
+  writeFirmware(data.path() / "MASTER");
   w = std::make_unique<TFTessaroFirmWare>(5, folder(), data.path());
   w->createShellDialogs();
   ProjectDialogOptions options;
@@ -268,6 +279,91 @@ TEST_F(WiredMainWindow, SettingsOkInModbusTcpMasterSwitchesTheDm1Buttons) {
   press("Btn_Prm_Gen", setDm1(false));
   EXPECT_FALSE(w->button("Btn_Modbus_Read_DM1")->isEnabled());
   EXPECT_FALSE(w->button("Btn_Define_Alarms_DM1")->isEnabled());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredMainWindow, Dm1ButtonsFollowTheSettingsOfEachProjectOpenedInModbusTcpMaster) {
+  // The Pump project has no DM1 setting; the Compressor example sends DM1.
+  const fs::path compressor = folder() / "PROJECTS" / "Compressor";
+  fs::create_directories(compressor);
+  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Compressor"))
+    if (e.path().extension() == ".xml") fs::copy_file(e.path(), compressor / e.path().filename());
+  start(2);
+  auto dm1Buttons = [this] {
+    const bool read = w->button("Btn_Modbus_Read_DM1")->isEnabled();
+    EXPECT_EQ(w->button("Btn_Define_Alarms_DM1")->isEnabled(), read);
+    return read;
+  };
+  EXPECT_FALSE(dm1Buttons());
+  auto openProject = [this](const QString& name) {
+    return press("Btn_Open", [name](QWidget* m) {
+      auto* list = m->findChild<QListWidget*>("ListBox1");
+      ASSERT_NE(list, nullptr);
+      const auto items = list->findItems(name, Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1) << name.toStdString();
+      list->setCurrentItem(items.front());
+      QTest::mouseClick(m->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    });
+  };
+  EXPECT_EQ(openProject("Compressor"), "TFOpenConf");
+  EXPECT_EQ(w->context().projectPath, compressor);
+  EXPECT_TRUE(dm1Buttons());
+  // The DM1 windows open on the project now active.
+  for (const char* b : {"Btn_Modbus_Read_DM1", "Btn_Define_Alarms_DM1"}) {
+    QString firstCell;
+    press(b, [&firstCell](QWidget* m) {
+      if (auto* t = qobject_cast<TableDialog*>(m)) firstCell = t->cell(1, 1);
+    });
+    EXPECT_FALSE(firstCell.isEmpty()) << b;
+  }
+  openProject("Pump");
+  EXPECT_FALSE(dm1Buttons());
+  openProject("Compressor");
+  EXPECT_TRUE(dm1Buttons());
+  // A new project has no settings yet.
+  press("Btn_New", [](QWidget* m) {
+    QTest::keyClicks(m->findChild<QLineEdit*>(), "Fresh");
+    QTest::mouseClick(m->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+  });
+  EXPECT_EQ(w->context().settings.projectName, "Fresh");
+  EXPECT_FALSE(dm1Buttons());
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+}
+
+TEST_F(WiredMainWindow, EveryStepButtonOfModbusTcpMasterOpensItsDialog) {
+  fs::remove_all(project);
+  fs::create_directories(project);
+  for (const auto& e : fs::directory_iterator(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Compressor"))
+    if (e.path().extension() == ".xml") fs::copy_file(e.path(), project / e.path().filename());
+  start(2);
+  const struct {
+    const char* button;
+    const char* window;
+    const char* firstCell;  // what examples/Compressor holds in row 1, column 1
+  } cases[] = {
+      {"Btn_Receive_J1939", "TFReceive_J1939_803", "0"},
+      {"Btn_Modbus_Write_Request", "TFModbusWriteRequest", "192.168.0.20"},
+      {"Btn_Transmit_J1939", "TFTransmit_J1939_803", "6"},
+      {"Btn_Modbus_Read_Request", "TFModbusReadRequest", "192.168.0.20"},
+      {"Btn_Define_Alarms_DM1", "TFDefineDM1_J1939", "0"},
+      {"Btn_Modbus_Read_DM1", "TFModbusReadRequest_DM1_J1939", "192.168.0.20"},
+  };
+  for (const auto& c : cases) {
+    QString cell;
+    int positions = 0;
+    const QString opened = press(c.button, [&](QWidget* m) {
+      auto* t = qobject_cast<TableDialog*>(m);
+      ASSERT_NE(t, nullptr) << c.button;
+      cell = t->cell(1, 1);
+      if (t->schema().window == "TFModbusReadRequest")
+        positions = static_cast<int>(t->schema().columns[9].items.size());
+    });
+    EXPECT_EQ(opened, c.window) << c.button;
+    EXPECT_EQ(cell, c.firstCell) << c.button;
+    if (std::string(c.window) == "TFModbusReadRequest") {
+      EXPECT_EQ(positions, 1900);  // DM1 sending is on
+    }
+  }
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }
 

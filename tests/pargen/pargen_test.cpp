@@ -715,6 +715,10 @@ std::vector<LoadCase> loadCases() {
        {{"J1939_PEER_TO_PEER", "1"}, {"J1939_Send_DM1", "0"}, {"J1939_Stop_Send_Frames", "0"}}},
       {"first_element_of_a_name_wins", 5,
        "<Par_Gen><J1939_TIMEOUT>1</J1939_TIMEOUT><J1939_TIMEOUT>2</J1939_TIMEOUT></Par_Gen>", {{"J1939_TIMEOUT", "1"}}},
+      {"comment_inside_a_value_does_not_cut_it", 5,
+       "<Par_Gen><J1939_TIMEOUT>3<!--c-->0</J1939_TIMEOUT><J1939_Device_ID>1<?pi?>2<![CDATA[8]]></J1939_Device_ID>"
+       "</Par_Gen>",
+       {{"J1939_TIMEOUT", "30"}, {"J1939_Device_ID", "128"}}},
       {"root_name_not_checked", 5, "<Other><J1939_TIMEOUT>3</J1939_TIMEOUT></Other>", {{"J1939_TIMEOUT", "3"}}},
       {"declaration_first_gives_defaults", 5,
        "<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>", {{"J1939_TIMEOUT", "0"}}},

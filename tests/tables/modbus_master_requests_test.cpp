@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "compiler/bank.hpp"
+#include "tables/modbus_master_registers.hpp"
 #include "temp_dir.hpp"
 
 using namespace tessaro;
@@ -82,8 +84,8 @@ TEST(ModbusWriteReq806, ValidationOfOneRow) {
       {"123 registers", {"1", "Holding Register", "0", "123", "0", "", "", "0", "", ""}, "info 2"},
       {"124 registers", {"1", "Holding Register", "0", "124", "0", "", "", "0", "", ""},
        "error Error row 1!! NPoint must be between 1 and "},
-      {"input status is a register request here", {"1", "Input Status", "0", "1000", "0", "", "", "0", "", ""},
-       "error Error row 1!! NPoint must be between 1 and "},
+      {"a hand-typed input status writes coils: a bit request", {"1", "Input Status", "0", "1000", "0", "", "", "0", "", ""},
+       "info 2"},
       {"poll time 0 passes", {"1", "Coil Status", "0", "1", "0", "", "", "0", "[7,1]", ""}, "valid"},
       {"poll time -1", {"1", "Coil Status", "0", "1", "-1", "", "", "0", "[7,1]", ""},
        "error Error row 1!! Poll Time must be between 0 and 100000000"},
@@ -174,4 +176,43 @@ TEST(ModbusReq806, MapRequestOfARow) {
   EXPECT_EQ(modbusReadReq806Rules().orientation, MapOrientation::Read);
   EXPECT_EQ(modbusReadReq806Rules().map, 7);
   EXPECT_EQ(rules.map, 9);
+}
+
+// A request's Type has one reading in the table check, in the map dialog and
+// in the compiler, and it is what the device does with the request: bit
+// points for function codes 1, 2, 5 and 15. A write request of a hand-typed
+// "Input Status" writes coils, so it is a bit request in the check and in the
+// map dialog too.
+TEST(ModbusReq806, TypeHasOneReadingInCheckMapDialogAndCompiler) {
+  const char* const types[] = {"Coil Status", "Input Status", "Holding Register", "Input Register", "coil status",
+                               "Anything"};
+  for (const bool write : {false, true}) {
+    const RequestTableRules& rules = write ? modbusWriteReq806Rules() : modbusReadReq806Rules();
+    const TableSchema schema = write ? modbusWriteReq806Schema(5) : modbusReadReq806Schema(5);
+    for (const char* type : types) {
+      const std::string name = std::string(write ? "write " : "read ") + type;
+      // 200 points pass only as bits (at most 123 or 125 registers); the empty map then fails with code 2.
+      TableGrid grid(schema);
+      for (const auto& [col, text] : std::vector<std::pair<int, std::string>>{
+               {rules.slaveId, "1"}, {rules.type, type}, {rules.address, "0"}, {rules.nPoint, "200"},
+               {rules.pollTime, "1"}, {rules.maxError, "0"}})
+        grid.setCell(1, col, text);
+      const auto e = write ? validateModbusWriteReq806(grid, texts(), 5) : validateModbusReadReq806(grid, texts(), 5);
+      const bool checkBits = describe(e) == "info 2";
+
+      ConfRegs806Model dialog;
+      dialog.show(mapRequestOf(rules, grid, 1));
+      const bool dialogBits = dialog.Type_Points == StatusMap;
+
+      ProjectInMemory project;
+      project.set(write ? "Modbus_Write_Req.xml" : "Modbus_Read_Req.xml",
+                  std::string("<ModbusWriteRequest><row SlaveID=\"1\" Type=\"") + type +
+                      "\" Address=\"0\" NPoint=\"2\" PollTime=\"1\" MaxError=\"0\"/></ModbusWriteRequest>");
+      const int function = Build_Bank(project, 5)[1].bytes.at(5);  // the request entry's function code
+      const bool compilerBits = function == 1 || function == 2 || function == 5 || function == 15;
+
+      EXPECT_EQ(checkBits, compilerBits) << name << ": the check reads it otherwise than the compiler";
+      EXPECT_EQ(dialogBits, compilerBits) << name << ": the map dialog reads it otherwise than the compiler";
+    }
+  }
 }

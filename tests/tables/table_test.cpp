@@ -95,6 +95,20 @@ TEST(Table, MalformedFileAndTooManyRowsAreReported) {
   EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
+// The dialogs stay lenient with a file that is not well-formed XML: they show
+// what could be read, and say what is wrong, with the line.
+TEST(Table, FileThatIsNotWellFormedLoadsAsFarAsItCanAndSaysWhy) {
+  TempDir dir;
+  const auto s = smallSchema();
+  TableGrid g(s);
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "amp.xml",
+                              std::string("<Small>\n<row PGN=\"1\" Flag=\"Y\"/>\n<row PGN=\"R&D\" Flag=\"N\"/></Small>")));
+  TableLoadResult r = loadTable(s, dir.path() / "amp.xml", g);
+  EXPECT_TRUE(r.ok);
+  EXPECT_NE(r.message.find("amp.xml is not well-formed XML (line 3: a bare \"&\""), std::string::npos) << r.message;
+  EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "R&D", "", ""}));
+}
+
 TEST(Table, SaveWritesRowsUpToTheFirstBlankKeyExactly) {
   const auto s = smallSchema();
   TableGrid g(s);

@@ -26,6 +26,7 @@ CliRun run(const std::vector<std::string>& args, const std::filesystem::path& pr
 
 class UpdateCli : public ::testing::Test {
  protected:
+  void SetUp() override { std::filesystem::create_directories(pathFromUtf8(project)); }
   TempDir dir;
   std::string prog = utf8Of(dir.path());
   std::string project = utf8Of(dir.path() / "PROJECTS" / "Pump");
@@ -137,6 +138,34 @@ TEST_F(UpdateCli, RefusesBadArguments) {
     EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+}
+
+// The updater splits its command line at blanks and groups by double
+// quotes: a double quote in the port or in a quoted path, or a blank in the
+// port, would hand it other arguments than meant. Such a line is refused, as
+// is a project that does not exist.
+TEST_F(UpdateCli, RefusesALineTheUpdaterCannotSplitAndAMissingProject) {
+  const std::string quoted = utf8Of(dir.path() / "PROJECTS" / "Pump \"2\"");
+  std::filesystem::create_directories(pathFromUtf8(quoted));
+  struct {
+    std::vector<std::string> args;
+    const char* errorPart;
+  } cases[] = {
+      {{"--route", "can", "--port", "COM3\" X", project}, "The port COM3\" X contains a double quote"},
+      {{"--route", "usb", "--port", "COM\"4", project}, "contains a double quote"},
+      {{"--route", "can", "--port", "COM 3", project}, "The port COM 3 contains a blank"},
+      {{"--route", "can", "--port", "COM3", quoted}, "The project folder"},
+      {{"--route", "can", "--port", "COM3", "--master", utf8Of(dir.path() / "M\"A"), project}, "The firmware folder"},
+      {{"--route", "can", "--port", "COM3", utf8Of(dir.path() / "PROJECTS" / "Gone")}, "does not exist"},
+  };
+  for (const auto& c : cases) {
+    CliRun r = run(c.args, dir.path());
+    EXPECT_EQ(r.code, 1) << c.errorPart << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_NE(run(cases[3].args, dir.path()).err.find("contains a double quote"), std::string::npos);
+  EXPECT_NE(run(cases[5].args, dir.path()).err.find("Gone does not exist"), std::string::npos);
 }
 
 TEST_F(UpdateCli, ReportsAFailedWrite) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "common/atomic_file.hpp"
@@ -31,6 +32,7 @@ class UpdateDialogs : public ::testing::Test {
     bootOptionsMemory() = {};
     std::filesystem::create_directories(dir.path() / "MASTER");
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Pump" / "bin");
+    test::writeUpdaterFiles(dir.path(), dir.path() / "MASTER");
   }
   void TearDown() override { setMessages(nullptr); }
 
@@ -247,9 +249,12 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   EXPECT_EQ(readFileBytes(dir.path() / "NetLoader.xml"),
             netLoaderXml(2, f, "192.168.2.205", {true, false, true, true}, NetLoaderWriter::BootTCP));
 
-  // A parameter file that cannot be written: shown, and NetLoader not started.
+  // A parameter file that cannot be written (a folder stands in its place):
+  // shown, and NetLoader not started.
   UpdateDialogContext bad = context(7);
-  bad.programFolder = dir.path() / "missing";
+  bad.programFolder = dir.path() / "other";
+  test::writeUpdaterFiles(bad.programFolder, bad.programFolder / "MASTER");
+  std::filesystem::create_directories(bad.programFolder / "NetLoader.xml" / "sub");
   TFBootTCP t(bad);
   t.show();
   click(t.Btn_Ping);
@@ -257,13 +262,24 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   click(t.Btn_Update);
   EXPECT_EQ(starts.size(), 1u);
   ASSERT_FALSE(recorded.log.isEmpty());
-  EXPECT_TRUE(recorded.lastText().contains("NetLoader.xml"));
+  EXPECT_TRUE(recorded.lastText().contains("NetLoader.xml")) << recorded.lastText().toStdString();
+  // Without NetLoader beside the program the file is not even written.
+  bad.programFolder = dir.path() / "missing";
+  TFBootTCP u(bad);
+  u.show();
+  click(u.Btn_Ping);
+  click(u.Btn_Next);
+  click(u.Btn_Update);
+  EXPECT_EQ(starts.size(), 1u);
+  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("missing/NetLoader") + " was not found.");
+  EXPECT_FALSE(std::filesystem::exists(bad.programFolder));
 
   // MASTER kept elsewhere (the program's folder is read-only): the file still
   // goes beside the program, where NetLoader reads it, and names the firmware
   // in that MASTER.
   UpdateDialogContext moved = context(2);
   moved.masterFolder = dir.path() / "data" / "MASTER";
+  test::writeUpdaterFiles(dir.path(), moved.masterFolder);
   TFBootTCP m(moved);
   m.show();
   click(m.Btn_Ping);
@@ -382,6 +398,89 @@ TEST_F(UpdateDialogs, RealPing) {
   setIp(d.ip, {"host", "example", "com", ""});
   click(d.Btn_Ping);
   EXPECT_EQ(d.LPing->text(), "Error!!! Check the Ip Address");
+}
+
+// A missing updater program or firmware file is named, and nothing starts.
+// The firmware only counts when it is to be written.
+TEST_F(UpdateDialogs, MissingUpdaterOrFirmwareIsNamedAndNothingStarts) {
+  std::filesystem::remove(dir.path() / "USB_40806_Update");
+  TFBoot usb(context(5));
+  usb.setFormType(TFBoot::Usb);
+  usb.show();
+  click(usb.Btn_Update);
+  EXPECT_TRUE(starts.empty());
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("USB_40806_Update") + " was not found.");
+
+  std::filesystem::remove(dir.path() / "MASTER" / "sim40806.sim");
+  TFBootCAN can(context(5));
+  can.show();
+  click(can.Btn_Next);
+  click(can.Btn_Update);
+  EXPECT_TRUE(starts.empty());
+  EXPECT_EQ(recorded.lastText().toStdString(), "The firmware file " + prog("MASTER/sim40806.sim") + " was not found.");
+
+  // Only the banks: the missing firmware does not matter.
+  can.CB_Firmware->setChecked(false);
+  click(can.Btn_Update);
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].commandLine, "COM3 0 NO FR PW PR " + fw("sim40806.sim") + bin(""));
+  EXPECT_EQ(recorded.log.size(), 2);
+}
+
+// Two more clicks on Execute, as the window system queues them while the
+// program processes no messages.
+void postClicks(QWidget* w, int n) {
+  const QPointF at = QRectF(w->rect()).center();
+  for (int i = 0; i < n; ++i) {
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at),
+                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+  }
+}
+
+// While the updater runs, the program takes no input: its windows are
+// disabled and show that they wait, and clicks made meanwhile are dropped
+// instead of starting the updater a second time once the first has ended.
+TEST_F(UpdateDialogs, InputDuringTheUpdaterRunIsDroppedAndTheWindowsShowTheyWait) {
+  QWidget mainWindow;
+  mainWindow.setObjectName("FTessaroFirmWare");
+  mainWindow.show();
+  struct Seen {
+    bool mainEnabled, dialogEnabled, waitCursor;
+    QString title;
+  };
+  std::vector<Seen> seen;
+  TFBootCAN* dialog = nullptr;
+  UpdateDialogContext c = context(5);
+  c.startProgram = [&](const std::string& p, const std::string& l) {
+    starts.push_back({p, l});
+    const QCursor* cursor = QApplication::overrideCursor();
+    seen.push_back({mainWindow.isEnabled(), dialog->isEnabled(), cursor && cursor->shape() == Qt::WaitCursor,
+                    dialog->windowTitle()});
+    if (starts.size() == 1) postClicks(dialog->Btn_Update, 2);
+  };
+  TFBootCAN d(c, &mainWindow);
+  dialog = &d;
+  d.show();
+  click(d.Btn_Next);
+  click(d.Btn_Update);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(starts.size(), 1u) << "a click made while the updater ran started it again";
+  EXPECT_FALSE(seen[0].mainEnabled);
+  EXPECT_FALSE(seen[0].dialogEnabled);
+  EXPECT_TRUE(seen[0].waitCursor);
+  EXPECT_EQ(seen[0].title, "Update Device by CAN Bus - waiting for CAN_40806_Update to end");
+
+  // Afterwards everything is as before, and a new click is a new update.
+  EXPECT_TRUE(mainWindow.isEnabled());
+  EXPECT_TRUE(d.isEnabled());
+  EXPECT_EQ(d.windowTitle(), "Update Device by CAN Bus");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  click(d.Btn_Update);
+  EXPECT_EQ(starts.size(), 2u);
 }
 
 }  // namespace

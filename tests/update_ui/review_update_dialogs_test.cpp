@@ -29,6 +29,7 @@ class ReviewUpdateDialogs : public ::testing::Test {
     for (int i = 0; i < kTextCount; ++i) lines += "STR" + std::to_string(i) + " = t" + std::to_string(i) + "\n";
     texts.applyLanguageText(lines);
     std::filesystem::create_directories(dir.path() / "PROJECTS" / "Pump" / "bin");
+    test::writeUpdaterFiles(dir.path(), dir.path() / "MASTER");
   }
   void TearDown() override { setMessages(nullptr); }
 

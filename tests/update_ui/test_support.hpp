@@ -19,6 +19,11 @@ struct StartRecord {
 void writeRecordingUpdater(const std::filesystem::path& folder, const std::string& name);
 std::vector<std::string> recordedArguments(const std::filesystem::path& folder, const std::string& name);
 
+// Writes every updater program the product catalogue names into
+// `programFolder` (empty stand-ins, unless one is there already) and every
+// firmware file into `masterFolder`, as an installed copy holds them.
+void writeUpdaterFiles(const std::filesystem::path& programFolder, const std::filesystem::path& masterFolder);
+
 // A network where every echo takes 400 ms of a fake clock.
 struct FakeNetwork {
   bool answers = true;

@@ -16,6 +16,7 @@
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
+#include "update/netloader.hpp"
 #include "update/ui/update_device_ui.hpp"
 
 namespace tessaro {
@@ -28,6 +29,7 @@ class UpdateDeviceFlow : public ::testing::Test {
     bootOptionsMemory() = {};
     std::filesystem::create_directories(master);
     std::filesystem::create_directories(project);
+    test::writeUpdaterFiles(dir.path() / "unused", master);  // the firmware files; each test writes its updater
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
       if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
   }
@@ -160,6 +162,59 @@ TEST_F(UpdateDeviceFlow, DialogPerProductTypeAndVariant) {
     EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.dialog) << c.type;
     EXPECT_EQ(shown, dialogs.dialog(c.dialog)) << c.type;
   }
+}
+
+TEST_F(UpdateDeviceFlow, ModbusTcpMasterBuildsItsBanksAndHandsThemToNetLoader) {
+  // The Compressor example in place of the Pump.
+  std::filesystem::remove_all(project);
+  std::filesystem::create_directories(project);
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Compressor"))
+    if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
+  test::writeRecordingUpdater(dir.path(), "NetLoader");
+  test::FakeNetwork net;
+  UpdateDialogContext c = context(2);
+  c.echo = net.echo();
+  c.clock = net.clock();
+  c.lastIpAddress = [] { return std::string("192.168.0.10"); };
+  c.setLastIpAddress = [](const std::string&) {};
+  UpdateDialogSet dialogs(c, nullptr);
+  dialogs.showModal = [](QDialog* d) {
+    auto* tcp = qobject_cast<TFBootTCP*>(d);
+    ASSERT_NE(tcp, nullptr);
+    QTimer::singleShot(0, tcp, [tcp] {
+      QTest::mouseClick(tcp->Btn_Ping, Qt::LeftButton);
+      QTest::mouseClick(tcp->Btn_Next, Qt::LeftButton);
+      QTest::mouseClick(tcp->Btn_Update, Qt::LeftButton);
+      tcp->reject();
+    });
+    d->exec();
+  };
+  UpdateDeviceSteps steps;
+  steps.build = [this]() -> std::optional<std::string> {
+    const BuildOutcome out = buildAndSave(project, 2);
+    if (out.ok) return std::nullopt;
+    return out.message;
+  };
+  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, steps), UpdateDialog::BootTCP);
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  EXPECT_EQ(std::filesystem::file_size(project / "bin" / "bank1.bin"), 32768u);
+  EXPECT_EQ(std::filesystem::file_size(project / "bin" / "bank2.bin"), 34816u);
+  // NetLoader was started with its parameter file only, and that file names
+  // the firmware and both banks just built, each at its device address.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "NetLoader.args"));
+  EXPECT_TRUE(test::recordedArguments(dir.path(), "NetLoader").empty());
+  const std::string xml = readFileBytes(dir.path() / "NetLoader.xml").value_or("");
+  EXPECT_EQ(xml, netLoaderXml(2, UpdateFolders::native(dir.path(), project, master), "192.168.0.10",
+                              {true, true, true, true}, NetLoaderWriter::BootTCP));
+  const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  const std::string title = "<Title>Tarvex - SW40803 Ethernet Update</Title>";
+  for (const std::string& named :
+       {title, std::string("<IP_Address_Dev>192.168.0.10</IP_Address_Dev>"),
+        "<Ope_FileName>" + master.string() + sep + "sim40803.sim</Ope_FileName>",
+        "<Ope_FileName>" + project.string() + sep + "bin" + sep + "bank1.bin</Ope_FileName><Ope_Start_Address>0x68000",
+        "<Ope_FileName>" + project.string() + sep + "bin" + sep + "bank2.bin</Ope_FileName><Ope_Start_Address>0x58000"})
+    EXPECT_NE(xml.find(named), std::string::npos) << named << "\n" << xml;
 }
 
 TEST_F(UpdateDeviceFlow, ModuleCheckOfType8RunsBeforeTheBuild) {

@@ -234,6 +234,12 @@ void TFMain::startProgress() {
   T_Auto->start();
 }
 
+// A failure never leaves a progress bar that looks like a finished transfer.
+void TFMain::stopProgress() {
+  T_Auto->stop();
+  (Panel_Auto->isHidden() ? GPB : ProgressBar1)->setValue(0);
+}
+
 void TFMain::T_AutoTimer() {
   Progress p = ops_.progress();
   (Panel_Auto->isHidden() ? GPB : ProgressBar1)->setValue(progressPercent(p));
@@ -247,8 +253,11 @@ void TFMain::Download_Auto() {
       onGui([this, s] {
         const bool transferStarts = (s.firm != shown_.firm && (s.firm == 3 || s.firm == 4)) ||
                                     (s.proj != shown_.proj && (s.proj == 3 || s.proj == 4));
+        auto failed = [](int now, int before) { return now != before && now >= 5 && now <= 7; };
+        const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
         AggiornaLabel(s.init, s.firm, s.proj);
         if (transferStarts) startProgress();
+        if (failure) stopProgress();
       });
     });
   });
@@ -342,19 +351,21 @@ void TFMain::LbButton5Click() {
   if (!checkInit()) return;
   if (jobRunning_) return;
   if (!messages_->question("Do you really want to update the firmware?")) return;
-  const std::filesystem::path firmware = programDir_ / "master" / "Sim408xx.sim";
-  const std::filesystem::path prefix = programDir_ / "master" / "Sim408xx";
+  const std::filesystem::path firmware = manualFirmwareFile(programDir_);
+  const std::filesystem::path prefix = firmware.parent_path() / "Sim408xx";
   const bool readAfter = CB_Read->isChecked();
   runJob([this, firmware, prefix, readAfter] {
-    auto say = [this](const char* text, bool progress = false) {
-      onGui([this, t = QString(text), progress] {
+    enum Bar { Keep, Start, Clear };
+    auto say = [this](const char* text, Bar bar = Keep) {
+      onGui([this, t = QString(text), bar] {
         Label11->setText(t);
-        if (progress) startProgress();
+        if (bar == Start) startProgress();
+        if (bar == Clear) stopProgress();
       });
     };
-    say("Write Firmware", true);
+    say("Write Firmware", Start);
     if (ops_.writeFile(0, firmware) != TransferResult::Ok || !ops_.writeCheckRecord()) {
-      say("Error in Write Firmware");
+      say("Error in Write Firmware", Clear);
       return;
     }
     ops_.waitMs(1000);
@@ -364,13 +375,14 @@ void TFMain::LbButton5Click() {
     }
     std::error_code ec;
     const auto size = std::filesystem::file_size(firmware, ec);
-    say("Read Firmware", true);
+    say("Read Firmware", Start);
     const auto readBack = readBackFileName(prefix, LocalTime::now());
     if (ec || ops_.readFile(0, readBack, static_cast<std::uint32_t>(size)) != TransferResult::Ok) {
-      say("Error in Read Firmware");
+      say("Error in Read Firmware", Clear);
       return;
     }
-    say(Confronta_File(firmware, readBack) ? "Update Done" : "Error after read");
+    if (Confronta_File(firmware, readBack)) say("Update Done");
+    else say("Error after read", Clear);
   });
 }
 

@@ -66,6 +66,7 @@ class TFMain : public QWidget {
   void buildWidgets();
   void T_AutoTimer();
   void startProgress();
+  void stopProgress();
   bool checkInit();
   // Runs `work` on the job thread; `done` afterwards on the window's thread.
   bool runJob(std::function<void()> work, std::function<void()> done = {});

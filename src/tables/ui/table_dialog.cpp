@@ -174,6 +174,14 @@ void TableDialog::showEvent(QShowEvent* event) {
 }
 
 void TableDialog::FormShow() {
+  if (projectRules_) {
+    TableRules rules = projectRules_();
+    // The model, the view and the cell editors hold this schema by reference,
+    // so it is updated in place.
+    if (rules.schema.columns.size() == schema_.columns.size() && rules.schema.gridRows == schema_.gridRows)
+      schema_ = std::move(rules.schema);
+    validator_ = std::move(rules.validate);
+  }
   const TableLoadResult r = loadTable(schema_, filePath(), grid_);
   model_->reset();
   setCurrentCell(1, schema_.columns.size() > 1 ? 1 : 0);

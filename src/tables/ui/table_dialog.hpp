@@ -57,6 +57,11 @@ class TableDialog : public QDialog {
   // Shows the dialog modally; true when it closed with OK (the file saved).
   bool showModal();
 
+  // For a table whose choices and limits follow the project's settings: the
+  // schema and validator are asked for again at every showing, before the
+  // file is loaded. The columns stay those the dialog was made with.
+  void setProjectRules(std::function<TableRules()> rules) { projectRules_ = std::move(rules); }
+
   // Window operations under their usual names.
   void FormShow();           // clears the grid and loads the file (runs on every show)
   void Set_Lang();           // caption, description, headers and buttons from the text table
@@ -101,6 +106,7 @@ class TableDialog : public QDialog {
 
   TableSchema schema_;
   TableValidator validator_;
+  std::function<TableRules()> projectRules_;
   const TextTable& texts_;
   ProductType type_;
   FilePath file_;

@@ -31,7 +31,13 @@ std::unique_ptr<TableDialog> createTableDialog(const std::string& window, const 
   auto dialog = std::make_unique<TableDialog>(
       std::move(schema), record->validate, *env.texts, env.type, [files, file] { return fileOf(files(), file); },
       env.parent);
-  if (record->requestRules) attachMapEditing(*dialog, record->requestRules(), files);
+  if (record->projectSchema) {
+    const TableRecord* r = record;
+    const ProductType type = env.type;
+    dialog->setProjectRules([r, type, files] { return tableRulesFor(*r, type, files()); });
+  }
+  if (record->requestRules && record->requestRules().map >= 0)
+    attachMapEditing(*dialog, record->requestRules(), files);
   return dialog;
 }
 

@@ -1,5 +1,6 @@
 #include "update/ui/boot_wizard.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFont>
 #include <QLabel>
@@ -98,9 +99,38 @@ UpdateOptions BootWizardDialog::chosenOptions() const {
   return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(), CB_Read_Conf->isChecked()};
 }
 
+void waitForUpdater(QWidget* dialog, const std::string& program, const std::function<void()>& wait) {
+  QList<QWidget*> disabled;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isEnabled()) continue;
+    w->setEnabled(false);
+    disabled << w;
+  }
+  const QString title = dialog ? dialog->windowTitle() : QString();
+  if (dialog)
+    dialog->setWindowTitle(title + QStringLiteral(" - waiting for ") +
+                           QString::fromStdString(std::filesystem::path(program).filename().string()) +
+                           QStringLiteral(" to end"));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Shown before the wait, which processes nothing.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  wait();
+  // What the user did meanwhile arrives now, at disabled windows.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  QApplication::restoreOverrideCursor();
+  if (dialog) dialog->setWindowTitle(title);
+  for (QWidget* w : disabled) w->setEnabled(true);
+}
+
 void startUpdater(QWidget* parent, const UpdateDialogContext& ctx, const std::optional<UpdaterStart>& start,
                   const std::optional<std::string>& netLoaderXml) {
   if (!start) return;
+  if (auto missing = missingUpdaterFile(*start)) {
+    messages().error(parent, qs(*missing));
+    return;
+  }
   if (start->netLoader) {
     // NetLoader takes everything from its parameter file: never start it on
     // an old one.
@@ -111,7 +141,8 @@ void startUpdater(QWidget* parent, const UpdateDialogContext& ctx, const std::op
       return;
     }
   }
-  if (ctx.startProgram) ctx.startProgram(start->program, start->commandLine);
+  if (!ctx.startProgram) return;
+  waitForUpdater(parent, start->program, [&] { ctx.startProgram(start->program, start->commandLine); });
 }
 
 }  // namespace tessaro

@@ -2,6 +2,8 @@
 // The two-page update dialogs (`TFBootCAN`, `TFBootSer`, `TFBootTCP`): page 1
 // chooses the device, Next checks it, page 2 holds the four update options
 // and the Execute button. The dialog stays on page 2 after the updater ran.
+#include <functional>
+
 #include <QDialog>
 #include <QList>
 
@@ -54,9 +56,18 @@ class BootWizardDialog : public QDialog {
 
 // Starts what a dialog built through `Start_Program`; for NetLoader writes
 // NetLoader.xml first and starts nothing when that fails (the failure is
-// shown).
+// shown). A missing updater program or firmware file is shown and nothing is
+// started. While the updater runs, the windows wait as `waitForUpdater` says.
 void startUpdater(QWidget* parent, const UpdateDialogContext& ctx, const std::optional<UpdaterStart>& start,
                   const std::optional<std::string>& netLoaderXml);
+
+// Runs `wait` (the start of an updater and the wait for its end, during
+// which no window message is processed) with every window of the program
+// disabled and showing that it waits: the wait cursor, and `dialog`'s title
+// saying what it waits for. Input that queued up meanwhile reaches the
+// disabled windows, which drop it, before they are enabled again, so a click
+// made during the wait can never start a second update.
+void waitForUpdater(QWidget* dialog, const std::string& program, const std::function<void()>& wait);
 
 // Places a widget at (left, top) with its natural size (or `width`).
 void placeAt(QWidget* w, int left, int top, int width = -1);
