@@ -115,7 +115,7 @@ std::vector<std::uint8_t> buildImageB(const ProjectSource& project) {
   std::int64_t dataOffset = 0;
 
   const TableFile table = TableFile::open(project, projectFileName(kType, ProjectFile::J1939Receive));
-  for (const RowFields& r : table.rows()) {
+  for (const RowFields& r : table.documentElementRows()) {  // image B takes the document element as its root
     if (records.size() >= kMaxFrames)
       r.fail("", "the receive table holds at most " + std::to_string(kMaxFrames) + " frames");
     const std::int32_t dataPage = r.strictInteger(attr::DataPage);

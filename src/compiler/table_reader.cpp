@@ -82,6 +82,14 @@ std::vector<RowFields> TableFile::rowsUnder(const char* element) const& {
   return out;
 }
 
+std::vector<RowFields> TableFile::documentElementRows() const& {
+  std::vector<RowFields> out;
+  if (!present()) return out;
+  int n = 0;
+  for (pugi::xml_node child : xml_.doc->document_element().children()) out.emplace_back(name_, ++n, child);
+  return out;
+}
+
 SettingsFile SettingsFile::open(const ProjectSource& source, const std::string& name) {
   SettingsFile s;
   s.table_ = TableFile::open(source, name);

@@ -66,6 +66,10 @@ class TableFile {
   // files whose root is found by name; none when there is no such element.
   std::vector<RowFields> rowsUnder(const char* element) const&;
   std::vector<RowFields> rowsUnder(const char* element) && = delete;
+  // The rows of the document element (the first element, whatever stands in
+  // front of it), for the readers that take the root that way.
+  std::vector<RowFields> documentElementRows() const&;
+  std::vector<RowFields> documentElementRows() && = delete;
   pugi::xml_node root() const { return xml_.root(); }
 
  private:

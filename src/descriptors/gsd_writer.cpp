@@ -1,6 +1,5 @@
 #include "descriptors/gsd_writer.hpp"
 
-#include <cstdio>
 
 #include "compiler/build_error.hpp"
 #include "compiler/table_reader.hpp"
@@ -50,10 +49,10 @@ class Text {
   std::string out_;
 };
 
+// Two upper-case hexadecimal digits of 0..255.
 std::string hex2(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(v) & 0xFFu);
-  return buf;
+  static const char digits[] = "0123456789ABCDEF";
+  return {digits[(v >> 4) & 0xF], digits[v & 0xF]};
 }
 
 }  // namespace

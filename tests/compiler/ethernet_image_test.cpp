@@ -120,6 +120,14 @@ TEST(EthernetImage, ImageBWithoutSettingsEndsAfterItsRecords) {
   EXPECT_EQ(u16At(b, 8 + 11 * 2 + 9), 16u);
 }
 
+TEST(EthernetImage, ACommentInFrontHidesTheRowsFromImageAOnly) {
+  // Image A takes the document's first node as the root, image B the document element.
+  ProjectInMemory p({{"RCobDef.xml", "<!-- note -->" + tableXml("COBID", {cobRow("1"), cobRow("2")})}});
+  const BankSet banks = Build_Bank(p, 9);
+  EXPECT_EQ(bank(banks, "bank_k.bin").size(), kParameterBlockSize);
+  EXPECT_EQ(bank(banks, "bank.bin").size(), 8u + 2 * 11);
+}
+
 TEST(EthernetImage, ImageBSortsItsIdentifiersAndClearsSourcesPeerToPeer) {
   ProjectInMemory p({{"RCobDef.xml", tableXml("COBID", {cobRow("0x18FEF1"), cobRow("0x0CF004"), cobRow("0x18FEEE")})},
                      {"ParGen.xml", settingsXml(type9Settings())}});

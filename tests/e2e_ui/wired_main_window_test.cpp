@@ -571,8 +571,11 @@ TEST_F(WiredFrameGateways, GsdStepRefusesBeforeAskingForAName) {
   };
   for (const Case& c : cases) {
     useExample("ProfibusLink");
-    if (c.content) ASSERT_TRUE(writeFileAtomic(project / c.file, std::string(c.content)));
-    else fs::remove(project / c.file);
+    if (c.content) {
+      ASSERT_TRUE(writeFileAtomic(project / c.file, std::string(c.content)));
+    } else {
+      fs::remove(project / c.file);
+    }
     recorded.log.clear();
     EXPECT_EQ(press("Btn_GSD_File"), QString()) << c.file;
     ASSERT_EQ(recorded.log.size(), 1) << c.file;

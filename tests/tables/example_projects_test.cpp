@@ -34,6 +34,7 @@ TEST(ExampleProjects, EveryTablePassesItsChecksAndSavesUnchanged) {
     int tables = 0;
     for (const std::string& w : windowsOfType(e.type)) {
       const TableRecord* record = findTableRecord(w);
+      // Types 7 and 9: the project's device kind opens one of two windows on the same file.
       if (!record || !record->isGrid() || !openedForProject(e.type, w, e.dir)) continue;
       const TableRules rules = tableRulesFor(*record, e.type, files);
       const auto& file = fileOf(files, rules.schema.file);
