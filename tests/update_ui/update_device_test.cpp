@@ -21,6 +21,7 @@
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
+#include "uikit/snapshot.hpp"
 #include "update/ui/update_device_ui.hpp"
 
 namespace tessaro {
@@ -153,6 +154,7 @@ TEST_F(UpdateDeviceFlow, ALongBuildShowsThatItIsWorking) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == "BusyWindow" && w->isVisible()) {
         label = w->findChild<QLabel*>()->text();
+        if (!seen) saveSnapshot(w, "BusyWindow_build");
         seen = true;
       }
   });
