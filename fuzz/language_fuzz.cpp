@@ -2,7 +2,7 @@
 // text table's line rules. Checked besides "no crash":
 // - without a UTF-8 byte-order mark the decoded text is valid UTF-8 (a UTF-16
 //   file or a Windows-1252 file is converted, never passed through);
-// - the table keeps its 827 entries, and no entry holds a line break;
+// - the table keeps all its entries, and no entry holds a line break;
 // - applying the same file twice gives the table applying it once gave.
 #include <cstddef>
 #include <cstdint>

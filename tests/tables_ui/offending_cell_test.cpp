@@ -14,6 +14,7 @@
 #include "tables/ui/table_windows.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
+#include "uikit/snapshot.hpp"
 
 using namespace tessaro;
 
@@ -118,6 +119,7 @@ TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView
     EXPECT_TRUE(d->statusLine()->isVisible()) << c.name;
     EXPECT_EQ(d->statusLine()->text().toStdString(), c.status) << c.name;
     EXPECT_EQ(readFileBytes(fileOf(files, c.file)).value_or(""), before) << c.name;
+    if (std::string(c.name) == "read map count") saveSnapshot(d.get(), "TFModbusReadReq_806_failed_ok");
   }
 }
 

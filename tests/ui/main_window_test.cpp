@@ -78,10 +78,14 @@ TEST_F(MainWindowTest, FocusIsVisible) {
   ASSERT_EQ(QApplication::focusWidget(), open);
   const QImage with = w->grab(around).toImage();
   EXPECT_NE(with, without);
-  // The ring's colour on the ring's line, left of the button.
-  const QPoint ringPixel(6 - FocusRing::kGap - FocusRing::kWidth / 2 - 1, around.height() / 2);
-  const double scale = with.devicePixelRatio();
-  EXPECT_EQ(with.pixelColor(QPoint(int(ringPixel.x() * scale), int(ringPixel.y() * scale))), QColor(0x1A, 0x5F, 0xB4));
+  // The ring's colour in the gap left of the button (at any display scale).
+  bool ring = false;
+  const int y = with.height() / 2;
+  for (int x = 0; x < int(6 * with.devicePixelRatio()); ++x) {
+    const QColor c = with.pixelColor(x, y);
+    ring = ring || (std::abs(c.red() - 0x1A) < 40 && std::abs(c.green() - 0x5F) < 40 && std::abs(c.blue() - 0xB4) < 40);
+  }
+  EXPECT_TRUE(ring);
   saveSnapshot(w.get(), QStringLiteral("TFTessaroFirmWare_focus"));
 }
 

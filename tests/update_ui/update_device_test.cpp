@@ -22,6 +22,7 @@
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
 #include "update/netloader.hpp"
+#include "uikit/snapshot.hpp"
 #include "update/ui/update_device_ui.hpp"
 
 namespace tessaro {
@@ -155,6 +156,7 @@ TEST_F(UpdateDeviceFlow, ALongBuildShowsThatItIsWorking) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == "BusyWindow" && w->isVisible()) {
         label = w->findChild<QLabel*>()->text();
+        if (!seen) saveSnapshot(w, "BusyWindow_build");
         seen = true;
       }
   });

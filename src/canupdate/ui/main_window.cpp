@@ -229,6 +229,8 @@ void TFMain::AggiornaLabel(int Init, int Firm, int Proj) {
   paint(LInit, initLook(Init));
   paint(LFirm, firmLook(Firm));
   paint(LProj, projLook(Proj));
+  // The badges take the width of their new words before the repaint.
+  if (QLayout* l = Panel_Auto->layout()) l->activate();
   repaint();
 }
 

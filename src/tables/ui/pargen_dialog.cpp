@@ -132,6 +132,7 @@ void TFParGen::FormCreate() {
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // Tab goes from field to field, never to the scroll area
   boxesWidget_ = new QWidget(scroll_);
   boxesWidget_->setObjectName(QStringLiteral("P_Groups"));
   scroll_->setWidget(boxesWidget_);

@@ -51,10 +51,21 @@ QString TableGridView::clippedHeaderText(int column) const {
 
 void TableGridView::fitColumnsToHeaders() {
   QHeaderView* header = horizontalHeader();
+  int widened = 0, last = -1;
   for (int c = 0; c < header->count(); ++c) {
     if (isColumnHidden(c)) continue;
+    last = c;
     const int needed = header->sectionSizeHint(c);
-    if (needed > columnWidth(c)) setColumnWidth(c, needed);
+    if (needed > columnWidth(c)) {
+      widened += needed - columnWidth(c);
+      setColumnWidth(c, needed);
+    }
+  }
+  // The last column (free text in every table) gives back what the others
+  // took, as far as its own header allows, so the grid keeps its width.
+  if (last >= 0 && widened > 0) {
+    const int give = std::min(widened, columnWidth(last) - header->sectionSizeHint(last));
+    if (give > 0) setColumnWidth(last, columnWidth(last) - give);
   }
 }
 
