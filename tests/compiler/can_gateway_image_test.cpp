@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+
 #include "compiler/bank.hpp"
 #include "compiler/build_error.hpp"
 #include "compiler/can_gateway_dump.hpp"
@@ -408,4 +411,81 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
             std::string::npos)
       << dumpOf(6, shortBank);
   EXPECT_FALSE(findImage(10)->dump({{"bank.bin", "bank.bin", Bytes(100)}}, DumpFormat::Text).ok);
+}
+
+// Random CAN tables as the editors allow them (up to 250 rows each way,
+// 11- and 29-bit identifiers, 1 to 8 bytes numbered 0..1999): every slot
+// holds its row, the counts are right and the dump finds the bank consistent.
+TEST(CanGatewayImage, RandomValidCanTablesFillTheirSlots) {
+  const std::string k11 = "2.0A (11bits)", k29 = "2.0B (29bits)";
+  std::mt19937 rng(6);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    struct Can {
+      std::uint32_t id;
+      bool extended;
+      int dimension;
+      std::vector<int> bytes;
+      std::uint32_t time;
+    };
+    auto randomRows = [&rng] {
+      std::vector<Can> rows(rng() % 251);
+      for (Can& c : rows) {
+        c.extended = rng() % 2;
+        c.id = static_cast<std::uint32_t>(rng() % (c.extended ? 0x20000000u : 0x800u));
+        c.dimension = 1 + static_cast<int>(rng() % 8);
+        for (int k = 0; k < c.dimension; ++k) c.bytes.push_back(static_cast<int>(rng() % 2000));
+        c.time = static_cast<std::uint32_t>(rng() % 60000);
+      }
+      return rows;
+    };
+    auto cells = [&](const Can& c) {
+      std::vector<std::string> bytes;
+      for (int b : c.bytes) bytes.push_back(std::to_string(b));
+      std::ostringstream id;
+      id << "0x" << std::hex << std::uppercase << c.id;
+      return canRow(id.str(), c.extended ? k29 : k11, std::to_string(c.dimension), bytes,
+                    std::to_string(c.time));
+    };
+    const std::vector<Can> rx = randomRows(), tx = randomRows();
+    std::vector<Row> rxRows, txRows;
+    for (const Can& c : rx) rxRows.push_back(cells(c));
+    for (std::size_t i = 0; i < tx.size(); ++i) {
+      Row r = cells(tx[i]);
+      r.pop_back();
+      r.insert(r.end(), {{"DataChange", i % 2 ? "Y" : "N"}, {"Time", i % 3 ? "Y" : "N"},
+                         {"Time_ms", std::to_string(tx[i].time)}});
+      txRows.push_back(r);
+    }
+    ProjectInMemory p;
+    p.set("CAN_Define_Receive.xml", tableXml("Receive_CAN", rxRows));
+    p.set("CAN_Define_Transmit.xml", tableXml("Transmit_CAN", txRows));
+    for (int type : {6, 10}) {
+      SCOPED_TRACE(type);
+      const Bytes b = build(type, p);
+      for (int half = 0; half < 2; ++half) {
+        const std::vector<Can>& rows = half ? tx : rx;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          const Can& c = rows[i];
+          const std::size_t at = half * 8192 + 32 * i;
+          EXPECT_EQ(u32At(b, at), c.id | (c.extended ? 0x80000000u : 0u));
+          EXPECT_EQ(u32At(b, at + (half ? 4 : 8)), c.time);
+          EXPECT_EQ(b[at + 14], c.dimension);
+          for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(u16At(b, at + 16 + 2 * static_cast<std::size_t>(k)),
+                      k < c.dimension ? static_cast<std::uint32_t>(c.bytes[static_cast<std::size_t>(k)]) : 0xFFFFu);
+          if (half) {
+            EXPECT_EQ(b[at + 13], (i % 2 ? 0x02 : 0) | (i % 3 ? 0x04 : 0));
+          }
+        }
+        if (rows.size() < 256) {
+          EXPECT_EQ(u32At(b, half * 8192 + 32 * rows.size()), 0u);  // the next slot is empty
+        }
+      }
+      const std::size_t counts[2][2] = {{16384 + 136, 16384 + 144}, {32768 + 308, 32768 + 312}};
+      EXPECT_EQ(u32At(b, counts[type == 10][0]), rx.size());
+      EXPECT_EQ(u32At(b, counts[type == 10][1]), tx.size());
+      EXPECT_TRUE(findImage(type)->dump({{"bank.bin", "bank.bin", b}}, DumpFormat::Text).ok) << dumpOf(type, b);
+    }
+  }
 }
