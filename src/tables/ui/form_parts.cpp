@@ -1,10 +1,11 @@
 #include "tables/ui/form_parts.hpp"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace tessaro {
 
-TitlePanel makeTitlePanel(QWidget* parent, ProductType type) {
+TitlePanel makeTitlePanel(QWidget* parent, ProductType type, bool sideBySide) {
   TitlePanel t;
   t.panel = new QFrame(parent);
   t.panel->setObjectName(QStringLiteral("P_Title"));
@@ -23,11 +24,19 @@ TitlePanel makeTitlePanel(QWidget* parent, ProductType type) {
   QFont descFont = t.swDesc->font();
   descFont.setBold(true);
   t.swDesc->setFont(descFont);
-  auto* layout = new QVBoxLayout(t.panel);
-  layout->setContentsMargins(12, 6, 12, 6);
-  layout->setSpacing(2);
-  layout->addWidget(t.swCode);
-  layout->addWidget(t.swDesc);
+  if (sideBySide) {
+    auto* layout = new QHBoxLayout(t.panel);
+    layout->setContentsMargins(12, 4, 12, 4);
+    layout->addWidget(t.swCode);
+    layout->addSpacing(16);
+    layout->addWidget(t.swDesc, 1);
+  } else {
+    auto* layout = new QVBoxLayout(t.panel);
+    layout->setContentsMargins(12, 6, 12, 6);
+    layout->setSpacing(2);
+    layout->addWidget(t.swCode);
+    layout->addWidget(t.swDesc);
+  }
   return t;
 }
 

@@ -15,7 +15,8 @@ struct TitlePanel {
   QLabel* swCode = nullptr;  // L_SW_Code
   QLabel* swDesc = nullptr;  // L_SW_Desc
 };
-TitlePanel makeTitlePanel(QWidget* parent, ProductType type);
+// The product's code above the description, or (`sideBySide`) beside it.
+TitlePanel makeTitlePanel(QWidget* parent, ProductType type, bool sideBySide = false);
 
 QPushButton* formButton(QWidget* parent, const char* name);
 QLabel* formLabel(QWidget* parent, const char* name);

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "tables/ui/form_parts.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/screen_fit.hpp"
@@ -117,28 +118,9 @@ ConfRegs806Dialog::ConfRegs806Dialog(const TextTable& texts, ProductType type, Q
   setSizeGripEnabled(true);
   setModal(true);
 
-  auto* title = new QFrame(this);
-  title->setObjectName(QStringLiteral("P_Title"));
-  title->setFrameShape(QFrame::StyledPanel);
-  title->setAutoFillBackground(true);
-  QPalette p = title->palette();
-  p.setColor(QPalette::Window, Qt::white);
-  title->setPalette(p);
-  auto* swCode = label(title, "L_SW_Code");
-  swCode->setText(qs(productInfoOrDefault(type_).swCode));
-  QFont codeFont = swCode->font();
-  codeFont.setPointSize(14);
-  codeFont.setBold(true);
-  swCode->setFont(codeFont);
-  swDesc_ = label(title, "L_SW_Desc");
-  QFont descFont = swDesc_->font();
-  descFont.setBold(true);
-  swDesc_->setFont(descFont);
-  auto* titleLayout = new QHBoxLayout(title);
-  titleLayout->setContentsMargins(12, 4, 12, 4);
-  titleLayout->addWidget(swCode);
-  titleLayout->addSpacing(16);
-  titleLayout->addWidget(swDesc_, 1);
+  const TitlePanel titlePanel = makeTitlePanel(this, type_, /*sideBySide=*/true);
+  QFrame* title = titlePanel.panel;
+  swDesc_ = titlePanel.swDesc;
 
   auto* header = new QFrame(this);
   header->setObjectName(QStringLiteral("P_Header"));

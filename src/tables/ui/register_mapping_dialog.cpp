@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "tables/ui/form_parts.hpp"
 #include "uikit/messages.hpp"
 
 namespace tessaro {
@@ -92,28 +93,9 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setModal(true);
 
-  auto* title = new QFrame(this);
-  title->setObjectName(QStringLiteral("P_Title"));
-  title->setFrameShape(QFrame::StyledPanel);
-  title->setAutoFillBackground(true);
-  QPalette p = title->palette();
-  p.setColor(QPalette::Window, Qt::white);
-  title->setPalette(p);
-  auto* swCode = label(title, QStringLiteral("L_SW_Code"));
-  swCode->setText(qs(productInfoOrDefault(type_).swCode));
-  QFont codeFont = swCode->font();
-  codeFont.setPointSize(14);
-  codeFont.setBold(true);
-  swCode->setFont(codeFont);
-  swDesc_ = label(title, QStringLiteral("L_SW_Desc"));
-  QFont descFont = swDesc_->font();
-  descFont.setBold(true);
-  swDesc_->setFont(descFont);
-  auto* titleLayout = new QVBoxLayout(title);
-  titleLayout->setContentsMargins(12, 6, 12, 6);
-  titleLayout->setSpacing(2);
-  titleLayout->addWidget(swCode);
-  titleLayout->addWidget(swDesc_);
+  const TitlePanel titlePanel = makeTitlePanel(this, type_);
+  QFrame* title = titlePanel.panel;
+  swDesc_ = titlePanel.swDesc;
 
   // Labels in the order of their texts: frame list, its column captions,
   // register list (two lines), group box caption, index, high part (two

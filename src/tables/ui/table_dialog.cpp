@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/text.hpp"
+#include "tables/ui/form_parts.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/screen_fit.hpp"
 
@@ -166,31 +167,10 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   setSizeGripEnabled(true);
   setModal(true);
 
-  titlePanel_ = new QFrame(this);
-  titlePanel_->setObjectName(QStringLiteral("P_Title"));
-  titlePanel_->setFrameShape(QFrame::StyledPanel);
-  titlePanel_->setAutoFillBackground(true);
-  {
-    QPalette p = titlePanel_->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    titlePanel_->setPalette(p);
-  }
-  swCode_ = new QLabel(qs(productInfoOrDefault(type_).swCode), titlePanel_);
-  swCode_->setObjectName(QStringLiteral("L_SW_Code"));
-  QFont codeFont = swCode_->font();
-  codeFont.setPointSize(14);
-  codeFont.setBold(true);
-  swCode_->setFont(codeFont);
-  swDesc_ = new QLabel(titlePanel_);
-  swDesc_->setObjectName(QStringLiteral("L_SW_Desc"));
-  QFont descFont = swDesc_->font();
-  descFont.setBold(true);
-  swDesc_->setFont(descFont);
-  auto* titleLayout = new QVBoxLayout(titlePanel_);
-  titleLayout->setContentsMargins(12, 6, 12, 6);
-  titleLayout->setSpacing(2);
-  titleLayout->addWidget(swCode_);
-  titleLayout->addWidget(swDesc_);
+  const TitlePanel title = makeTitlePanel(this, type_);
+  titlePanel_ = title.panel;
+  swCode_ = title.swCode;
+  swDesc_ = title.swDesc;
 
   model_ = new TableModel(schema_, grid_, this);
   view_ = new TableGridView(this);
