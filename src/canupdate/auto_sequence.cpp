@@ -142,9 +142,9 @@ AutoAction AutoSequence::next(ActionResult r) {
     case Step::SizeCheck:
       if (!ok) {
         fail(FailStage::FileTooLarge);
-        status_.init = 4;
-        if (args_.PFirm) status_.firm = 5;
-        if (args_.PProj) status_.proj = 5;
+        status_.init = InitError;
+        if (args_.PFirm) status_.firm = TransferError;
+        if (args_.PProj) status_.proj = TransferError;
         return finished();
       }
       return go(Step::Connect, act(AutoAction::Connect));

@@ -72,7 +72,7 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
       << " | PROJECT : " << projLook(s.proj).text << '\n';
   // Only a device that entered its boot loader was left anywhere.
-  if (s.init == 1)
+  if (s.init == InitOk)
     out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader") << '\n';
   else if (seq.failure() == FailStage::DeviceNotFound)
     out << "Device not found: nothing was written to it\n";

@@ -280,9 +280,13 @@ void TFMain::Download_Auto() {
     AutoSequence seq(params_);
     runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
       onGui([this, s] {
-        const bool transferStarts = (s.firm != shown_.firm && (s.firm == 3 || s.firm == 4)) ||
-                                    (s.proj != shown_.proj && (s.proj == 3 || s.proj == 4));
-        auto failed = [](int now, int before) { return now != before && now >= 5 && now <= 7; };
+        auto started = [](int now, int before) {
+          return now != before && (now == TransferWriting || now == TransferReading);
+        };
+        const bool transferStarts = started(s.firm, shown_.firm) || started(s.proj, shown_.proj);
+        auto failed = [](int now, int before) {
+          return now != before && now >= TransferError && now <= TransferFileMissing;
+        };
         const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
         AggiornaLabel(s.init, s.firm, s.proj);
         if (transferStarts) startProgress();
