@@ -145,9 +145,10 @@ std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& gri
     // The budget is the whole table's, so no one cell is at fault.
     if (sum > budget) {
       // The PROFIBUS budget's message is not in the text table.
-      if (type == 8)
-        return ValidationError{r, "Error in row " + std::to_string(r) + "!! The Configuration use more of 244 bytes",
-                               false, 0, {}};
+      if (type == 8) {
+        const std::string over = "!! The Configuration use more of 244 bytes";
+        return ValidationError{r, "Error in row " + std::to_string(r) + over, false, 0, over};
+      }
       return rowError(schema, texts, r, 545);
     }
     // 1 is refused although the message names 0.
