@@ -49,19 +49,19 @@ TableSchema commonSchema(const char* window, ProductType type, const CanTableTex
 std::optional<ValidationError> checkFrame(const TableSchema& schema, const TextTable& texts,
                                           const CanTableTexts& t, const TableGrid& grid, int r) {
   using namespace canframe;
-  auto fail = [&](int text) { return rowError(schema, texts, r, text); };
-  if (isBlank(grid.cell(r, Type))) return fail(t.typeBlank);
+  auto fail = [&](int column, int text) { return rowError(schema, texts, r, column, text); };
+  if (isBlank(grid.cell(r, Type))) return fail(Type, t.typeBlank);
   // Anything but the 11-bit item counts as a 29-bit frame.
   if (trimView(grid.cell(r, Type)) == attr::CanType11Bits) {
-    if (!cellInRange(grid.cell(r, CobID), -1, 0, 2047)) return fail(t.cobId11);
+    if (!cellInRange(grid.cell(r, CobID), -1, 0, 2047)) return fail(CobID, t.cobId11);
   } else if (!cellInRange(grid.cell(r, CobID), -1, 0, 0x1FFFFFFF)) {
-    return fail(t.cobId29);
+    return fail(CobID, t.cobId29);
   }
   int dimension = 0;
-  if (!cellInRange(grid.cell(r, Dimension), -1, 1, 8, &dimension)) return fail(t.dimension);
+  if (!cellInRange(grid.cell(r, Dimension), -1, 1, 8, &dimension)) return fail(Dimension, t.dimension);
   // Bytes past the dimension are neither checked nor changed.
   for (int k = 0; k < dimension; ++k)
-    if (!cellInRange(grid.cell(r, Byte1 + k), -1, 0, 1999)) return fail(t.firstByte + k);
+    if (!cellInRange(grid.cell(r, Byte1 + k), -1, 0, 1999)) return fail(Byte1 + k, t.firstByte + k);
   return std::nullopt;
 }
 
@@ -94,7 +94,8 @@ std::optional<ValidationError> validateReceiveCANFrames(const TableGrid& grid, c
   const TableSchema schema = receiveCANFramesSchema(type);
   for (int r : tableRows(schema, grid)) {
     if (auto e = checkFrame(schema, texts, kRxTexts, grid, r)) return e;
-    if (!cellInRange(grid.cell(r, canrx::TimeOut), -1, 0, 100000000)) return rowError(schema, texts, r, 628);
+    if (!cellInRange(grid.cell(r, canrx::TimeOut), -1, 0, 100000000))
+      return rowError(schema, texts, r, canrx::TimeOut, 628);
   }
   return std::nullopt;
 }
@@ -106,7 +107,7 @@ std::optional<ValidationError> validateTransmitCANFrames(const TableGrid& grid, 
     if (auto e = checkFrame(schema, texts, kTxTexts, grid, r)) return e;
     // Only an exact "Y" asks for the cycle time.
     if (grid.cell(r, cantx::Time) == "Y" && !cellInRange(grid.cell(r, cantx::Time_ms), -1, 0, 100000000))
-      return rowError(schema, texts, r, 665);
+      return rowError(schema, texts, r, cantx::Time_ms, 665);
   }
   return std::nullopt;
 }

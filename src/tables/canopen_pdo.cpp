@@ -21,12 +21,17 @@ struct PdoTexts {
 // Checks 1 to 4, common to both tables.
 std::optional<ValidationError> checkPdoRow(const TableSchema& schema, const TextTable& texts, int r,
                                            const TableGrid& grid, const PdoTexts& t) {
-  auto fail = [&](int text) { return rowError(schema, texts, r, text); };
-  if (!cellInRange(grid.cell(r, 1), -1, 0, 2047)) return fail(t.cobId);
+  // Both tables begin with these three columns.
+  static_assert(int{tpdo::CobId} == int{rpdo::CobId} && int{tpdo::Dimension} == int{rpdo::Dimension} &&
+                int{tpdo::StartByte} == int{rpdo::StartByte});
+  using namespace tpdo;
+  auto fail = [&](int column, int text) { return rowError(schema, texts, r, column, text); };
+  if (!cellInRange(grid.cell(r, CobId), -1, 0, 2047)) return fail(CobId, t.cobId);
   int dimension = 0, start = 0;
-  if (!cellInRange(grid.cell(r, 2), -1, 1, 8, &dimension)) return fail(t.dimension);
-  if (!cellInRange(grid.cell(r, 3), -1, 1, 8, &start)) return fail(t.startByte);
-  if (dimension + start > 9) return fail(t.together);
+  if (!cellInRange(grid.cell(r, Dimension), -1, 1, 8, &dimension)) return fail(Dimension, t.dimension);
+  if (!cellInRange(grid.cell(r, StartByte), -1, 1, 8, &start)) return fail(StartByte, t.startByte);
+  // The data runs past byte 8; as with every start and count, the count is the cell to change.
+  if (dimension + start > 9) return fail(Dimension, t.together);
   return std::nullopt;
 }
 
@@ -96,7 +101,7 @@ std::optional<ValidationError> validateTPDO(const TableGrid& grid, const TextTab
     if (auto e = checkPdoRow(schema, texts, r, grid, {516, 517, 518, 519})) return e;
     if (toUpperAscii(grid.cell(r, tpdo::OnTimer)) == "Y" &&
         !cellInRange(grid.cell(r, tpdo::SendTimer), -1, 1, 1000000))
-      return rowError(schema, texts, r, 520);
+      return rowError(schema, texts, r, tpdo::SendTimer, 520);
   }
   return std::nullopt;
 }

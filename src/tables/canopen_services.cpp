@@ -165,9 +165,9 @@ std::optional<ValidationError> validateNodeTable(const TableGrid& grid, const Te
   const TableSchema schema = nodeTableSchema(type);
   using namespace nodeguard;
   for (int r : tableRows(schema, grid)) {
-    if (!cellInRange(grid.cell(r, NodeID), -1, 1, 127)) return rowError(schema, texts, r, 420);
-    if (!cellInRange(grid.cell(r, GuardTime), -1, 1, 65535)) return rowError(schema, texts, r, 421);
-    if (!cellInRange(grid.cell(r, LifeTimeFactor), -1, 1, 255)) return rowError(schema, texts, r, 422);
+    if (!cellInRange(grid.cell(r, NodeID), -1, 1, 127)) return rowError(schema, texts, r, NodeID, 420);
+    if (!cellInRange(grid.cell(r, GuardTime), -1, 1, 65535)) return rowError(schema, texts, r, GuardTime, 421);
+    if (!cellInRange(grid.cell(r, LifeTimeFactor), -1, 1, 255)) return rowError(schema, texts, r, LifeTimeFactor, 422);
   }
   return std::nullopt;
 }

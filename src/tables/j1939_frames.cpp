@@ -121,37 +121,39 @@ TableSchema transmitJ1939FrameAtmel808Schema(ProductType type) {
 std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& grid, const TextTable& texts,
                                                             ProductType type) {
   const TableSchema schema = receiveJ1939Frame805Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace rx805;
   const int budget = type == 8 ? kReceiveByteBudgetProfibus : kReceiveByteBudget;
   long long sum = 0;
   for (int r : tableRows(schema, grid)) {
-    if (isBlank(grid.cell(r, DataPage))) return fail(r, 540);
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 541);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 542);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 540);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, PGN, 541);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, SourceAddress, 542);
     long long count = 8;
     if (grid.cell(r, TransportProtocol) == "Y") {
       int start = 0;
       // Product type 9 counts its start byte from 1.
       if (type == 9) {
-        if (!cellInRange(grid.cell(r, StartByte), -1, 1, 1785, &start)) return fail(r, 779);
+        if (!cellInRange(grid.cell(r, StartByte), -1, 1, 1785, &start)) return fail(r, StartByte, 779);
       } else if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) {
-        return fail(r, 543);
+        return fail(r, StartByte, 543);
       }
       count = Text_To_Int(grid.cell(r, NumBytes), -1);
-      if (count <= 0 || start + count > 1785) return fail(r, 544);
+      if (count <= 0 || start + count > 1785) return fail(r, NumBytes, 544);
     }
     sum += count;
+    // The budget is the whole table's, so no one cell is at fault.
     if (sum > budget) {
       // The PROFIBUS budget's message is not in the text table.
-      if (type == 8)
-        return ValidationError{r, "Error in row " + std::to_string(r) + "!! The Configuration use more of 244 bytes",
-                               false, 0, {}};
-      return fail(r, 545);
+      if (type == 8) {
+        const std::string over = "!! The Configuration use more of 244 bytes";
+        return ValidationError{r, "Error in row " + std::to_string(r) + over, false, 0, over};
+      }
+      return rowError(schema, texts, r, 545);
     }
     // 1 is refused although the message names 0.
     if (grid.cell(r, OnRequest) == "Y" && !cellInRange(grid.cell(r, OnReqTime), -1, 2, 10000000))
-      return fail(r, 546);
+      return fail(r, OnReqTime, 546);
   }
   return std::nullopt;
 }
@@ -159,22 +161,22 @@ std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& gri
 std::optional<ValidationError> validateTransmitJ1939Frame805(const TableGrid& grid, const TextTable& texts,
                                                              ProductType type) {
   const TableSchema schema = transmitJ1939Frame805Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace tx805;
   const bool numByte = transmitHasNumByte(type);
   long long sum = 0;
   for (int r : tableRows(schema, grid)) {
-    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 565);
-    if (isBlank(grid.cell(r, DataPage))) return fail(r, 566);
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 131071)) return fail(r, 567);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 568);
+    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, Priority, 565);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 566);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 131071)) return fail(r, PGN, 567);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, SourceAddress, 568);
     if (numByte) {
       int bytes = 0;
-      if (!cellInRange(grid.cell(r, NumByte), -1, 1, 1785, &bytes)) return fail(r, 708);
+      if (!cellInRange(grid.cell(r, NumByte), -1, 1, 1785, &bytes)) return fail(r, NumByte, 708);
       sum += bytes;
     }
     if (grid.cell(r, OnTimer) == "Y" && !cellInRange(grid.cell(r, OnTimerTime), -1, 1, 10000000))
-      return fail(r, 569);
+      return fail(r, OnTimerTime, 569);
   }
   // The total is checked once every row passed; its message names no row.
   if (numByte && sum > kTransmitByteBudget) return ValidationError{0, texts[823], false, 0, {}};
@@ -184,13 +186,13 @@ std::optional<ValidationError> validateTransmitJ1939Frame805(const TableGrid& gr
 std::optional<ValidationError> validateTransmitJ1939FrameAtmel808(const TableGrid& grid, const TextTable& texts,
                                                                   ProductType type) {
   const TableSchema schema = transmitJ1939FrameAtmel808Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace tx808;
   for (int r : tableRows(schema, grid)) {
-    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 680);
-    if (isBlank(grid.cell(r, DataPage))) return fail(r, 681);
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 682);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 683);
+    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, Priority, 680);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 681);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, PGN, 682);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, SourceAddress, 683);
   }
   return std::nullopt;
 }

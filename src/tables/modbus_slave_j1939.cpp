@@ -80,21 +80,21 @@ TableSchema transmitJ1939Schema(ProductType type) {
 
 std::optional<ValidationError> validateReceiveJ1939(const TableGrid& grid, const TextTable& texts, ProductType type) {
   const TableSchema schema = receiveJ1939Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace rxSlave;
   for (int r : tableRows(schema, grid)) {
-    if (isBlank(grid.cell(r, DataPage))) return fail(r, 88);
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 89);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, 90);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 88);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, PGN, 89);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, SourceAddress, 90);
     if (grid.cell(r, TransportProtocol) != "Y") continue;  // single frames: start and count unchecked
     int start = 0;
     if (type == 7) {
-      if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, 685);
+      if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, StartByte, 685);
     } else if (!cellInRange(grid.cell(r, StartByte), -1, 1, 1785, &start)) {
-      return fail(r, 91);
+      return fail(r, StartByte, 91);
     }
     const int count = Text_To_Int(grid.cell(r, NumBytes), -1);
-    if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, 92);
+    if (count <= 0 || static_cast<long long>(start) + count > 1785) return fail(r, NumBytes, 92);
   }
   return std::nullopt;
 }
@@ -102,18 +102,18 @@ std::optional<ValidationError> validateReceiveJ1939(const TableGrid& grid, const
 std::optional<ValidationError> validateTransmitJ1939(const TableGrid& grid, const TextTable& texts,
                                                      ProductType type) {
   const TableSchema schema = transmitJ1939Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace txSlave;
   for (int r : tableRows(schema, grid)) {
-    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, 108);
-    if (isBlank(grid.cell(r, DataPage))) return fail(r, 109);
-    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, 110);
-    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, 111);
+    if (!cellInRange(grid.cell(r, Priority), -1, 0, 7)) return fail(r, Priority, 108);
+    if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 109);
+    if (!cellInRange(grid.cell(r, PGN), -1, 0, 65535)) return fail(r, PGN, 110);
+    if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, SourceAddress, 111);
     // Compared in upper case without the blanks around it; saved as typed.
     const std::string kind = toUpperAscii(trimView(grid.cell(r, TransmitionType)));
     const bool known = kind == "ON DATA CHANGE" || kind == "ON TIMER" || (type == 2 && kind == "ON REQUEST");
-    if (!known) return fail(r, type == 2 ? 318 : 112);
-    if (kind == "ON TIMER" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535)) return fail(r, 113);
+    if (!known) return fail(r, TransmitionType, type == 2 ? 318 : 112);
+    if (kind == "ON TIMER" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535)) return fail(r, SendTimer, 113);
   }
   return std::nullopt;
 }

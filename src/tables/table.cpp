@@ -255,13 +255,13 @@ ValidationError rowError(const TableSchema& schema, const TextTable& texts, int 
   ValidationError e;
   e.row = row;
   e.message = texts[schema.errorPrefixText] + std::to_string(row) + texts[messageText];
+  e.detail = texts[messageText];
   return e;
 }
 
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int column, int messageText) {
   ValidationError e = rowError(schema, texts, row, messageText);
   e.column = column;
-  e.detail = texts[messageText];
   return e;
 }
 

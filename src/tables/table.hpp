@@ -176,9 +176,11 @@ struct TableRules {
   TableValidator validate;
 };
 
-// "Error in row " + row + "!! ..." from the schema's prefix text.
+// "Error in row " + row + "!! ..." from the schema's prefix text, for a test
+// that is about the row or the table rather than one cell; the detail is the
+// test's own message.
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int messageText);
-// The same for the test of `column`; the detail is the test's own message.
+// The same for the test of `column`.
 ValidationError rowError(const TableSchema& schema, const TextTable& texts, int row, int column, int messageText);
 
 // "Row 3, PGN: PGN must be between 0x0000 and 0xFFFF": where the test failed

@@ -52,24 +52,26 @@ TableSchema defineDM1Schema(ProductType type) {
 
 std::optional<ValidationError> validateDefineDM1(const TableGrid& grid, const TextTable& texts, ProductType type) {
   const TableSchema schema = defineDM1Schema(type);
-  auto fail = [&](int row, int text) { return rowError(schema, texts, row, text); };
+  auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace dm1Alarm;
   for (int r : tableRows(schema, grid)) {
     if (!cellInRange(grid.cell(r, Position), -1, 0, 99)) {
-      ValidationError e = fail(r, 745);
+      ValidationError e = fail(r, Position, 745);
       e.message += "99";
+      e.detail += "99";
       return e;
     }
-    if (!cellInRange(grid.cell(r, SNP), -1, 0, 524287)) return fail(r, 746);
-    if (!cellInRange(grid.cell(r, FMI), -1, 0, 31)) return fail(r, 747);
+    if (!cellInRange(grid.cell(r, SNP), -1, 0, 524287)) return fail(r, SNP, 746);
+    if (!cellInRange(grid.cell(r, FMI), -1, 0, 31)) return fail(r, FMI, 747);
     int cm = 0, version = 0;
-    if (!cellInRange(grid.cell(r, CM), -1, 0, 1, &cm)) return fail(r, 748);
-    if (!cellInRange(grid.cell(r, Ver_CM), -1, 1, 4, &version)) return fail(r, 749);
-    if (cm == 0 && version != 4) return fail(r, 750);
-    if (cm == 1 && version == 4) return fail(r, 751);
+    if (!cellInRange(grid.cell(r, CM), -1, 0, 1, &cm)) return fail(r, CM, 748);
+    if (!cellInRange(grid.cell(r, Ver_CM), -1, 1, 4, &version)) return fail(r, Ver_CM, 749);
+    // Both messages tell the version to follow the method.
+    if (cm == 0 && version != 4) return fail(r, Ver_CM, 750);
+    if (cm == 1 && version == 4) return fail(r, Ver_CM, 751);
     const int lamps[] = {MIL, RSL, AWL, PL, FMIL, FRSL, FAWL, FPL};
     for (int i = 0; i < 8; ++i)
-      if (!cellInRange(grid.cell(r, lamps[i]), -1, 0, 3)) return fail(r, 752 + i);
+      if (!cellInRange(grid.cell(r, lamps[i]), -1, 0, 3)) return fail(r, lamps[i], 752 + i);
   }
   return std::nullopt;
 }

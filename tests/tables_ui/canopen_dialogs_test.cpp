@@ -219,6 +219,18 @@ TEST_F(CanopenDialogsTest, ClientSdoWindowValidatesAndSaves) {
             std::string::npos);
 }
 
+// A failed node check makes the cell it read current, not the row's first.
+TEST_F(CanopenDialogsTest, NodeGuardWindowMakesTheCellOfTheFailedCheckCurrent) {
+  ServiceFramesForm f(nodeGuardFrames(), true, texts, kType, [this] { return files; });
+  f.show();
+  ASSERT_NE(f.nodes(), nullptr);
+  f.nodeModel()->setCellText(2, nodeguard::LifeTimeFactor, "256");
+  QTest::mouseClick(child<QPushButton>(&f, "Btn_OK"), Qt::LeftButton);
+  EXPECT_EQ(recorded.lastText(), "Error in row 2!! Life Time Factor must be between 1 and 255");
+  EXPECT_EQ(f.nodeView()->currentIndex(), f.nodeModel()->indexOf(2, nodeguard::LifeTimeFactor));
+  EXPECT_EQ(f.result(), QDialog::Rejected);
+}
+
 TEST_F(CanopenDialogsTest, NodeGuardWindowChecksNodesThenFramesAndSavesBoth) {
   ServiceFramesForm f(nodeGuardFrames(), true, texts, kType, [this] { return files; });
   f.show();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/table_windows.hpp"
@@ -37,6 +38,11 @@ std::string txRow(int i, const char* sendTimer = "100") {
          "\" SourceAddress=\"128\" NumByte=\"8\" Request=\"N\" DataChange=\"N\" OnTimer=\"Y\" SendTimer=\"" +
          sendTimer + "\" DefaultValues=\"\" Mnemonic=\"tx\"/>";
 }
+std::string frameRow(int i, const char* transport = "N", const char* start = "0", const char* count = "8") {
+  return "<row DataPage=\"0\" PGN=\"" + std::to_string(0xFE00 + i) +
+         "\" SourceAddress=\"1\" TransportProtocol=\"" + transport + "\" StartByte=\"" + start + "\" NumBytes=\"" +
+         count + "\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/>";
+}
 std::string readRow(int i, const char* nPoint = "2", const char* map = "[1,2][3,4]") {
   return "<row SlaveID=\"1\" Type=\"Holding Register\" Address=\"" + std::to_string(i) + "\" NPoint=\"" + nPoint +
          "\" PollTime=\"100\" MaxError=\"0\" Regs_Status_Map=\"" + map + "\" Mnemonic=\"\"/>";
@@ -55,6 +61,7 @@ struct Case {
   int row, column;
   const char* box;
   const char* status;
+  ProductType type = 5;
 };
 
 class OffendingCellTest : public ::testing::Test {
@@ -93,12 +100,17 @@ TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView
        299, 9, "3",
        "Row 299, Registers / Status Map: 3 - Map value out of range: pair 2 [5,0]; the byte must be 0 to 2000 "
        "and the bit 1 to 8"},
+      {"frame table: start plus count names the count", kReceiveJ1939Frame805, ProjectFile::J1939Receive,
+       tableFile("ReceiveNMEA2000", 230, [](int i) { return i == 210 ? frameRow(i, "Y", "1780", "6") : frameRow(i); }),
+       210, 6, "Error in row 210!! Start Byte plus Number Bytes must be between 0 and 1785",
+       "Row 210, Num Bytes: Start Byte plus Number Bytes must be between 0 and 1785", 1},
   };
   for (const Case& c : cases) {
     recorded.log.clear();
+    files = Set_Files(c.type, dir.path());
     ASSERT_TRUE(writeFileAtomic(fileOf(files, c.file), c.content));
     const std::string before = readFileBytes(fileOf(files, c.file)).value_or("");
-    auto d = createTableDialog(c.window, {5, &texts, [this] { return files; }});
+    auto d = createTableDialog(c.window, {c.type, &texts, [this] { return files; }});
     ASSERT_NE(d, nullptr) << c.name;
     d->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get())) << c.name;

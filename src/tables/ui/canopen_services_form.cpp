@@ -1,5 +1,7 @@
 #include "tables/ui/canopen_services_form.hpp"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -209,7 +211,7 @@ bool ServiceFramesForm::Controlla_Dati() {
     nodeView_->commitOpenEditor();
     if (const auto e = validateNodeTable(*nodeGrid_, texts_, type_)) {
       messages().error(this, qs(e->message));
-      nodeView_->setCurrentIndex(nodeModel_->indexOf(e->row, 1));
+      nodeView_->setCurrentIndex(nodeModel_->indexOf(e->row, std::max(1, e->column)));
       return false;
     }
   }
