@@ -11,13 +11,12 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
 #include "platform/process_start.hpp"
+#include "poll_until.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
@@ -164,7 +163,7 @@ TEST_F(UpdateDeviceFlow, ALongBuildShowsThatItIsWorking) {
   UpdateDeviceSteps slow;
   slow.build = [&]() -> std::optional<std::string> {
     // Runs until the window thread has seen the busy window (a guard, not a timing check).
-    for (int i = 0; i < 2000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::pollUntil([&] { return seen.load(); });
     return std::nullopt;
   };
   EXPECT_EQ(Update_Device(nullptr, 0, dialogs, slow), UpdateDialog::BootCAN);
