@@ -477,7 +477,7 @@ TEST_F(ParGenDialogTest, SetLangAppliesANewLanguage) {
   EXPECT_EQ(child<QComboBox>(&d, "CB_Par_Modbus_Slave")->itemText(0), "NONE");
 }
 
-// Pictures for review: types 5, 2 and 9 with both device kinds.
+// Pictures to look at: types 5, 2 and 9 with both device kinds.
 TEST_F(ParGenDialogTest, Snapshots) {
   struct Shot {
     ProductType type;
