@@ -141,7 +141,7 @@ TEST(AutomaticWindow, ArgumentsWithoutWritesRunNothing) {
   w->show();
   // The automatic sequence would start from its start timer; it is never armed.
   EXPECT_FALSE(child<QTimer>(*w, "T_Avvio_Auto")->isActive());
-  QCoreApplication::processEvents();
+  test::processPostedEvents();
   EXPECT_FALSE(w->busy());
   EXPECT_TRUE(child<QWidget>(*w, "GroupBox3")->isVisible());
   EXPECT_FALSE(child<QWidget>(*w, "Panel_Auto")->isVisible());

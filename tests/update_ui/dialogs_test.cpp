@@ -12,6 +12,7 @@
 
 #include "common/atomic_file.hpp"
 #include "platform/ping_icmp.hpp"
+#include "process_events.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
@@ -489,7 +490,7 @@ TEST_F(UpdateDialogs, InputDuringTheUpdaterRunIsDroppedAndTheWindowsShowTheyWait
   d.show();
   click(d.Btn_Next);
   click(d.Btn_Update);
-  QCoreApplication::processEvents();
+  test::processPostedEvents();  // every click posted while the updater ran
   ASSERT_EQ(starts.size(), 1u) << "a click made while the updater ran started it again";
   EXPECT_FALSE(seen[0].mainEnabled);
   EXPECT_FALSE(seen[0].dialogEnabled);
