@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 #include "canupdate/auto_sequence.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/console.hpp"

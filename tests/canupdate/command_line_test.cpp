@@ -1,7 +1,7 @@
 // Command line, read-back files and the project record.
 #include <gtest/gtest.h>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 #include "canupdate/command_line.hpp"
 #include "canupdate/project_record.hpp"
 #include "canupdate/read_back.hpp"

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <sstream>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/console.hpp"
 #include "common/atomic_file.hpp"

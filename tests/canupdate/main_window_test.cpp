@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -14,7 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "../common/temp_dir.hpp"
+#include "process_events.hpp"
+#include "temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/ui/main_window.hpp"
 #include "common/atomic_file.hpp"
@@ -34,19 +34,6 @@ class RecordingSink final : public MessageSink {
   QStringList errors, questions, infos;
   bool answer = true;
 };
-
-// Lets queued updates arrive until `done` holds (guard against a hang, not a timing check).
-template <class F>
-bool waitFor(F done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 20000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QTest::qWait(5);
-  }
-  QCoreApplication::processEvents();
-  return done();
-}
 
 void render(QWidget& w, const QString& name) {
   const QString dir = QString(TESSARO_BIN_DIR) + "/../screenshots";
@@ -104,7 +91,7 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   EXPECT_EQ(text(*w, "LFirm"), "Waiting...");
   render(*w, "canupdate_auto_start");
 
-  ASSERT_TRUE(waitFor([&] { return w->autoStatus().init != 0 && !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().init != 0 && !w->busy(); }));
   EXPECT_EQ(text(*w, "LInit"), "OK");
   EXPECT_EQ(text(*w, "LFirm"), "OK");
   EXPECT_EQ(text(*w, "LProj"), "OK");
@@ -128,7 +115,7 @@ TEST(AutomaticWindow, FailuresShowTheirStates) {
     Rig rig;
     auto w = rig.window({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
     w->show();
-    ASSERT_TRUE(waitFor([&] { return w->autoStatus().init != 0 && !w->busy(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().init != 0 && !w->busy(); }));
     EXPECT_EQ(text(*w, "LInit"), "Device Not Found");
     EXPECT_TRUE(colour(*w, "LInit").contains("background-color: #b00020"));
     EXPECT_EQ(text(*w, "LFirm"), "Error");
@@ -139,7 +126,7 @@ TEST(AutomaticWindow, FailuresShowTheirStates) {
     std::filesystem::remove(rig.dir.path() / "bin" / "bank2.bin");
     auto w = rig.window({"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"});
     w->show();
-    ASSERT_TRUE(waitFor([&] { return w->autoStatus().proj == 7 && !w->busy(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().proj == 7 && !w->busy(); }));
     EXPECT_EQ(text(*w, "LFirm"), "Not Used");
     EXPECT_TRUE(colour(*w, "LFirm").contains("background-color: #6b6b6b"));
     EXPECT_EQ(text(*w, "LProj"), "File Project not found");
@@ -154,7 +141,7 @@ TEST(AutomaticWindow, ArgumentsWithoutWritesRunNothing) {
   w->show();
   // The automatic sequence would start from its start timer; it is never armed.
   EXPECT_FALSE(child<QTimer>(*w, "T_Avvio_Auto")->isActive());
-  QCoreApplication::processEvents();
+  test::processPostedEvents();
   EXPECT_FALSE(w->busy());
   EXPECT_TRUE(child<QWidget>(*w, "GroupBox3")->isVisible());
   EXPECT_FALSE(child<QWidget>(*w, "Panel_Auto")->isVisible());
@@ -183,12 +170,12 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   auto* ports = child<QComboBox>(*w, "CB_COMPort_List");
   ports->setEditText("sim");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "COM Port Connected");
 
   child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");
 
   // project record round trip
@@ -197,14 +184,14 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   child<QLineEdit>(*w, "E_ID_Board")->setText("$2A");
   QTest::mouseClick(child<QPushButton>(*w, "LbButton1"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "Label9"), "Writing project...");
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label9"), "Project written");
   const std::vector<std::uint8_t> record = {0x20, 0xA1, 0x07, 0, 0x48, 0xE8, 0x01, 0, 0x2A, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(rig.model.memoryAt(kBank1Address, 16), record);
   child<QComboBox>(*w, "CB_BR_C0")->setCurrentText("5000");
   child<QLineEdit>(*w, "E_ID_Board")->setText("");
   QTest::mouseClick(child<QPushButton>(*w, "LbButton2"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label9"), "Project readed correctly");
   EXPECT_EQ(child<QComboBox>(*w, "CB_BR_C0")->currentText(), "500000");
   EXPECT_EQ(child<QLineEdit>(*w, "E_ID_Board")->text(), "0x2A");
@@ -223,7 +210,7 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   EXPECT_FALSE(w->busy());
   rig.sink.answer = true;
   QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(rig.sink.questions.value(1), "Do you really want to update the firmware?");
   EXPECT_EQ(text(*w, "Label11"), "Update Done");
   EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, rig.fw.size()), rig.fw);
@@ -234,7 +221,7 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
 
   QTest::mouseClick(child<QPushButton>(*w, "CreateBin"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "Label7"), "Going to the application...");
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(rig.model.goToAppCount(), 1);
   EXPECT_EQ(text(*w, "Label7"), "Device sent to its application");
 
@@ -249,10 +236,10 @@ TEST(ManualWindow, DisconnectClearsTheDeviceState) {
   w->show();
   child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   ASSERT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "Label7"), "");
@@ -271,7 +258,7 @@ TEST(ManualWindow, ALongSearchShowsItsProgressAndStops) {
     w.show();
     child<QComboBox>(w, "CB_COMPort_List")->setEditText("sim");
     QTest::mouseClick(child<QPushButton>(w, "Btn_Connect"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !w.busy(); }));
+    ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); }));
     child<QComboBox>(w, "CB_CAN_Search")->setCurrentIndex(0);  // every bit rate
     QTest::mouseClick(child<QPushButton>(w, "BtnSearchDevice"), Qt::LeftButton);
     EXPECT_TRUE(w.busy());
@@ -280,8 +267,9 @@ TEST(ManualWindow, ALongSearchShowsItsProgressAndStops) {
     EXPECT_TRUE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible());
     render(w, "canupdate_manual_searching");
     QTest::mouseClick(child<QPushButton>(w, stopper), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !w.busy(); })) << stopper;
-    QTest::qWait(50);  // anything still queued by the search arrives
+    // The search's thread has ended once the window is no longer busy: what
+    // it queued before is handled by then.
+    ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); })) << stopper;
     EXPECT_FALSE(child<QProgressBar>(w, "PB_Search")->isVisible()) << stopper;
     EXPECT_FALSE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible()) << stopper;
     EXPECT_EQ(text(w, "Label7"), std::string(stopper) == "Btn_Stop_Search" ? "Search stopped" : "") << stopper;
@@ -306,17 +294,17 @@ TEST(ManualWindow, FailedSearchAndReadBackErrors) {
   w->show();
   child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(9);
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label7"), "Error! Device Not Found");
   child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(0);   // search
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");
   QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label11"), "Error after read");
   render(*w, "canupdate_manual_errors");
 }
@@ -332,16 +320,16 @@ TEST(ManualWindow, FirmwareFoundWhateverTheCaseAndNoFullBarAfterAFailure) {
   w->show();
   child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
 
   auto* timer = w->findChild<QTimer*>("T_Auto");
   ASSERT_NE(timer, nullptr);
   auto* bar = child<QProgressBar>(*w, "GPB");
   QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy() && !timer->isActive(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy() && !timer->isActive(); }));
   EXPECT_EQ(text(*w, "Label11"), "Update Done");
   EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, rig.fw.size()), rig.fw);
   for (const auto& e : std::filesystem::directory_iterator(rig.dir.path() / "MASTER"))
@@ -349,7 +337,7 @@ TEST(ManualWindow, FirmwareFoundWhateverTheCaseAndNoFullBarAfterAFailure) {
 
   std::filesystem::remove(rig.dir.path() / "MASTER" / "Sim408xx.sim");
   QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy() && !timer->isActive(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy() && !timer->isActive(); }));
   EXPECT_EQ(text(*w, "Label11"), "Error in Write Firmware");
   EXPECT_EQ(bar->value(), 0);
 }
@@ -359,19 +347,75 @@ TEST(ManualWindow, ConnectFailureShowsError) {
   auto w = rig.window({});
   child<QComboBox>(*w, "CB_COMPort_List")->setEditText("missing");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return !w->busy(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Error!!");
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
   EXPECT_EQ(rig.sink.errors.size(), 1);
 }
 
+// The manual window after a connection and a search at 250 kbit/s.
+struct ManualRig {
+  explicit ManualRig(gatewaysim::Faults f = {}, bool withFirmware = true) : model(250000, f) {
+    std::filesystem::create_directories(dir.path() / "master");
+    if (withFirmware) writeFileAtomic(dir.path() / "master" / "Sim408xx.sim", std::string(300, '\x5A'));
+    window = std::make_unique<TFMain>(std::vector<std::string>{}, gatewaysim::modelTransportFactory(model), &clock,
+                                      &sink, dir.path());
+    window->show();
+    window->findChild<QComboBox*>("CB_COMPort_List")->setEditText("sim");
+    click("Btn_Connect");
+    window->findChild<QComboBox*>("CB_CAN_Search")->setCurrentIndex(8);
+    click("BtnSearchDevice");
+  }
+  void click(const char* button) {
+    QTest::mouseClick(window->findChild<QPushButton*>(button), Qt::LeftButton);
+    EXPECT_TRUE(test::processEventsUntil([&] { return !window->busy(); })) << button;
+  }
+  QString label(const char* name) { return window->findChild<QLabel*>(name)->text(); }
+
+  gatewaysim::GatewayModel model;
+  VirtualClock clock;
+  RecordingSink sink;
+  TempDir dir;
+  std::unique_ptr<TFMain> window;
+};
+
+TEST(ManualWindow, StatusTextsOnFailuresAndWithoutReadBack) {
+  gatewaysim::Faults noBlockReplies;
+  noBlockReplies.dropEvery = 1;
+  {
+    ManualRig rig(noBlockReplies);
+    ASSERT_EQ(rig.label("Label7"), "Device Found (@ 250 Kbit/s)");
+    rig.click("LbButton2");
+    EXPECT_EQ(rig.label("Label9"), "Error on Read Project data");
+    EXPECT_EQ(rig.model.blockCommands(), 1);
+  }
+  {
+    ManualRig rig({}, false);
+    rig.click("LbButton5");
+    EXPECT_EQ(rig.label("Label11"), "Error in Write Firmware");
+    EXPECT_EQ(rig.model.blockCommands(), 0);
+  }
+  {
+    // without "Read after write": 300 bytes are five blocks and the check record, nothing is read
+    ManualRig rig;
+    rig.window->findChild<QCheckBox*>("CB_Read")->setChecked(false);
+    rig.click("LbButton5");
+    EXPECT_EQ(rig.label("Label11"), "Update Done");
+    EXPECT_EQ(rig.model.blockCommands(), 6);
+    EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, 300), std::vector<std::uint8_t>(300, 0x5A));
+    EXPECT_TRUE(rig.model.checkRecordWritten());
+  }
+  {
+    // a device that stops answering during the read-back
+    gatewaysim::Faults silentReadBack;
+    silentReadBack.silentAfter = 6;
+    ManualRig rig(silentReadBack);
+    rig.click("LbButton5");
+    EXPECT_EQ(rig.label("Label11"), "Error in Read Firmware");
+    for (const auto& e : std::filesystem::directory_iterator(rig.dir.path() / "master"))
+      EXPECT_NE(e.path().extension(), ".b79") << e.path();
+  }
+}
+
 }  // namespace
 }  // namespace tessaro::canupdate::ui
-
-int main(int argc, char** argv) {
-  // test discovery runs this without the test environment
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -7,7 +7,7 @@
 
 #include <sys/types.h>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::canupdate::test {
 

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 #include "compiler_test_util.hpp"
-#include "../common/example_projects.hpp"
+#include "example_projects.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;

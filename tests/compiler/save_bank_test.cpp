@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 #include "compiler_test_util.hpp"
 
 using namespace tessaro;

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
 #include "compiler/tcp_master_layout.hpp"

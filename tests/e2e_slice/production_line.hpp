@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../canupdate/sim_process.hpp"
-#include "../common/temp_dir.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::e2e {
 

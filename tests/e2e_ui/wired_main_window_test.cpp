@@ -20,6 +20,7 @@
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
 #include "descriptors/gsd_writer.hpp"
+#include "recording_program.hpp"
 #include "shell_test_util.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/register_mapping_dialog.hpp"
@@ -55,23 +56,14 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
   // A stand-in updater that records its arguments and what its last argument
   // (the bank folder) held when it ran.
   void writeUpdater(const std::string& name) {
-    const fs::path script = folder() / name;
-    std::ofstream(script) << "#!/bin/sh\n"
-                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; last=$a; done > \"$0.args\"\n"
-                             "ls \"$last\" > \"$0.bin\" 2>/dev/null\n";
-    fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
+    test::writeRecordingProgram(folder() / name, "ls \"$last\" > \"$0.bin\" 2>/dev/null\n");
   }
   // The firmware the update dialogs name, in `masterFolder`.
   static void writeFirmware(const fs::path& masterFolder) {
     fs::create_directories(masterFolder);
     std::ofstream(masterFolder / "sim40806.sim") << "firmware";
   }
-  std::vector<std::string> lines(const std::string& file) const {
-    std::vector<std::string> out;
-    std::ifstream in(folder() / file);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-  }
+  std::vector<std::string> lines(const std::string& file) const { return test::fileLines(folder() / file); }
 
   // Presses a button of the main window; `onModal` acts on the modal window
   // it opens, which is then closed if still open. Returns the window's object

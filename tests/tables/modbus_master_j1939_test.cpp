@@ -85,6 +85,30 @@ TEST(ReceiveJ1939_803, FirstFailureNamesItsRowAndTheTableEndsAtABlankPGN) {
   EXPECT_FALSE(validateReceiveJ1939_803(g, texts(), 5));
 }
 
+TEST(ReceiveJ1939_803, ByteCountsThatOverflowAreRejected) {
+  // DataPage, PGN, SourceAddress, TransportProtocol, StartByte, NumBytes, CancelData, Mnemonic
+  const struct {
+    const char* name;
+    std::vector<std::string> row;
+    std::string expected;
+  } cases[] = {
+      {"TP: start 1, count the largest integer", {"0", "1", "0", "Y", "1", "2147483647", "N", ""},
+       "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 1785"},
+      {"TP: start 1785, count in hexadecimal", {"0", "1", "0", "Y", "1785", "0x7FFFFFFF", "N", ""},
+       "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 1785"},
+      {"TP: start 1784, count 1", {"0", "1", "0", "Y", "1784", "1", "N", ""}, "valid"},
+      {"single: start 7, count the largest integer", {"0", "1", "0", "N", "7", "2147483647", "N", ""},
+       "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 8"},
+      {"single: start 1, count 0x7FFFFFFF", {"0", "1", "0", "N", "1", "0x7FFFFFFF", "N", ""},
+       "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 8"},
+      {"single: start 0, count the largest integer", {"0", "1", "0", "N", "0", "2147483647", "N", ""},
+       "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 8"},
+  };
+  const TableSchema s = receiveJ1939_803Schema(5);
+  for (const auto& c : cases)
+    EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridOf(s, {c.row}), texts(), 5)), c.expected) << c.name;
+}
+
 TEST(TransmitJ1939_803, ValidationOfOneRow) {
   // Priority, DataPage, PGN, SourceAddress, NumByte, Request, DataChange, OnTimer, SendTimer, DefaultValues, Mnemonic
   const Case cases[] = {
@@ -144,6 +168,31 @@ TEST(TransmitJ1939_803, CheckDefaultValues) {
       {"256,1", 5, 2},  // the out-of-range value wins over the count
   };
   for (const auto& c : cases) EXPECT_EQ(Check_Default_Values(c.text, c.numByte), c.expected) << c.text;
+}
+
+TEST(J1939_803, DataPageEmptinessPerTable) {
+  // The receive table asks for any text at all; the transmit table for text
+  // other than blanks.
+  const TableSchema rs = receiveJ1939_803Schema(5);
+  const TableSchema ts = transmitJ1939_803Schema(5);
+  const struct {
+    const char* cell;
+    std::string receive, transmit;
+  } cases[] = {
+      {"", "Error in row 1!! Data Page must be 0 or 1", "Error in row 1!! Data Page must be 0 or 1"},
+      {" ", "valid", "Error in row 1!! Data Page must be 0 or 1"},
+      {"\t", "valid", "Error in row 1!! Data Page must be 0 or 1"},
+      {"1", "valid", "valid"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridOf(rs, {{c.cell, "1", "0", "N", "", "", "N", ""}}), texts(), 5)),
+              c.receive)
+        << '"' << c.cell << '"';
+    EXPECT_EQ(messageOf(validateTransmitJ1939_803(
+                  gridOf(ts, {{"6", c.cell, "1", "0", "8", "N", "N", "N", "", "", ""}}), texts(), 5)),
+              c.transmit)
+        << '"' << c.cell << '"';
+  }
 }
 
 TEST(J1939_803, SaveWritesAttributesInColumnOrderAndLoadDefaultsOptionalCells) {

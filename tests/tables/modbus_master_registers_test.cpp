@@ -197,3 +197,39 @@ TEST_F(ConfRegs806Frames, ImportAndDoubleClickFollowTheMapKind) {
   EXPECT_TRUE(m.importPosition(1, 1, 5));
   EXPECT_EQ(m.mapString(), "[5,8]");
 }
+
+// Frame tables that no dialog would write.
+TEST(ConfRegs806, FrameListsOfTablesNoDialogWouldWrite) {
+  TempDir dir;
+  const auto file = dir.path() / "J1939_Transmit.xml";
+  auto frames = [&](std::vector<std::string> counts) {
+    std::string xml = "<TransmitJ1939>";
+    for (const auto& n : counts)
+      xml += "<row Priority=\"6\" DataPage=\"0\" PGN=\"1\" SourceAddress=\"0\" NumByte=\"" + n + "\"/>";
+    EXPECT_TRUE(writeFileAtomic(file, xml + "</TransmitJ1939>"));
+    return loadJ1939Frames(MapOrientation::Read, file);
+  };
+
+  // A negative count offers no byte, and the frames after it still list theirs.
+  J1939FrameList list = frames({"-5", "4"});
+  ASSERT_EQ(list.Def_J1939.size(), 2u);
+  EXPECT_EQ(list.Def_J1939[0].Description, "PRI: 6; DP: 0; PGN: 1; SA: 0; (-5)");
+  EXPECT_TRUE(list.byteItems(0).empty());
+  EXPECT_EQ(list.byteItems(1), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(list.position(0, 0), 0);
+
+  // A count beyond any frame lists no more bytes than a map can refer to,
+  // and positions after it do not wrap around.
+  list = frames({"2147483647", "2147483647", "8"});
+  ASSERT_EQ(list.Def_J1939.size(), 3u);
+  EXPECT_EQ(list.byteItems(0).size(), static_cast<std::size_t>(kMaxMapPosition));
+  EXPECT_EQ(list.byteItems(0).back(), std::to_string(kMaxMapPosition));
+  EXPECT_EQ(list.position(0, 1999), 2000);
+  EXPECT_GE(list.Def_J1939[1].Offset_Start, 0);
+  EXPECT_GE(list.Def_J1939[2].Offset_Start, 0);
+  EXPECT_GE(list.Num_MAX_Byte, 0);
+  auto at = list.locate(2000);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->frame, 0);
+  EXPECT_EQ(at->byteIndex, 1999);
+}

@@ -4,6 +4,7 @@
 
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
+#include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_registers.hpp"
 #include "temp_dir.hpp"
 
@@ -32,6 +33,32 @@ struct Case {
 const TextTable& texts() {
   static const TextTable t;
   return t;
+}
+
+std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
+
+// Everything a table's window and file are made of, in one line per column.
+struct Layout {
+  const char* window;
+  std::string root;
+  int gridRows, keyColumn;
+  TableExtent extent;
+  std::vector<std::string> attributes;  // columns 1..
+  std::vector<int> headers;             // columns 0..
+  std::vector<int> texts;  // caption, description, OK, Cancel, Delete Row, Insert Row, question, "?", error prefix
+  int width, height;
+};
+
+Layout layoutOf(const TableSchema& s) {
+  Layout l{s.window.c_str(), s.rootName, s.gridRows, s.keyColumn, s.extent, {}, {}, {}, s.clientWidth, s.clientHeight};
+  for (std::size_t c = 0; c < s.columns.size(); ++c) {
+    if (c > 0) l.attributes.push_back(s.columns[c].attribute);
+    l.headers.push_back(s.columns[c].headerText);
+  }
+  l.texts = {s.captionText,       s.descriptionText,    s.okText,
+             s.cancelText,        s.deleteRowText,      s.insertRowText,
+             s.deleteQuestionText, s.deleteQuestionSuffixText, s.errorPrefixText};
+  return l;
 }
 
 }  // namespace
@@ -215,4 +242,81 @@ TEST(ModbusReq806, TypeHasOneReadingInCheckMapDialogAndCompiler) {
       EXPECT_EQ(dialogBits, compilerBits) << name << ": the map dialog reads it otherwise than the compiler";
     }
   }
+}
+
+// The J1939 tables and the request tables of product type 5 as a whole.
+TEST(ModbusMasterTables, LayoutsOfTheFourTables) {
+  const Layout expected[] = {
+      {kReceiveJ1939_803, "ReceiveJ1939", 251, 2, TableExtent::UpToFirstBlankKey,
+       {"DataPage", "PGN", "SourceAddress", "TransportProtocol", "StartByte", "NumBytes", "CancelData", "Mnemonic"},
+       {74, 75, 76, 77, 78, 79, 80, 81, 82},
+       {72, 73, 83, 84, 85, -1, 86, -1, 87}, 774, 337},
+      {kTransmitJ1939_803, "TransmitJ1939", 251, 3, TableExtent::UpToFirstBlankKey,
+       {"Priority", "DataPage", "PGN", "SourceAddress", "NumByte", "Request", "DataChange", "OnTimer", "SendTimer",
+        "DefaultValues", "Mnemonic"},
+       {95, 96, 97, 98, 99, 329, 330, 331, 332, 333, 819, 102},
+       {93, 94, 103, 104, 105, -1, 106, -1, 107}, 954, 337},
+      {kModbusReadReq_806, "ModbusWriteRequest", 481, 1, TableExtent::SkipBlankKeyRows,
+       {"SlaveID", "Type", "Address", "NPoint", "PollTime", "MaxError", "Regs_Status_Map", "Mnemonic"},
+       {278, 279, 280, 281, 282, 283, 284, 710, 287},
+       {276, 277, 288, 289, 290, 377, 291, 292, 293}, 750, 337},
+      {kModbusWriteReq_806, "ModbusWriteRequest", 481, 1, TableExtent::SkipBlankKeyRows,
+       {"SlaveID", "Type", "Address", "NPoint", "PollTime", "OnChange", "OnCMD", "MaxError", "Regs_Status_Map",
+        "Mnemonic"},
+       {251, 252, 253, 254, 255, 256, 257, 822, 258, 709, 261},
+       {249, 250, 262, 263, 264, 378, 291, 292, 267}, 880, 337},
+  };
+  const TableSchema schemas[] = {receiveJ1939_803Schema(5), transmitJ1939_803Schema(5), modbusReadReq806Schema(5),
+                                 modbusWriteReq806Schema(5)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Layout got = layoutOf(schemas[i]);
+    const Layout& want = expected[i];
+    EXPECT_EQ(got.window, std::string(want.window));
+    EXPECT_EQ(got.root, want.root) << want.window;
+    EXPECT_EQ(got.gridRows, want.gridRows) << want.window;
+    EXPECT_EQ(got.keyColumn, want.keyColumn) << want.window;
+    EXPECT_EQ(got.extent, want.extent) << want.window;
+    EXPECT_EQ(got.attributes, want.attributes) << want.window;
+    EXPECT_EQ(got.headers, want.headers) << want.window;
+    EXPECT_EQ(got.texts, want.texts) << want.window;
+    EXPECT_EQ(got.width, want.width) << want.window;
+    EXPECT_EQ(got.height, want.height) << want.window;
+    EXPECT_TRUE(schemas[i].writesVersionComment) << want.window;
+  }
+
+  // Drop-down items and the attributes that may be missing from a row.
+  EXPECT_EQ(schemas[0].columns[rx803::DataPage].items, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(schemas[1].columns[tx803::DataPage].items, (std::vector<std::string>{"0", "1"}));
+  EXPECT_EQ(schemas[2].columns[2].items,
+            (std::vector<std::string>{"Coil Status", "Input Status", "Holding Register", "Input Register"}));
+  EXPECT_EQ(schemas[3].columns[2].items, (std::vector<std::string>{"Coil Status", "Holding Register"}));
+  std::vector<std::string> optional;
+  for (const TableSchema& s : schemas)
+    for (const ColumnSchema& c : s.columns)
+      if (c.optional) optional.push_back(s.window + "." + c.attribute + "=" + c.missingValue);
+  EXPECT_EQ(optional, (std::vector<std::string>{"TFTransmit_J1939_803.DefaultValues=",
+                                                "TFModbusReadReq_806.Regs_Status_Map=",
+                                                "TFModbusWriteReq_806.OnCMD=N",
+                                                "TFModbusWriteReq_806.Regs_Status_Map="}));
+}
+
+TEST(ModbusMasterTables, ValidationOrderWithinARow) {
+  // Every cell of the row is wrong: the first column in the checking order names the message.
+  const TableSchema rs = receiveJ1939_803Schema(5);
+  EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridOf(rs, {{1, {"", "x", "x", "Y", "x", "x"}}}), texts(), 5)),
+            "Error in row 1!! Data Page must be 0 or 1");
+  const TableSchema ts = transmitJ1939_803Schema(5);
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"9", "", "x", "x", "0", "", "", "Y", "0", "x"}}}), texts(), 5)),
+            "Error in row 1!! Priority must be between 0 and 7");
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "0", "", "", "Y", "0", "x"}}}), texts(), 5)),
+            "Error in row 1!! Num Byte must be between 1 and 1785");
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "1", "", "", "Y", "0", "x"}}}), texts(), 5)),
+            "Error in row 1!! Send Timer must be between 1 and 65535 ms");
+  const TableSchema ws = modbusWriteReq806Schema(5);
+  EXPECT_EQ(messageOf(validateModbusWriteReq806(
+                gridOf(ws, {{1, {"1", "Coil Status", "0", "1", "-1", "", "", "-1", ""}}}), texts(), 5)),
+            "Error row 1!! Poll Time must be between 0 and 100000000");
+  EXPECT_EQ(messageOf(validateModbusWriteReq806(
+                gridOf(ws, {{1, {"1", "Coil Status", "0", "1", "0", "", "", "-1", ""}}}), texts(), 5)),
+            "Error row 1!! Max Error must be between 0 and 100000000");
 }

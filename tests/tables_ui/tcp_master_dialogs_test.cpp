@@ -11,7 +11,7 @@
 
 #include "given_size.hpp"
 
-#include "../common/example_projects.hpp"
+#include "example_projects.hpp"
 #include "common/atomic_file.hpp"
 #include "tables/tcp_master_alarms.hpp"
 #include "tables/tcp_master_requests.hpp"

@@ -326,4 +326,77 @@ TEST_F(MainWindowTest, ChangeOfLanguageCallsTheListedWindowsInTheirOrderAndNoOth
                                                 "TFModbusReadRequest_DM1_J1939"}));
 }
 
+// Where every fixed control of the window stands.
+TEST_F(MainWindowTest, FixedControlsStandInPlace) {
+  auto w = makeMain(5);
+  w->show();
+  struct Case {
+    const char* name;
+    QPoint pos;
+  } cases[] = {
+      {"L_SW_Code", {16, 8}},       {"L_SW_Desc", {16, 42}},    {"Btn_Info", {516, 8}},
+      {"Btn_Opz", {574, 8}},        {"Btn_Close", {632, 8}},    {"L_Begin", {16, 84}},
+      {"Shape2", {80, 70}},         {"L_Name_Conf", {87, 75}},  {"L_Name_Conf_L2", {87, 88}},
+  };
+  for (const auto& c : cases) {
+    auto* widget = w->findChild<QWidget*>(QLatin1String(c.name));
+    ASSERT_NE(widget, nullptr) << c.name;
+    EXPECT_EQ(widget->pos(), c.pos) << c.name;
+  }
+}
+
+// Which entry of the text table each caption, hint and message takes.
+TEST_F(MainWindowTest, CaptionsByTextIndex) {
+  writeIndexLanguage();
+  auto w = makeMain(4);
+  struct Case {
+    const char* name;
+    int text;
+  } labels[] = {{"L_Begin", 0},  {"L_Step_1", 1}, {"L_Step_2", 2}, {"L_Step_3", 3},       {"L_Step_4", 4},
+                {"L_Step_5", 5}, {"L_Step_6", 6}, {"L_Step_7", 7}, {"L_Step_8", 336},     {"L_Name_Conf", 8},
+                {"L_Name_Conf_L2", 9}};
+  for (const auto& c : labels) EXPECT_EQ(labelText(w.get(), c.name), indexText(c.text)) << c.name;
+
+  const Case buttons[] = {
+      {"Btn_New", 11},
+      {"Btn_Open", 12},
+      {"Btn_Prm_Gen", 13},
+      {"Btn_Receive_J1939", 14},
+      {"Btn_Transmit_J1939", 15},
+      {"Btn_Define_Receive_J1939", 16},
+      {"Btn_Define_Transmit_J1939", 17},
+      {"Btn_CreateBin", 18},
+      {"Btn_Modbus_Write_Request", 334},
+      {"Btn_Modbus_Read_Request", 335},
+      {"Btn_Define_Receive_SDO", 337},
+      {"Btn_Define_Transmit_SDO", 338},
+      {"Btn_Define_Receive_TPDO", 339},
+      {"Btn_Define_Transmit_RPDO", 340},
+      {"Btn_Set_SDO_Client", 341},
+      {"Btn_Set_NodeGuard", 342},
+      {"Btn_CANopen_EDSFile", 343},
+      {"Btn_Receive_CAN", 591},
+      {"Btn_Transmit_CAN", 592},
+      {"Btn_CreateBin_USB", 818},
+  };
+  for (const auto& c : buttons) EXPECT_EQ(w->button(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
+  const Case hints[] = {{"Btn_Info", 19}, {"Btn_Opz", 20}, {"Btn_Close", 21}};
+  for (const auto& c : hints) EXPECT_EQ(w->button(QLatin1String(c.name))->toolTip(), indexText(c.text)) << c.name;
+  // Three captions are not translated.
+  EXPECT_EQ(w->button("Btn_Define_Alarms_DM1")->text(), "Define Alarms DM1");
+  EXPECT_EQ(w->button("Btn_Modbus_Read_DM1")->text(), "Modbus Read DM1");
+  EXPECT_EQ(w->button("Btn_GSD_File")->text(), "GSD File");
+
+  // Without a project a step button answers with text 22.
+  w->show();
+  QTest::mouseClick(w->button("Btn_Prm_Gen"), Qt::LeftButton);
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].text, indexText(22));
+
+  // With a project: text 10 and the name.
+  w->setActiveProject("Pump");
+  EXPECT_EQ(labelText(w.get(), "L_Name_Conf"), indexText(10));
+  EXPECT_EQ(labelText(w.get(), "L_Name_Conf_L2"), "Pump");
+}
+
 }  // namespace

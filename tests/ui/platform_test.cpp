@@ -1,12 +1,11 @@
 #include <QTcpServer>
-#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <thread>
 
 #include "common/atomic_file.hpp"
 #include "platform/http_get.hpp"
 #include "platform/process_start.hpp"
+#include "poll_until.hpp"
 #include "temp_dir.hpp"
 
 #ifndef _WIN32
@@ -54,7 +53,7 @@ TEST(StartProgram, AProgramThatOutlivesTheWaitKeepsRunning) {
   EXPECT_EQ(Start_Program(program, "still here", false, 50), ProgramRun::StillRunning);
   EXPECT_FALSE(std::filesystem::exists(out));
   // It finishes on its own later.
-  for (int i = 0; i < 1000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  test::pollUntil([&] { return std::filesystem::exists(out); });
   EXPECT_EQ(readFileBytes(out).value_or("<not finished>"), "still\nhere\n");
 }
 

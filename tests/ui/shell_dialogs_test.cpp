@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "shell/settings_file.hpp"
 #include "shell/ui/about_dialog.hpp"
 #include "shell/ui/project_dialogs.hpp"
@@ -528,6 +530,81 @@ TEST_F(ShellDialogsTest, AboutShowsTheProductIdentityAndOpensTheMakerPage) {
     saveSnapshot(d, QStringLiteral("TFAbout_type%1").arg(type));
     d->hide();
   }
+}
+
+// Which entry of the text table each caption and message of the project
+// and options windows takes.
+TEST_F(ShellDialogsTest, CaptionsByTextIndex) {
+  writeIndexLanguage();
+  makeProject("Pump");
+  auto w = makeMain(5);
+
+  struct Case {
+    const char* name;
+    int text;
+  };
+  TFNew_Project* n = w->newProjectDialog();
+  EXPECT_EQ(n->windowTitle(), indexText(24));
+  for (const Case& c : {Case{"L_SW_Desc", 25}, Case{"Label1", 26}}) EXPECT_EQ(labelText(n, c.name), indexText(c.text)) << c.name;
+  for (const Case& c : {Case{"Btn_OK", 27}, Case{"Btn_Cancel", 28}})
+    EXPECT_EQ(n->findChild<QPushButton*>(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
+  EXPECT_EQ(labelText(n, "L_SW_Code"), "SW40806");
+  // The three refusals of a new name.
+  n->show();
+  struct Refusal {
+    const char* name;
+    int text;
+  } refusals[] = {{"", 31}, {"Pump", 30}, {"a/b", 29}};
+  for (const auto& r : refusals) {
+    recorded.log.clear();
+    n->findChild<QLineEdit*>("E_New_Proj")->setText(QString::fromUtf8(r.name));
+    n->Btn_OKClick();
+    ASSERT_EQ(recorded.log.size(), 1) << r.name;
+    EXPECT_EQ(recorded.log[0].text, indexText(r.text)) << r.name;
+  }
+  n->hide();
+
+  TFOpenConf* o = w->openConfDialog();
+  EXPECT_EQ(o->windowTitle(), indexText(32));
+  for (const Case& c : {Case{"L_SW_Desc", 33}, Case{"Label1", 34}}) EXPECT_EQ(labelText(o, c.name), indexText(c.text)) << c.name;
+  for (const Case& c : {Case{"Btn_OK", 35}, Case{"Btn_Cancel", 36}})
+    EXPECT_EQ(o->findChild<QPushButton*>(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
+
+  TFSoftOptions* s = w->optionsDialog();
+  EXPECT_EQ(s->windowTitle(), indexText(189));
+  EXPECT_EQ(labelText(s, "L_SW_Desc"), indexText(190));
+  EXPECT_EQ(labelText(s, "L_SW_Code"), "SW40806");
+  auto* tabs = s->findChild<QTabWidget*>("PC_Options");
+  EXPECT_EQ(tabs->tabText(0), indexText(191));
+  EXPECT_EQ(tabs->tabText(1), indexText(192));
+  EXPECT_EQ(labelText(s, "L_Sel_Lang"), indexText(193));
+  EXPECT_EQ(labelText(s, "L_Page_Lang"), indexText(194) + "1" + indexText(195) + "1");
+  const Case optionButtons[] = {{"Btn_Prev", 196}, {"Btn_Next", 197}, {"Btn_Check_Update", 200},
+                                {"Btn_OK", 201},   {"Btn_Cancel", 202}};
+  for (const auto& c : optionButtons)
+    EXPECT_EQ(s->findChild<QPushButton*>(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
+  EXPECT_EQ(s->findChild<QCheckBox*>("CB_En_Con")->text(), indexText(198));
+  EXPECT_EQ(s->findChild<QCheckBox*>("CB_Update")->text(), indexText(199));
+
+  // Shown: the language in use after text 193, the page count after text 195.
+  s->show();
+  EXPECT_EQ(labelText(s, "L_Sel_Lang"), indexText(193) + "English");
+  EXPECT_EQ(labelText(s, "L_Page_Lang"), indexText(194) + "1" + indexText(195) + "1");
+  s->hide();
+}
+
+// Only plain language files are offered: a read-only one is left out, a
+// hidden one is listed.
+TEST_F(ShellDialogsTest, LanguageListLeavesOutReadOnlyFiles) {
+  auto w = makeMain(5);
+  const auto lang = w->context().folders.language;
+  for (const char* f : {"Alpha.lng", "Beta.lng", "Gamma.lng", ".Hidden.lng"}) writeFileAtomic(lang / f, std::string("STR1 = x\n"));
+  std::filesystem::create_directories(lang / "Folder.lng");
+  ASSERT_EQ(::chmod((lang / "Beta.lng").c_str(), 0444), 0);
+  TFSoftOptions* d = w->optionsDialog();
+  d->show();
+  EXPECT_EQ(d->SL_Languages, QStringList({".Hidden.lng", "Alpha.lng", "Gamma.lng"}));
+  d->hide();
 }
 
 }  // namespace

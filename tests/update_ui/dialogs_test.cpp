@@ -12,6 +12,7 @@
 
 #include "common/atomic_file.hpp"
 #include "platform/ping_icmp.hpp"
+#include "process_events.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
@@ -48,7 +49,27 @@ class UpdateDialogs : public ::testing::Test {
     c.clock = net.clock();
     c.lastIpAddress = [this] { return lastIp; };
     c.setLastIpAddress = [this](const std::string& ip) { lastIp = ip; };
+    c.texts = textTable;
     return c;
+  }
+  // Every entry of the text table reads "t<index>": a caption that takes
+  // the wrong entry shows it.
+  void useIndexTexts() {
+    std::string lines;
+    for (int i = 0; i < kTextCount; ++i) lines += "STR" + std::to_string(i) + " = t" + std::to_string(i) + "\n";
+    indexTexts.applyLanguageText(lines);
+    textTable = &indexTexts;
+  }
+  static QString indexText(int index) { return QStringLiteral("t%1").arg(index); }
+  static QStringList range(int first, int last) {
+    QStringList l;
+    for (int i = first; i <= last; ++i) l << indexText(i);
+    return l;
+  }
+  static QStringList items(QComboBox* b) {
+    QStringList l;
+    for (int i = 0; i < b->count(); ++i) l << b->itemText(i);
+    return l;
   }
   std::string prog(const std::string& name = "") const { return dir.path().string() + (name.empty() ? "" : "/" + name); }
   std::string fw(const char* file) const { return "\"" + prog("MASTER/") + file + "\" "; }
@@ -69,6 +90,8 @@ class UpdateDialogs : public ::testing::Test {
   std::vector<std::string> ports{"COM3", "COM7"};
   FakeNetwork net;
   std::string lastIp = "192.168.2.205";
+  TextTable indexTexts;
+  const TextTable* textTable = nullptr;
 };
 
 TEST_F(UpdateDialogs, BootCanPagesAndCommandLine) {
@@ -467,7 +490,7 @@ TEST_F(UpdateDialogs, InputDuringTheUpdaterRunIsDroppedAndTheWindowsShowTheyWait
   d.show();
   click(d.Btn_Next);
   click(d.Btn_Update);
-  QCoreApplication::processEvents();
+  test::processPostedEvents();  // every click posted while the updater ran
   ASSERT_EQ(starts.size(), 1u) << "a click made while the updater ran started it again";
   EXPECT_FALSE(seen[0].mainEnabled);
   EXPECT_FALSE(seen[0].dialogEnabled);
@@ -481,6 +504,146 @@ TEST_F(UpdateDialogs, InputDuringTheUpdaterRunIsDroppedAndTheWindowsShowTheyWait
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   click(d.Btn_Update);
   EXPECT_EQ(starts.size(), 2u);
+}
+
+// Which entry of the text table each caption, hint, list entry and message
+// of the update dialogs takes.
+TEST_F(UpdateDialogs, BootCanTexts) {
+  useIndexTexts();
+  ports = {"COM3"};
+  TFBootCAN d(context(5));
+  EXPECT_EQ(d.windowTitle(), indexText(163));
+  EXPECT_EQ(d.L_SW_Desc->text(), indexText(164));
+  EXPECT_EQ(d.Btn_COM_List->toolTip(), indexText(165));
+  EXPECT_EQ(d.L_COM_List->text(), indexText(166));
+  EXPECT_EQ(d.L_Baud->text(), indexText(167));
+  EXPECT_EQ(items(d.CB_CAN_Search), range(168, 179));
+  EXPECT_EQ(d.CB_CAN_Search->currentIndex(), 0);
+  EXPECT_EQ(d.L_Options->text(), indexText(180));
+  const QStringList boxes{d.CB_Firmware->text(), d.CB_Read_Firm->text(), d.CB_Conf->text(), d.CB_Read_Conf->text()};
+  EXPECT_EQ(boxes, range(181, 184));
+  for (QCheckBox* b : {d.CB_Firmware, d.CB_Read_Firm, d.CB_Conf, d.CB_Read_Conf}) EXPECT_TRUE(b->isChecked());
+  EXPECT_EQ(d.Btn_Cancel->text(), indexText(185));
+  EXPECT_EQ(d.Btn_Next->text(), indexText(186));
+  EXPECT_EQ(d.Btn_Update->text(), indexText(187));
+  EXPECT_EQ(d.L_SW_Code->text(), "SW40806");
+
+  ports.clear();
+  d.show();
+  click(d.Btn_Next);
+  EXPECT_EQ(errors(), QStringList{indexText(188)});
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_FALSE(d.onOptionsPage());
+}
+
+TEST_F(UpdateDialogs, BootSerTexts) {
+  useIndexTexts();
+  ports = {"COM3"};
+  TFBootSer d(context(9));
+  EXPECT_EQ(d.windowTitle(), indexText(686));
+  EXPECT_EQ(d.L_SW_Desc->text(), indexText(687));
+  QStringList steps;
+  for (QLabel* l : d.L_Steps) steps << l->text();
+  EXPECT_EQ(steps, range(688, 692));
+  EXPECT_EQ(d.Btn_COM_List->toolTip(), indexText(693));
+  EXPECT_EQ(d.L_Options->text(), indexText(694));
+  const QStringList boxes{d.CB_Firmware->text(), d.CB_Read_Firm->text(), d.CB_Conf->text(), d.CB_Read_Conf->text()};
+  EXPECT_EQ(boxes, range(695, 698));
+  for (QCheckBox* b : {d.CB_Firmware, d.CB_Read_Firm, d.CB_Conf, d.CB_Read_Conf}) EXPECT_TRUE(b->isChecked());
+  EXPECT_EQ(d.Btn_Cancel->text(), indexText(699));
+  EXPECT_EQ(d.Btn_Next->text(), indexText(700));
+  EXPECT_EQ(d.Btn_Update->text(), indexText(701));
+
+  ports.clear();
+  d.show();
+  click(d.Btn_Next);
+  EXPECT_EQ(errors(), QStringList{indexText(702)});
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+}
+
+TEST_F(UpdateDialogs, BootTcpTextsAndPingResults) {
+  useIndexTexts();
+  ports = {"COM3"};
+  // The address label ends with the HD code of the Ethernet types, HD40802 for the others.
+  struct Case {
+    ProductType type;
+    const char* code;
+  } labels[] = {{1, "HD40802"}, {2, "HD40803"}, {3, "HD40804"}, {7, "HD40808"},
+                {9, "HD40810"}, {5, "HD40802"}, {10, "HD40802"}, {1006, "HD40802"}};
+  for (const auto& c : labels) {
+    TFBootTCP d(context(c.type));
+    d.show();
+    EXPECT_EQ(d.L_IP_Address->text(), indexText(303) + c.code) << c.type;
+  }
+
+  TFBootTCP d(context(1));
+  EXPECT_EQ(d.windowTitle(), indexText(302));
+  EXPECT_EQ(d.L_Ping->text(), indexText(304));
+  EXPECT_EQ(d.Btn_Ping->text(), indexText(305));
+  EXPECT_EQ(d.Btn_Cancel->text(), indexText(306));
+  EXPECT_EQ(d.Btn_Next->text(), indexText(307));
+  EXPECT_EQ(d.L_Options->text(), indexText(308));
+  const QStringList boxes{d.CB_Firmware->text(), d.CB_Read_Firm->text(), d.CB_Conf->text(), d.CB_Read_Conf->text()};
+  EXPECT_EQ(boxes, range(309, 312));
+  for (QCheckBox* b : {d.CB_Firmware, d.CB_Read_Firm, d.CB_Conf, d.CB_Read_Conf}) EXPECT_TRUE(b->isChecked());
+  EXPECT_EQ(d.Btn_Update->text(), indexText(313));
+
+  d.show();
+  EXPECT_TRUE(d.LPing->text().isEmpty());
+  click(d.Btn_Next);
+  EXPECT_EQ(errors(), QStringList{indexText(317)});
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), indexText(314));
+  net.answers = false;
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), indexText(315));
+  d.ip->edits[3]->setText("");
+  click(d.Btn_Ping);
+  EXPECT_EQ(d.LPing->text(), indexText(316));
+}
+
+TEST_F(UpdateDialogs, BootTextsOfBothForms) {
+  useIndexTexts();
+  ports = {"COM3"};
+  TFBoot usb(context(5));
+  usb.setFormType(TFBoot::Usb);
+  usb.show();
+  EXPECT_EQ(usb.windowTitle(), indexText(784));
+  EXPECT_EQ(usb.L_SW_Desc->text(), indexText(785));
+  EXPECT_EQ(usb.L_COM_Port->text(), indexText(806));
+  EXPECT_EQ(usb.Btn_COM_List->toolTip(), indexText(808));
+  EXPECT_EQ(usb.L_Update_Option->text(), indexText(794));
+  EXPECT_EQ(items(usb.CB_Update_Options), range(795, 797));
+  EXPECT_EQ(usb.CB_Update_Option_Read_Back->text(), indexText(798));
+  EXPECT_EQ(usb.Btn_Cancel->text(), indexText(799));
+  EXPECT_EQ(usb.Btn_Update->text(), indexText(800));
+  const QStringList hints{usb.CB_Update_Options->toolTip(), usb.CB_Update_Option_Read_Back->toolTip(),
+                          usb.Btn_Cancel->toolTip(), usb.Btn_Update->toolTip()};
+  EXPECT_EQ(hints, range(812, 815));
+  EXPECT_EQ(usb.L_SW_Code->text(), "SW40806");
+  usb.hide();
+
+  TFBoot eth(context(10));
+  eth.setFormType(TFBoot::Ethernet);
+  eth.show();
+  EXPECT_EQ(eth.windowTitle(), indexText(782));
+  EXPECT_EQ(eth.L_SW_Desc->text(), indexText(783));
+  EXPECT_EQ(eth.L_IP_Address->text(), indexText(786));
+  QStringList ipHints;
+  for (QLineEdit* e : eth.ip->edits) ipHints << e->toolTip();
+  EXPECT_EQ(ipHints, range(801, 804));
+  EXPECT_EQ(items(eth.CB_Update_Options), range(795, 797));
+  EXPECT_EQ(eth.Btn_Update->text(), indexText(800));
+
+  // Execute pings first: no answer gives text 816, a bad address text 817.
+  net.answers = false;
+  click(eth.Btn_Update);
+  eth.ip->edits[0]->setText("300");
+  click(eth.Btn_Update);
+  EXPECT_EQ(errors(), QStringList({indexText(816), indexText(817)}));
+  EXPECT_TRUE(starts.empty());
 }
 
 }  // namespace

@@ -6,13 +6,6 @@
 
 namespace tessaro::test {
 
-void writeRecordingUpdater(const std::filesystem::path& folder, const std::string& name) {
-  const auto script = folder / name;
-  std::ofstream(script) << "#!/bin/sh\n"
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n";
-  std::filesystem::permissions(script, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
-}
-
 void writeUpdaterFiles(const std::filesystem::path& programFolder, const std::filesystem::path& masterFolder) {
   std::filesystem::create_directories(programFolder);
   std::filesystem::create_directories(masterFolder);
@@ -26,13 +19,6 @@ void writeUpdaterFiles(const std::filesystem::path& programFolder, const std::fi
         if (!route.program.empty()) touch(programFolder / (route.program + PathStyle::native().programSuffix));
         if (!route.firmwareFile.empty()) touch(masterFolder / route.firmwareFile);
       }
-}
-
-std::vector<std::string> recordedArguments(const std::filesystem::path& folder, const std::string& name) {
-  std::vector<std::string> lines;
-  std::ifstream in(folder / (name + ".args"));
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
 }
 
 EchoFunction FakeNetwork::echo() {

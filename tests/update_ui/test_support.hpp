@@ -1,6 +1,6 @@
 #pragma once
-// What the update dialog tests share: a recorded updater start, a stand-in
-// updater that records its arguments, and a fake ICMP network.
+// What the update dialog tests share: a recorded updater start, the files of
+// an installed copy, and a fake ICMP network.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,11 +13,6 @@ struct StartRecord {
   std::string program;
   std::string commandLine;
 };
-
-// Writes an executable stand-in updater `name` into `folder` that records its
-// arguments, one per line, into <folder>/<name>.args.
-void writeRecordingUpdater(const std::filesystem::path& folder, const std::string& name);
-std::vector<std::string> recordedArguments(const std::filesystem::path& folder, const std::string& name);
 
 // Writes every updater program the product catalogue names into
 // `programFolder` (empty stand-ins, unless one is there already) and every

@@ -11,13 +11,13 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
 #include "platform/process_start.hpp"
+#include "poll_until.hpp"
+#include "recording_program.hpp"
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
@@ -75,7 +75,7 @@ class UpdateDeviceFlow : public ::testing::Test {
 };
 
 TEST_F(UpdateDeviceFlow, CanRouteStartsTheUpdaterWithTheExactArguments) {
-  test::writeRecordingUpdater(dir.path(), "CAN_40806_Update");
+  test::writeRecordingProgram(dir.path() / "CAN_40806_Update");
   UpdateDialogSet dialogs(context(5), nullptr);
   dialogs.showModal = [](QDialog* d) {
     auto* can = qobject_cast<TFBootCAN*>(d);
@@ -93,7 +93,7 @@ TEST_F(UpdateDeviceFlow, CanRouteStartsTheUpdaterWithTheExactArguments) {
   EXPECT_EQ(builds, 1);
   EXPECT_TRUE(std::filesystem::exists(project / "bin" / "bank1.bin"));
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
-  EXPECT_EQ(test::recordedArguments(dir.path(), "CAN_40806_Update"),
+  EXPECT_EQ(test::fileLines(dir.path() / "CAN_40806_Update.args"),
             (std::vector<std::string>{"COM7", "8", "FW", "FR", "PW", "PR",
                                       master.string() + sep + "sim40806.sim",
                                       project.string() + sep + "bin" + sep}));
@@ -101,7 +101,7 @@ TEST_F(UpdateDeviceFlow, CanRouteStartsTheUpdaterWithTheExactArguments) {
 }
 
 TEST_F(UpdateDeviceFlow, UsbRouteStartsTheUsbUpdater) {
-  test::writeRecordingUpdater(dir.path(), "USB_40806_Update");
+  test::writeRecordingProgram(dir.path() / "USB_40806_Update");
   ports = {"/dev/ttyACM0"};
   UpdateDialogSet dialogs(context(5), nullptr);
   dialogs.showModal = [](QDialog* d) {
@@ -118,14 +118,14 @@ TEST_F(UpdateDeviceFlow, UsbRouteStartsTheUsbUpdater) {
   };
   EXPECT_EQ(Update_Device(nullptr, 1, dialogs, buildingSteps()), UpdateDialog::BootUSB);
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
-  EXPECT_EQ(test::recordedArguments(dir.path(), "USB_40806_Update"),
+  EXPECT_EQ(test::fileLines(dir.path() / "USB_40806_Update.args"),
             (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR",
                                       master.string() + sep + "sim40806.sim",
                                       project.string() + sep + "bin" + sep}));
 }
 
 TEST_F(UpdateDeviceFlow, AFailedBuildOrBankWriteStopsTheFlow) {
-  test::writeRecordingUpdater(dir.path(), "CAN_40806_Update");
+  test::writeRecordingProgram(dir.path() / "CAN_40806_Update");
   UpdateDialogSet dialogs(context(5), nullptr);
   int shown = 0;
   dialogs.showModal = [&](QDialog*) { ++shown; };
@@ -140,7 +140,7 @@ TEST_F(UpdateDeviceFlow, AFailedBuildOrBankWriteStopsTheFlow) {
   EXPECT_EQ(Update_Device(nullptr, 0, dialogs, buildingSteps()), UpdateDialog::None);
   EXPECT_EQ(recorded.log.size(), 2);
   EXPECT_EQ(shown, 0);
-  EXPECT_TRUE(test::recordedArguments(dir.path(), "CAN_40806_Update").empty());
+  EXPECT_TRUE(test::fileLines(dir.path() / "CAN_40806_Update.args").empty());
 }
 
 // A build that takes a while: the windows go on painting, and a busy window
@@ -164,7 +164,7 @@ TEST_F(UpdateDeviceFlow, ALongBuildShowsThatItIsWorking) {
   UpdateDeviceSteps slow;
   slow.build = [&]() -> std::optional<std::string> {
     // Runs until the window thread has seen the busy window (a guard, not a timing check).
-    for (int i = 0; i < 2000 && !seen; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::pollUntil([&] { return seen.load(); });
     return std::nullopt;
   };
   EXPECT_EQ(Update_Device(nullptr, 0, dialogs, slow), UpdateDialog::BootCAN);
@@ -259,7 +259,7 @@ TEST_F(UpdateDeviceFlow, ModbusTcpMasterBuildsItsBanksAndHandsThemToNetLoader) {
   for (const auto& e :
        std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Compressor"))
     if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
-  test::writeRecordingUpdater(dir.path(), "NetLoader");
+  test::writeRecordingProgram(dir.path() / "NetLoader");
   test::FakeNetwork net;
   UpdateDialogContext c = context(2);
   c.echo = net.echo();
@@ -291,7 +291,7 @@ TEST_F(UpdateDeviceFlow, ModbusTcpMasterBuildsItsBanksAndHandsThemToNetLoader) {
   // NetLoader was started with its parameter file only, and that file names
   // the firmware and both banks just built, each at its device address.
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "NetLoader.args"));
-  EXPECT_TRUE(test::recordedArguments(dir.path(), "NetLoader").empty());
+  EXPECT_TRUE(test::fileLines(dir.path() / "NetLoader.args").empty());
   const std::string xml = readFileBytes(dir.path() / "NetLoader.xml").value_or("");
   EXPECT_EQ(xml, netLoaderXml(2, UpdateFolders::native(dir.path(), project, master), "192.168.0.10",
                               {true, true, true, true}, NetLoaderWriter::BootTCP));
@@ -332,7 +332,7 @@ TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
     if (c.example)
       for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / c.example))
         if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
-    test::writeRecordingUpdater(dir.path(), c.updater);
+    test::writeRecordingProgram(dir.path() / c.updater);
     UpdateDialogSet dialogs(context(c.type), nullptr);
     dialogs.showModal = [](QDialog* d) {
       QTimer::singleShot(0, d, [d] {
@@ -360,7 +360,7 @@ TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
     };
     EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.board ? UpdateDialog::BootUSB : UpdateDialog::BootCAN);
     EXPECT_EQ(std::filesystem::file_size(bank), c.bankSize);
-    EXPECT_EQ(test::recordedArguments(dir.path(), c.updater), c.arguments);
+    EXPECT_EQ(test::fileLines(dir.path() / (std::string(c.updater) + ".args")), c.arguments);
     EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
   }
 }
@@ -372,7 +372,7 @@ TEST_F(UpdateDeviceFlow, EthernetGatewayWritesNetLoaderXmlForItsBank) {
   std::filesystem::create_directories(project);
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Winch"))
     if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
-  test::writeRecordingUpdater(dir.path(), "NetLoader");
+  test::writeRecordingProgram(dir.path() / "NetLoader");
   test::FakeNetwork net;
   UpdateDialogContext ctx = context(10);
   ctx.echo = net.echo();

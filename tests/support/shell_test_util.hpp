@@ -12,6 +12,7 @@
 
 #include "common/atomic_file.hpp"
 #include "platform/desktop_open.hpp"
+#include "shell/texts.hpp"
 #include "shell/ui/main_window.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
@@ -47,6 +48,16 @@ class ShellFixture {
     w->createShellDialogs();
     return w;
   }
+
+  // English.lng with "STRn = tn" for every entry, the start-up language: a
+  // caption that takes the wrong entry of the text table shows its index.
+  void writeIndexLanguage() {
+    std::filesystem::create_directories(folder() / "LANGUAGE");
+    std::string text = "[index]\r\n";
+    for (int i = 0; i < kTextCount; ++i) text += "STR" + std::to_string(i) + " = t" + std::to_string(i) + "\r\n";
+    writeFileAtomic(folder() / "LANGUAGE" / "English.lng", text);
+  }
+  static QString indexText(int index) { return QStringLiteral("t%1").arg(index); }
 
   static QString labelText(QWidget* w, const char* name) {
     auto* l = w->findChild<QLabel*>(QLatin1String(name));
