@@ -20,11 +20,20 @@ UpdateDialogContext withDefaults(UpdateDialogContext ctx) {
 
 }  // namespace
 
-UpdateDialogSet::UpdateDialogSet(UpdateDialogContext ctx, QWidget* parent) : ctx_(withDefaults(std::move(ctx))) {
+UpdateDialogSet::UpdateDialogSet(UpdateDialogContext ctx, QWidget* parent)
+    : ctx_(withDefaults(std::move(ctx))), ownsDialogs_(parent == nullptr) {
   bootCan = new TFBootCAN(ctx_, parent);
   bootSer = new TFBootSer(ctx_, parent);
   bootTcp = new TFBootTCP(ctx_, parent);
   boot = new TFBoot(ctx_, parent);
+}
+
+UpdateDialogSet::~UpdateDialogSet() {
+  if (!ownsDialogs_) return;  // the parent deletes them
+  delete bootCan;
+  delete bootSer;
+  delete bootTcp;
+  delete boot;
 }
 
 QDialog* UpdateDialogSet::dialog(UpdateDialog d) {

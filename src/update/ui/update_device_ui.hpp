@@ -14,7 +14,11 @@ class UpdateDialogSet {
  public:
   // Missing collaborators get the machine's own: ICMP echo and the COM port
   // list.
+  // Without a parent the set owns its dialogs and deletes them.
   UpdateDialogSet(UpdateDialogContext ctx, QWidget* parent);
+  ~UpdateDialogSet();
+  UpdateDialogSet(const UpdateDialogSet&) = delete;
+  UpdateDialogSet& operator=(const UpdateDialogSet&) = delete;
 
   const UpdateDialogContext& context() const { return ctx_; }
   QDialog* dialog(UpdateDialog d);
@@ -28,6 +32,7 @@ class UpdateDialogSet {
 
  private:
   UpdateDialogContext ctx_;
+  bool ownsDialogs_ = false;
 };
 
 struct UpdateDeviceSteps {
