@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QCoreApplication>
 
 #include "canupdate/boot_session.hpp"
 #include "canupdate/console.hpp"
@@ -39,18 +39,18 @@ long blocks(std::size_t size) { return static_cast<long>(size / 64 + 1); }
 // the first poll, then two empty polls; a status reply read at the second poll).
 double prescribedMs(std::size_t fw, std::size_t b1, std::size_t b2) {
   const double pace = canupdate::kPaceMs;
-  auto command = [&](int chars) { return ((chars + 7) / 8) * pace + pace; };   // data frames + closing pause
+  auto command = [&](int chars) { return ((chars + 7) / 8) * pace + pace; };  // data frames + closing pause
   const double replyPolls = 3 * pace;
-  const double writeBlock = command(144) + replyPolls;   // 64 data bytes
+  const double writeBlock = command(144) + replyPolls;  // 64 data bytes
   const double readBlock = command(14) + replyPolls;
-  double t = 200;                                        // the worker opens the port
-  t += 6 * pace + 3 * pace + pace + 1000 + 100 + 3000 + command(14) + 2 * pace;   // boot entry
+  double t = 200;                                                                // the worker opens the port
+  t += 6 * pace + 3 * pace + pace + 1000 + 100 + 3000 + command(14) + 2 * pace;  // boot entry
   t += 500;
   t += blocks(fw) * writeBlock + 500 + (command(2 * 12 + 16) + replyPolls) + 1100 + blocks(fw) * readBlock;
   t += 500;
   t += blocks(b1) * writeBlock + 500 + blocks(b1) * readBlock + 100;
   t += blocks(b2) * writeBlock + 500 + blocks(b2) * readBlock;
-  t += 500 + 100 + command(14);                          // go to the application
+  t += 500 + 100 + command(14);  // go to the application
   return t;
 }
 
@@ -107,8 +107,8 @@ void BM_ConsoleUpdate64KiB(benchmark::State& state) {
   int code = -1;
   for (auto _ : state) {
     Sim sim;
-    std::vector<std::string> args = {sim.device, "8", "FW", "FR", "PW", "PR", (dir / "fw.sim").string(),
-                                     (dir / "bin").string() + "/"};
+    std::vector<std::string> args = {
+        sim.device, "8", "FW", "FR", "PW", "PR", (dir / "fw.sim").string(), (dir / "bin").string() + "/"};
     std::ostringstream out, err;
     canupdate::RealClock clock(scale);
     const auto t0 = std::chrono::steady_clock::now();

@@ -19,7 +19,8 @@ std::map<std::string, std::string> largeProject() {
   std::string rx = "<ReceiveJ1939>", tx = "<TransmitJ1939>";
   for (int i = 0; i < 250; ++i) {
     rx += "<row DataPage=\"0\" PGN=\"" + std::to_string(0xFE00 + i) +
-          "\" SourceAddress=\"1\" TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" CancelData=\"Y\" Mnemonic=\"rx\"/>";
+          "\" SourceAddress=\"1\" TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" CancelData=\"Y\" "
+          "Mnemonic=\"rx\"/>";
     tx += "<row Priority=\"6\" DataPage=\"0\" PGN=\"" + std::to_string(0xFF00 + i) +
           "\" SourceAddress=\"128\" NumByte=\"8\" Request=\"N\" DataChange=\"Y\" OnTimer=\"Y\" SendTimer=\"100\" "
           "DefaultValues=\"1,2,3,4,5,6,7,8\" Mnemonic=\"tx\"/>";
@@ -31,8 +32,8 @@ std::map<std::string, std::string> largeProject() {
   std::string requests = "<ModbusWriteRequest>";
   for (int i = 0; i < 480; ++i)
     requests += "<row SlaveID=\"1\" Type=\"Holding Register\" Address=\"" + std::to_string(i * 10) +
-                "\" NPoint=\"10\" PollTime=\"100\" OnChange=\"Y\" OnCMD=\"N\" MaxError=\"3\" Regs_Status_Map=\"" +
-                map + "\" Mnemonic=\"\"/>";
+                "\" NPoint=\"10\" PollTime=\"100\" OnChange=\"Y\" OnCMD=\"N\" MaxError=\"3\" Regs_Status_Map=\"" + map +
+                "\" Mnemonic=\"\"/>";
   requests += "</ModbusWriteRequest>";
   return {{"ParGen.xml", "<Par_Gen><J1939_BAUDRATE>5</J1939_BAUDRATE></Par_Gen>"},
           {"J1939_Receive.xml", rx},

@@ -9,12 +9,12 @@
 //   type 8: 30 receive and 30 transmit frames (244 bytes with status bytes)
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include "compiler/bank.hpp"
 #include "descriptors/descriptor_registry.hpp"
@@ -39,11 +39,11 @@ std::string receiveTable(int type, int rows) {
   const bool cob = type == 9;
   std::string x = cob ? "<COBID>" : "<ReceiveNMEA2000>";
   for (int i = 0; i < rows; ++i) {
-    x += "<row DataPage=\"" + number(0, 1) + "\" PGN=\"" + number(0, 65535) + "\" " + (cob ? "ID_DEV" : "SourceAddress") +
-         "=\"" + number(0, 255) + "\" " + (cob ? "MultiFrame" : "TransportProtocol") + "=\"N\" StartByte=\"\" " +
-         (cob ? "NByte" : "NumBytes") + "=\"\" " + (cob ? "Delete" : "CancelData") + "=\"Y\" OnRequest=\"" +
-         (i % 3 ? "N" : "Y") + "\" OnReq_Time=\"" + number(2, 100000) + "\" Mnemonic=\"frame " + std::to_string(i) +
-         " of the engine controller\"/>";
+    x += "<row DataPage=\"" + number(0, 1) + "\" PGN=\"" + number(0, 65535) + "\" " +
+         (cob ? "ID_DEV" : "SourceAddress") + "=\"" + number(0, 255) + "\" " +
+         (cob ? "MultiFrame" : "TransportProtocol") + "=\"N\" StartByte=\"\" " + (cob ? "NByte" : "NumBytes") +
+         "=\"\" " + (cob ? "Delete" : "CancelData") + "=\"Y\" OnRequest=\"" + (i % 3 ? "N" : "Y") + "\" OnReq_Time=\"" +
+         number(2, 100000) + "\" Mnemonic=\"frame " + std::to_string(i) + " of the engine controller\"/>";
   }
   return x + (cob ? "</COBID><!--SW_VERSION = 2.001-->" : "</ReceiveNMEA2000><!--SW_VERSION = 1.100-->");
 }
@@ -73,29 +73,32 @@ Project largestProject(int type) {
   };
   switch (type) {
     case 3:
-      put("ParGen.xml", "<Par_Gen><J1939_BAUDRATE>5</J1939_BAUDRATE><J1939_TIMEOUT>5</J1939_TIMEOUT><J1939_PEER_TO_PEER>0"
-                        "</J1939_PEER_TO_PEER><J1939_Device_ID>200</J1939_Device_ID><ETHERNET_IP1>192</ETHERNET_IP1>"
-                        "<ETHERNET_IP2>168</ETHERNET_IP2><ETHERNET_IP3>1</ETHERNET_IP3><ETHERNET_IP4>50</ETHERNET_IP4>"
-                        "<ETHERNET_SM1>255</ETHERNET_SM1><ETHERNET_SM2>255</ETHERNET_SM2><ETHERNET_SM3>255</ETHERNET_SM3>"
-                        "<ETHERNET_SM4>0</ETHERNET_SM4><ETHERNET_EN_GAT>1</ETHERNET_EN_GAT><ETHERNET_GAT1>192"
-                        "</ETHERNET_GAT1><ETHERNET_GAT2>168</ETHERNET_GAT2><ETHERNET_GAT3>1</ETHERNET_GAT3><ETHERNET_GAT4>1"
-                        "</ETHERNET_GAT4><ETHERNET_Port>502</ETHERNET_Port></Par_Gen><!--SW_VERSION = 1.100-->");
+      put("ParGen.xml",
+          "<Par_Gen><J1939_BAUDRATE>5</J1939_BAUDRATE><J1939_TIMEOUT>5</J1939_TIMEOUT><J1939_PEER_TO_PEER>0"
+          "</J1939_PEER_TO_PEER><J1939_Device_ID>200</J1939_Device_ID><ETHERNET_IP1>192</ETHERNET_IP1>"
+          "<ETHERNET_IP2>168</ETHERNET_IP2><ETHERNET_IP3>1</ETHERNET_IP3><ETHERNET_IP4>50</ETHERNET_IP4>"
+          "<ETHERNET_SM1>255</ETHERNET_SM1><ETHERNET_SM2>255</ETHERNET_SM2><ETHERNET_SM3>255</ETHERNET_SM3>"
+          "<ETHERNET_SM4>0</ETHERNET_SM4><ETHERNET_EN_GAT>1</ETHERNET_EN_GAT><ETHERNET_GAT1>192"
+          "</ETHERNET_GAT1><ETHERNET_GAT2>168</ETHERNET_GAT2><ETHERNET_GAT3>1</ETHERNET_GAT3><ETHERNET_GAT4>1"
+          "</ETHERNET_GAT4><ETHERNET_Port>502</ETHERNET_Port></Par_Gen><!--SW_VERSION = 1.100-->");
       put("J1939_Receive.xml", receiveTable(3, 250));
       break;
     case 9:
-      put("ParGen.xml", "<Par_Gen><Device_Type>1</Device_Type><BaudRateCAN>5</BaudRateCAN><CANType>1</CANType>"
-                        "<TimeOut_Data>5</TimeOut_Data><Peer_to_Peer>1</Peer_to_Peer><Filter_FECA>0</Filter_FECA>"
-                        "<TimeOut_FECA>50</TimeOut_FECA><J1939_Device_ID>200</J1939_Device_ID><IP1>192</IP1><IP2>168</IP2>"
-                        "<IP3>1</IP3><IP4>60</IP4><SN1>255</SN1><SN2>255</SN2><SN3>255</SN3><SN4>0</SN4><Enable_GAT>1"
-                        "</Enable_GAT><GAT1>192</GAT1><GAT2>168</GAT2><GAT3>1</GAT3><GAT4>1</GAT4><PORT>5000</PORT>"
-                        "<Protocol>0</Protocol></Par_Gen><!--SW_VERSION = 2.001-->");
+      put("ParGen.xml",
+          "<Par_Gen><Device_Type>1</Device_Type><BaudRateCAN>5</BaudRateCAN><CANType>1</CANType>"
+          "<TimeOut_Data>5</TimeOut_Data><Peer_to_Peer>1</Peer_to_Peer><Filter_FECA>0</Filter_FECA>"
+          "<TimeOut_FECA>50</TimeOut_FECA><J1939_Device_ID>200</J1939_Device_ID><IP1>192</IP1><IP2>168</IP2>"
+          "<IP3>1</IP3><IP4>60</IP4><SN1>255</SN1><SN2>255</SN2><SN3>255</SN3><SN4>0</SN4><Enable_GAT>1"
+          "</Enable_GAT><GAT1>192</GAT1><GAT2>168</GAT2><GAT3>1</GAT3><GAT4>1</GAT4><PORT>5000</PORT>"
+          "<Protocol>0</Protocol></Par_Gen><!--SW_VERSION = 2.001-->");
       put("RCobDef.xml", receiveTable(9, 250));
       break;
     case 8:
-      put("ParGen.xml", "<Par_Gen><Can_Baud>5</Can_Baud><Can_TimeOut>5</Can_TimeOut><Can_Peer>0</Can_Peer><Filter_FECA>0"
-                        "</Filter_FECA><TimeOut_FECA>0</TimeOut_FECA><J1939_Device_ID>128</J1939_Device_ID><Profi_ID>10"
-                        "</Profi_ID><Profi_Baud>0</Profi_Baud><Profi_Module>1</Profi_Module><Profi_Send_J1939>1"
-                        "</Profi_Send_J1939></Par_Gen><!--SW_VERSION = 1.000-->");
+      put("ParGen.xml",
+          "<Par_Gen><Can_Baud>5</Can_Baud><Can_TimeOut>5</Can_TimeOut><Can_Peer>0</Can_Peer><Filter_FECA>0"
+          "</Filter_FECA><TimeOut_FECA>0</TimeOut_FECA><J1939_Device_ID>128</J1939_Device_ID><Profi_ID>10"
+          "</Profi_ID><Profi_Baud>0</Profi_Baud><Profi_Module>1</Profi_Module><Profi_Send_J1939>1"
+          "</Profi_Send_J1939></Par_Gen><!--SW_VERSION = 1.000-->");
       put("J1939_Receive.xml", receiveTable(8, 30));
       put("J1939_Transmit.xml", transmitTable(30));
       break;

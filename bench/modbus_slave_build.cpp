@@ -34,22 +34,36 @@ std::string n(int v) { return std::to_string(v); }
 // Type 0: 250 + 250 frames and 2 x 3748 map entries fill bank.bin's 100000 bytes.
 Files largestType0() {
   Files f;
-  f["ParGen.xml"] = "<Par_Gen><J1939_BAUDRATE>5</J1939_BAUDRATE><MODBUS_SLAVE_IDDEVICE>10</MODBUS_SLAVE_IDDEVICE></Par_Gen>";
-  f["J1939_Receive.xml"] = rows("ReceiveJ1939", 250, [](int i) {
-    return "DataPage=\"0\" PGN=\"" + n(0xF000 + i) + "\" SourceAddress=\"0\" TransportProtocol=\"" +
-           (i % 10 == 0 ? "Y\" StartByte=\"1\" NumBytes=\"100\"" : "N\" StartByte=\"\" NumBytes=\"\"") +
-           " CancelData=\"Y\" Mnemonic=\"frame " + n(i) + "\"";
-  }, "1.101");
-  f["J1939_Transmit.xml"] = rows("TransmitJ1939", 250, [](int i) {
-    return "Priority=\"6\" DataPage=\"0\" PGN=\"" + n(0xFF00 + i) + "\" SourceAddress=\"17\" TransmitionType=\"" +
-           (i % 2 ? "On Timer\" SendTimer=\"100\"" : "On Data Change\" SendTimer=\"\"") + " Mnemonic=\"\"";
-  }, "1.101");
-  f["Define_J1939_Rec.xml"] = rows("DefineRecJ1939", 3748, [](int i) {
-    return "Num_Frame=\"" + n(i % 250) + "\" Mod_Index=\"" + n(i) + "\" Byte_HiPart=\"2\" Byte_LoPart=\"1\"";
-  }, "1.101");
-  f["Define_J1939_Tra.xml"] = rows("DefineTransJ1939", 3748, [](int i) {
-    return "Num_Frame=\"" + n(i % 250) + "\" Mod_Index=\"" + n(i) + "\" Byte_HiPart=\"2\" Byte_LoPart=\"1\" Send_on_Write=\"1\"";
-  }, "1.101");
+  f["ParGen.xml"] =
+      "<Par_Gen><J1939_BAUDRATE>5</J1939_BAUDRATE><MODBUS_SLAVE_IDDEVICE>10</MODBUS_SLAVE_IDDEVICE></Par_Gen>";
+  f["J1939_Receive.xml"] = rows(
+      "ReceiveJ1939", 250,
+      [](int i) {
+        return "DataPage=\"0\" PGN=\"" + n(0xF000 + i) + "\" SourceAddress=\"0\" TransportProtocol=\"" +
+               (i % 10 == 0 ? "Y\" StartByte=\"1\" NumBytes=\"100\"" : "N\" StartByte=\"\" NumBytes=\"\"") +
+               " CancelData=\"Y\" Mnemonic=\"frame " + n(i) + "\"";
+      },
+      "1.101");
+  f["J1939_Transmit.xml"] = rows(
+      "TransmitJ1939", 250,
+      [](int i) {
+        return "Priority=\"6\" DataPage=\"0\" PGN=\"" + n(0xFF00 + i) + "\" SourceAddress=\"17\" TransmitionType=\"" +
+               (i % 2 ? "On Timer\" SendTimer=\"100\"" : "On Data Change\" SendTimer=\"\"") + " Mnemonic=\"\"";
+      },
+      "1.101");
+  f["Define_J1939_Rec.xml"] = rows(
+      "DefineRecJ1939", 3748,
+      [](int i) {
+        return "Num_Frame=\"" + n(i % 250) + "\" Mod_Index=\"" + n(i) + "\" Byte_HiPart=\"2\" Byte_LoPart=\"1\"";
+      },
+      "1.101");
+  f["Define_J1939_Tra.xml"] = rows(
+      "DefineTransJ1939", 3748,
+      [](int i) {
+        return "Num_Frame=\"" + n(i % 250) + "\" Mod_Index=\"" + n(i) +
+               "\" Byte_HiPart=\"2\" Byte_LoPart=\"1\" Send_on_Write=\"1\"";
+      },
+      "1.101");
   return f;
 }
 
@@ -60,24 +74,32 @@ Files largestType7() {
   std::string settings = "<Par_Gen>";
   const std::pair<const char*, const char*> elements[] = {
       {"Device_Type", "0"}, {"BaudRateCAN", "5"}, {"TimeOut_Data", "3"}, {"TO_ModReg", "0"}, {"Peer_to_Peer", "0"},
-      {"IP1", "192"}, {"IP2", "168"}, {"IP3", "0"}, {"IP4", "10"}, {"SN1", "255"}, {"SN2", "255"}, {"SN3", "255"},
-      {"SN4", "0"}, {"PORT", "502"}};
+      {"IP1", "192"},       {"IP2", "168"},       {"IP3", "0"},          {"IP4", "10"},      {"SN1", "255"},
+      {"SN2", "255"},       {"SN3", "255"},       {"SN4", "0"},          {"PORT", "502"}};
   for (const auto& [k, v] : elements) settings += std::string("<") + k + ">" + v + "</" + k + ">";
   f["ParGen.xml"] = settings + "</Par_Gen>";
-  f["RCobDef.xml"] = rows("COBID", 250, [](int i) {
-    return "DataPage=\"0\" PGN=\"" + n(0xF000 + i) + "\" ID_DEV=\"" + n(i % 256) + "\" MultiFrame=\"" +
-           (i % 10 == 0 ? "Y\" StartByte=\"1\" NByte=\"100\"" : "N\" StartByte=\"\" NByte=\"\"") +
-           " Delete=\"N\" Mnemonic=\"\"";
-  }, "3.122");
-  f["TCobDef.xml"] = rows("COBID", 250, [](int i) {
-    return "Priority=\"6\" DP=\"0\" PGN=\"" + n(0xFF00 + i) + "\" ID_DEV=\"17\" Mnemonic=\"\"";
-  }, "3.122");
-  f["RInfoCob.xml"] = rows("RInfoCob", 3750, [](int i) {
-    return "Index=\"" + n(i) + "\" NrPdo=\"" + n(i % 250 + 1) + "\" PosComp=\"131073\"";
-  }, "3.122");
-  f["TInfoCob.xml"] = rows("TInfoCob", 4096, [](int i) {
-    return "Index=\"" + n(i) + "\" NrPdo=\"" + n(i % 250 + 1) + "\" PosComp=\"33\" Write_J1939=\"1\" Byte_HiPart=\"2\" Byte_LoPart=\"1\"";
-  }, "3.122");
+  f["RCobDef.xml"] = rows(
+      "COBID", 250,
+      [](int i) {
+        return "DataPage=\"0\" PGN=\"" + n(0xF000 + i) + "\" ID_DEV=\"" + n(i % 256) + "\" MultiFrame=\"" +
+               (i % 10 == 0 ? "Y\" StartByte=\"1\" NByte=\"100\"" : "N\" StartByte=\"\" NByte=\"\"") +
+               " Delete=\"N\" Mnemonic=\"\"";
+      },
+      "3.122");
+  f["TCobDef.xml"] = rows(
+      "COBID", 250,
+      [](int i) { return "Priority=\"6\" DP=\"0\" PGN=\"" + n(0xFF00 + i) + "\" ID_DEV=\"17\" Mnemonic=\"\""; },
+      "3.122");
+  f["RInfoCob.xml"] = rows(
+      "RInfoCob", 3750,
+      [](int i) { return "Index=\"" + n(i) + "\" NrPdo=\"" + n(i % 250 + 1) + "\" PosComp=\"131073\""; }, "3.122");
+  f["TInfoCob.xml"] = rows(
+      "TInfoCob", 4096,
+      [](int i) {
+        return "Index=\"" + n(i) + "\" NrPdo=\"" + n(i % 250 + 1) +
+               "\" PosComp=\"33\" Write_J1939=\"1\" Byte_HiPart=\"2\" Byte_LoPart=\"1\"";
+      },
+      "3.122");
   return f;
 }
 
@@ -85,20 +107,31 @@ Files largestType7() {
 Files largestType1() {
   Files f;
   f["ParGen.xml"] = "<Par_Gen><J1939_BAUDRATE>5</J1939_BAUDRATE></Par_Gen>";
-  f["J1939_Receive.xml"] = rows("ReceiveNMEA2000", 250, [](int i) {
-    return "DataPage=\"0\" PGN=\"" + n(0xF000 + i) + "\" SourceAddress=\"0\" TransportProtocol=\"N\" StartByte=\"\" "
-           "NumBytes=\"\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"";
-  }, "1.001");
-  f["J1939_Transmit.xml"] = rows("ReceiveNMEA2000", 250, [](int i) {
-    return "Priority=\"6\" DataPage=\"0\" PGN=\"" + n(0xFF00 + i) + "\" SourceAddress=\"17\" NumByte=\"8\" "
-           "OnRequest=\"N\" DataChange=\"Y\" OnTimer=\"N\" OnTimer_Time=\"1000\" Mnemonic=\"\"";
-  }, "1.001");
+  f["J1939_Receive.xml"] = rows(
+      "ReceiveNMEA2000", 250,
+      [](int i) {
+        return "DataPage=\"0\" PGN=\"" + n(0xF000 + i) +
+               "\" SourceAddress=\"0\" TransportProtocol=\"N\" StartByte=\"\" "
+               "NumBytes=\"\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"";
+      },
+      "1.001");
+  f["J1939_Transmit.xml"] = rows(
+      "ReceiveNMEA2000", 250,
+      [](int i) {
+        return "Priority=\"6\" DataPage=\"0\" PGN=\"" + n(0xFF00 + i) +
+               "\" SourceAddress=\"17\" NumByte=\"8\" "
+               "OnRequest=\"N\" DataChange=\"Y\" OnTimer=\"N\" OnTimer_Time=\"1000\" Mnemonic=\"\"";
+      },
+      "1.001");
   for (const char* file : {"Define_J1939_Rec.xml", "Define_J1939_Tra.xml"}) {
     const bool tx = std::string(file) == "Define_J1939_Tra.xml";
-    f[file] = rows(tx ? "DefineTransJ1939" : "DefineRecJ1939", 4096, [tx](int i) {
-      return "Num_Frame=\"" + n(i % 250) + "\" Mod_Index=\"" + n(i) + "\" Byte_HiPart=\"2\" Byte_LoPart=\"1\"" +
-             (tx ? " Send_on_Write=\"0\"" : "");
-    }, "1.001");
+    f[file] = rows(
+        tx ? "DefineTransJ1939" : "DefineRecJ1939", 4096,
+        [tx](int i) {
+          return "Num_Frame=\"" + n(i % 250) + "\" Mod_Index=\"" + n(i) + "\" Byte_HiPart=\"2\" Byte_LoPart=\"1\"" +
+                 (tx ? " Send_on_Write=\"0\"" : "");
+        },
+        "1.001");
   }
   return f;
 }

@@ -13,8 +13,8 @@
 
 #include "common/atomic_file.hpp"
 #include "tables/modbus_master_requests.hpp"
-#include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "tables/ui/map_editing.hpp"
+#include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "tables/ui/table_windows.hpp"
 
 using namespace tessaro;

@@ -19,10 +19,16 @@
 using namespace tessaro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const char* const kFiles[] = {
-      "ParGen.xml",          "J1939_Receive.xml", "J1939_Transmit.xml", "CANopen_Define_Server_SDO_Read.xml",
-      "CANopen_Define_Server_SDO_Write.xml", "CANopen_TPDO.xml", "CANopen_RPDO.xml", "CANopen_Define_NodeGuard.xml",
-      "CANopen_Define_Client_SDO.xml", "CANopen_Define_NG_J1939_Frames.xml"};
+  static const char* const kFiles[] = {"ParGen.xml",
+                                       "J1939_Receive.xml",
+                                       "J1939_Transmit.xml",
+                                       "CANopen_Define_Server_SDO_Read.xml",
+                                       "CANopen_Define_Server_SDO_Write.xml",
+                                       "CANopen_TPDO.xml",
+                                       "CANopen_RPDO.xml",
+                                       "CANopen_Define_NodeGuard.xml",
+                                       "CANopen_Define_Client_SDO.xml",
+                                       "CANopen_Define_NG_J1939_Frames.xml"};
   constexpr std::size_t kCount = sizeof kFiles / sizeof *kFiles;
   ProjectInMemory project;
   std::string chunk;

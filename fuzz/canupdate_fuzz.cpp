@@ -179,9 +179,7 @@ void runSession(std::uint8_t op, std::string_view script) {
       (void)session.Search_Slave(8);
       bound += 6 * kPaceMs + 4 * kPaceMs + 1000 + 100 + 3000;
       break;
-    case 3:
-      (void)session.GO_TO_APP();
-      break;
+    case 3: (void)session.GO_TO_APP(); break;
   }
   if (clock.nowMs() - start > bound) std::abort();
 }

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "compiler/bank.hpp"
+#include "compiler/build_error.hpp"
 #include "compiler/modbus_master_dump.hpp"
 #include "max_len.hpp"
-#include "compiler/build_error.hpp"
 
 using namespace tessaro;
 
@@ -18,8 +18,8 @@ using namespace tessaro;
 TESSARO_FUZZ_MAX_LEN(200 * 1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml",
-                                       "Modbus_Write_Req.xml", "Modbus_Read_Req.xml"};
+  static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml",
+                                       "Modbus_Read_Req.xml"};
   ProjectInMemory project;
   std::string chunk;
   std::size_t file = 0;

@@ -23,8 +23,8 @@ inline void addMaxLen(int* argc, char*** argv, std::size_t bytes) {
 
 }  // namespace tessaro::fuzz
 
-#define TESSARO_FUZZ_MAX_LEN(bytes)                                  \
-  extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {     \
-    tessaro::fuzz::addMaxLen(argc, argv, bytes);                     \
-    return 0;                                                        \
+#define TESSARO_FUZZ_MAX_LEN(bytes)                              \
+  extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) { \
+    tessaro::fuzz::addMaxLen(argc, argv, bytes);                 \
+    return 0;                                                    \
   }

@@ -45,8 +45,7 @@ void checkValues(const ParGenSettings& s) {
           std::abort();
         break;
       }
-      case SettingKind::Number:
-        break;
+      case SettingKind::Number: break;
     }
   }
 }

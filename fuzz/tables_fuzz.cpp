@@ -21,8 +21,8 @@
 #include "common/text.hpp"
 #include "common/xml_file.hpp"
 #include "fuzz_files.hpp"
-#include "tables/modbus_master_registers.hpp"
 #include "tables/modbus_master_j1939.hpp"
+#include "tables/modbus_master_registers.hpp"
 #include "tables/modbus_master_requests.hpp"
 
 using namespace tessaro;
@@ -93,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (c == '\x1F' || c == '\x1E') {
         if (col < grid.columns()) grid.setCell(row, col, cell);
         cell.clear();
-        if (c == '\x1E') ++row, col = 1;
-        else ++col;
+        if (c == '\x1E')
+          ++row, col = 1;
+        else
+          ++col;
       } else if (c != '\0') {
         cell += c;
       }
@@ -106,8 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto error = table.validator(grid, texts(), type);
   checkValidation(schema, grid, error);
-  if (table.rules) checkMaps(*table.rules, grid);
-  else (void)loadJ1939Frames(schema.file == ProjectFile::J1939Receive ? MapOrientation::Write : MapOrientation::Read, original);
+  if (table.rules)
+    checkMaps(*table.rules, grid);
+  else
+    (void)loadJ1939Frames(schema.file == ProjectFile::J1939Receive ? MapOrientation::Write : MapOrientation::Read,
+                          original);
 
   // Round trip.
   const auto saved = fuzz::scratchFolder() / "saved.xml";

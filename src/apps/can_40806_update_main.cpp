@@ -66,9 +66,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && args.front() == "--console") {
     QCoreApplication app(argc, argv);
     args.erase(args.begin());
-    canupdate::RealClock clock;   // the protocol's own timing, never scaled here
-    return canupdate::runConsole(args, platform::serialTransportFactory(), clock, std::cout, std::cerr,
-                                 &stopSignal);
+    canupdate::RealClock clock;  // the protocol's own timing, never scaled here
+    return canupdate::runConsole(args, platform::serialTransportFactory(), clock, std::cout, std::cerr, &stopSignal);
   }
   QApplication app(argc, argv);
   canupdate::ui::TFMain window(args, platform::serialTransportFactory());

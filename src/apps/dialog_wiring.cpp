@@ -8,10 +8,10 @@
 #include "descriptors/descriptor_registry.hpp"
 #include "platform/process_start.hpp"
 #include "shell/ui/main_window.hpp"
+#include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "tables/ui/table_windows.hpp"
 #include "uikit/messages.hpp"
-#include "tables/ui/pargen_dialog.hpp"
 
 namespace tessaro {
 
@@ -74,12 +74,13 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
     if (window == "TFParGen") {
       auto* d = new TFParGen(ctx.type, ctx.texts, &main);
       made.parGen = d;
-      registry.add(window,
-                   [d, &ctx] {
-                     d->setParGenFile(ctx.file(ProjectFile::ParGen));
-                     return d->exec() == QDialog::Accepted;
-                   },
-                   [d] { d->Set_Lang(); });
+      registry.add(
+          window,
+          [d, &ctx] {
+            d->setParGenFile(ctx.file(ProjectFile::ParGen));
+            return d->exec() == QDialog::Accepted;
+          },
+          [d] { d->Set_Lang(); });
     } else if (window == "TFBootCAN") {
       // All four update dialogs come to life here. "Update Device" reaches
       // them through updateDevice, after the build. `TFBootSer` keeps its
@@ -87,8 +88,8 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
       // `TFBootCAN` and `TFBootTCP` follow a change of language.
       auto set = createUpdateDialogs(main, options);
       made.update = set;
-      registry.add(window, [set] { return set->bootCan->exec() == QDialog::Accepted; },
-                   [set] { set->bootCan->Set_Lang(); });
+      registry.add(
+          window, [set] { return set->bootCan->exec() == QDialog::Accepted; }, [set] { set->bootCan->Set_Lang(); });
       registry.updateDevice = [set, &main, &ctx](int board) {
         UpdateDeviceSteps steps;
         // The module check of type 8 has already run in the main window.
@@ -101,8 +102,8 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
       };
     } else if (window == "TFBootTCP") {
       const auto set = made.update;
-      registry.add(window, [set] { return set->bootTcp->exec() == QDialog::Accepted; },
-                   [set] { set->bootTcp->Set_Lang(); });
+      registry.add(
+          window, [set] { return set->bootTcp->exec() == QDialog::Accepted; }, [set] { set->bootTcp->Set_Lang(); });
     } else if (const TableRecord* record = findTableRecord(window); record && usedByType(window)) {
       const TableWindow table = createTableWindow(*record, {ctx.type, &ctx.texts, [&ctx] { return ctx.files; }, &main});
       if (!table.dialog) continue;

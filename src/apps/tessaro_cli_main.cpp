@@ -199,8 +199,7 @@ int runCheck(const Args& a) {
   }
   const std::vector<TableCheck> checks = registeredTableChecks(a.productType);
   if (checks.empty()) {
-    std::cerr << "No table checks are available for product type " << a.productType
-              << " yet; nothing was checked.\n";
+    std::cerr << "No table checks are available for product type " << a.productType << " yet; nothing was checked.\n";
     return kOk;
   }
   const std::vector<TableIssue> issues = runTableChecks(checks, dir);
@@ -262,8 +261,8 @@ int runDump(const Args& a) {
       return kFailed;
     }
     if (std::find(names.begin(), names.end(), file) == names.end()) {
-      std::cerr << "Cannot tell which bank " << operand << " is: the bank files of product type "
-                << a.productType << " are " << list << ".\n";
+      std::cerr << "Cannot tell which bank " << operand << " is: the bank files of product type " << a.productType
+                << " are " << list << ".\n";
       return kFailed;
     }
     if (given(file)) return usage("two files given as " + file, kDumpHelp);
@@ -331,8 +330,8 @@ int runEds(const Args& a) {
   const std::string text = readFileBytes(target).value_or("");
   std::cout << displayPath(target) << "  " << text.size() << " bytes\n";
   for (const EdsProblem& p : checkEds(text))
-    std::cerr << "warning: " << displayPath(target) << ": " << (p.line > 0 ? "line " + std::to_string(p.line) + ": " : "")
-              << p.message << "\n";
+    std::cerr << "warning: " << displayPath(target) << ": "
+              << (p.line > 0 ? "line " + std::to_string(p.line) + ": " : "") << p.message << "\n";
   return kOk;
 }
 
@@ -397,10 +396,14 @@ fs::path executableFolder(const char* argv0) {
 int updateCommandPosition(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--type") ++i;
-    else if (arg.rfind("--type=", 0) == 0 || arg == "--help" || arg == "-h") continue;
-    else if (arg == "--") return i + 1 < argc && std::string(argv[i + 1]) == "update-command" ? i + 1 : 0;
-    else return arg == "update-command" ? i : 0;
+    if (arg == "--type")
+      ++i;
+    else if (arg.rfind("--type=", 0) == 0 || arg == "--help" || arg == "-h")
+      continue;
+    else if (arg == "--")
+      return i + 1 < argc && std::string(argv[i + 1]) == "update-command" ? i + 1 : 0;
+    else
+      return arg == "update-command" ? i : 0;
   }
   return 0;
 }

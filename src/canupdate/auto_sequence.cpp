@@ -51,7 +51,11 @@ StatusLook initLook(int value) {
     case 0: return {"Waiting...", C::Black};
     case 1: return {"OK", C::Lime};
     case 2: return {"Device Not Found", C::Red};
-    case 4: case 5: case 6: case 7: case 8: return {"Error", C::Grey};
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8: return {"Error", C::Grey};
     default: return {"", C::Black};
   }
 }
@@ -105,7 +109,8 @@ int AutoSequence::resultValue(ActionResult r) {
 AutoAction AutoSequence::finished() { return go(Step::Done, act(AutoAction::Done)); }
 
 AutoAction AutoSequence::start() {
-  status_ = {InitWaiting, args_.PFirm ? TransferWaiting : TransferNotUsed, args_.PProj ? TransferWaiting : TransferNotUsed};
+  status_ = {InitWaiting, args_.PFirm ? TransferWaiting : TransferNotUsed,
+             args_.PProj ? TransferWaiting : TransferNotUsed};
   failure_ = FailStage::None;
   sentToApp_ = false;
   // A file that would overrun its section is refused before the port is
@@ -180,8 +185,7 @@ AutoAction AutoSequence::next(ActionResult r) {
         return afterFirmware();
       }
       return wait(Step::FwWriteWait, 500);
-    case Step::FwWriteWait:
-      return go(Step::FwCheckRecord, act(AutoAction::WriteCheckRecord));
+    case Step::FwWriteWait: return go(Step::FwCheckRecord, act(AutoAction::WriteCheckRecord));
     case Step::FwCheckRecord:
       if (!ok) {
         status_.firm = TransferError;
@@ -212,9 +216,7 @@ AutoAction AutoSequence::next(ActionResult r) {
     case Step::ProjEndWait:
       return go(step_ == Step::FwErrorWait ? Step::FwGoApp : Step::ProjGoApp, act(AutoAction::GoToApp));
     case Step::FwGoApp:
-    case Step::ProjGoApp:
-      sentToApp_ = ok;
-      return finished();
+    case Step::ProjGoApp: sentToApp_ = ok; return finished();
     case Step::ProjCheck: {
       if (!ok) {
         status_.proj = TransferFileMissing;
@@ -280,8 +282,7 @@ AutoAction AutoSequence::next(ActionResult r) {
       status_.proj = resultValue(r);
       if (!ok) fail(r == ActionResult::Differ ? FailStage::ReadBack : FailStage::ReadFailed);
       return endBanks();
-    case Step::Done:
-      return finished();
+    case Step::Done: return finished();
   }
   return finished();
 }

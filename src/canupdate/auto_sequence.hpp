@@ -16,8 +16,15 @@ class UpdaterOps;
 enum InitStatus : int { InitWaiting = 0, InitOk = 1, InitNotFound = 2, InitError = 4 };
 // Values of the firmware and project statuses.
 enum TransferStatus : int {
-  TransferNotUsed = 0, TransferWaiting = 1, TransferOk = 2, TransferWriting = 3, TransferReading = 4,
-  TransferError = 5, TransferErrorAfterRead = 6, TransferFileMissing = 7, TransferErasing = 8
+  TransferNotUsed = 0,
+  TransferWaiting = 1,
+  TransferOk = 2,
+  TransferWriting = 3,
+  TransferReading = 4,
+  TransferError = 5,
+  TransferErrorAfterRead = 6,
+  TransferFileMissing = 7,
+  TransferErasing = 8
 };
 
 // Status values shown by `AggiornaLabel(Init, Firm, Proj)`.
@@ -27,10 +34,10 @@ struct AutoStatus {
 };
 
 enum class StatusColour { Black, Lime, Red, Grey, Green, Blue, Yellow };
-std::uint32_t rgbOf(StatusColour c);   // 0xRRGGBB
+std::uint32_t rgbOf(StatusColour c);  // 0xRRGGBB
 
 struct StatusLook {
-  std::string_view text;   // empty for a value the label has no text for
+  std::string_view text;  // empty for a value the label has no text for
   StatusColour colour;
 };
 StatusLook initLook(int value);
@@ -39,19 +46,28 @@ StatusLook projLook(int value);
 
 // Where a sequence failed first; each has its own exit code in the console.
 // ReadFailed (the read-back transfer itself failed) shares the exit code of Write.
-enum class FailStage { None = 0, CommandLine = 1, Port = 2, DeviceNotFound = 3, MissingFile = 4,
-                       Write = 5, ReadBack = 6, FileTooLarge = 7, ReadFailed = 8 };
+enum class FailStage {
+  None = 0,
+  CommandLine = 1,
+  Port = 2,
+  DeviceNotFound = 3,
+  MissingFile = 4,
+  Write = 5,
+  ReadBack = 6,
+  FileTooLarge = 7,
+  ReadFailed = 8
+};
 std::string_view failStageText(FailStage s);
 
 struct AutoAction {
   // CheckSizes: every file the run will write fits its memory section.
   enum Kind { CheckSizes, Connect, BootEntry, Wait, CheckFiles, WriteFile, WriteCheckRecord, Verify, GoToApp, Done };
   Kind kind = Done;
-  int ms = 0;                                  // Wait
-  int section = 0;                             // WriteFile, Verify
-  std::filesystem::path file;                  // CheckFiles, WriteFile, Verify
-  std::filesystem::path file2;                 // CheckFiles (second bank)
-  std::filesystem::path readBackPrefix;        // Verify
+  int ms = 0;                            // Wait
+  int section = 0;                       // WriteFile, Verify
+  std::filesystem::path file;            // CheckFiles, WriteFile, Verify
+  std::filesystem::path file2;           // CheckFiles (second bank)
+  std::filesystem::path readBackPrefix;  // Verify
 };
 
 // Ok, or: Failed (the operation ran and failed), NotStarted (it could not
@@ -71,9 +87,30 @@ class AutoSequence {
 
  private:
   enum class Step {
-    SizeCheck, Connect, Boot, AfterBoot, FwCheck, FwWrite, FwWriteWait, FwCheckRecord, FwRecordWait,
-    FwVerify, FwDoneWait, FwErrorWait, FwGoApp, ProjCheck, B1Write, B1Wait, B1Verify,
-    B2PreWait, B2Write, B2Wait, B2Verify, ProjEndWait, ProjGoApp, Done
+    SizeCheck,
+    Connect,
+    Boot,
+    AfterBoot,
+    FwCheck,
+    FwWrite,
+    FwWriteWait,
+    FwCheckRecord,
+    FwRecordWait,
+    FwVerify,
+    FwDoneWait,
+    FwErrorWait,
+    FwGoApp,
+    ProjCheck,
+    B1Write,
+    B1Wait,
+    B1Verify,
+    B2PreWait,
+    B2Write,
+    B2Wait,
+    B2Verify,
+    ProjEndWait,
+    ProjGoApp,
+    Done
   };
   AutoAction go(Step s, AutoAction a);
   AutoAction wait(Step s, int ms);

@@ -95,8 +95,7 @@ std::string commandText(int memoryType, std::uint32_t address, int command, int 
          hex(static_cast<std::uint32_t>(command), 2) + hex(static_cast<std::uint32_t>(count), 4);
 }
 
-std::string writeCommandText(int memoryType, std::uint32_t address, int command,
-                             const std::uint8_t* data, int count) {
+std::string writeCommandText(int memoryType, std::uint32_t address, int command, const std::uint8_t* data, int count) {
   std::string s = commandText(memoryType, address, command, count);
   unsigned x = 0;
   for (int i = 0; i < count; ++i) {
@@ -126,8 +125,7 @@ std::optional<std::string> unpackChars(std::string_view d) {
   static constexpr int order[8] = {3, 2, 1, 0, 7, 6, 5, 4};
   std::string chars(8, '\0');
   for (int p = 0; p < 8; ++p) {
-    int v = hexValue(d[static_cast<std::size_t>(2 * p)]) * 16 +
-            hexValue(d[static_cast<std::size_t>(2 * p + 1)]);
+    int v = hexValue(d[static_cast<std::size_t>(2 * p)]) * 16 + hexValue(d[static_cast<std::size_t>(2 * p + 1)]);
     chars[static_cast<std::size_t>(order[p])] = static_cast<char>(v);
   }
   return chars;

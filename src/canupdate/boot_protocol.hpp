@@ -12,7 +12,7 @@ namespace tessaro::canupdate {
 
 // CAN identifiers of the boot protocol.
 inline constexpr std::uint32_t kWakeUpId = 0x2FFFFFFF;
-inline constexpr std::uint32_t kBootReplyId = 0x220559FF;   // boot request out, every reply in
+inline constexpr std::uint32_t kBootReplyId = 0x220559FF;  // boot request out, every reply in
 inline constexpr std::uint32_t kBootRequestId = 0x220559FF;
 inline constexpr std::uint32_t kDataFrameBaseId = 0x22055000;
 inline constexpr std::uint32_t kClosingFrameId = 0x220559FE;
@@ -21,7 +21,7 @@ inline constexpr std::string_view kZeroData = "0000000000000000";
 
 // Device memory map.
 inline constexpr std::uint32_t kFirmwareAddress = 0x8000;
-inline constexpr std::uint32_t kBank1Address = 0x68000;   // also the project record
+inline constexpr std::uint32_t kBank1Address = 0x68000;  // also the project record
 inline constexpr std::uint32_t kBank2Address = 0x50000;
 inline constexpr std::uint32_t kCheckRecordAddress = 0x78100;
 
@@ -54,24 +54,23 @@ std::uint32_t bitRateOfIndex(int index);
 // --- converter command lines (without the CR LF) ---
 std::string lineDisableBinMode();
 std::string lineDisableInfoMessage();
-std::string lineBaudrateCan(std::uint32_t bitRate);   // BAUDRATE_CAN=0003D090
+std::string lineBaudrateCan(std::uint32_t bitRate);  // BAUDRATE_CAN=0003D090
 std::string lineEnableCanRxTx();
 std::string lineMappa29();
 std::string lineMappa11();
 std::string lineSendPacket(std::uint32_t id, std::string_view data16);
 
-std::string hex(std::uint32_t value, int digits);   // uppercase, zero padded, low digits kept
+std::string hex(std::uint32_t value, int digits);  // uppercase, zero padded, low digits kept
 
 // --- boot command text ---
 // "00" + address (6) + command (2) + count (4): 14 characters.
 std::string commandText(int memoryType, std::uint32_t address, int command, int count);
 // The same header followed by the data bytes and their XOR: 2*n + 16 characters.
-std::string writeCommandText(int memoryType, std::uint32_t address, int command,
-                             const std::uint8_t* data, int count);
+std::string writeCommandText(int memoryType, std::uint32_t address, int command, const std::uint8_t* data, int count);
 
 struct Frame {
   std::uint32_t id;
-  std::string data;   // 16 hex digits
+  std::string data;  // 16 hex digits
 };
 
 // 8 characters -> the 16 hex digits the converter sends (c3 c2 c1 c0 c7 c6 c5 c4).
@@ -87,8 +86,8 @@ Frame closingFrame(int characterCount);
 
 // --- converter reports ---
 struct Report {
-  std::string id;     // as received; a full identifier is 8 hex digits
-  std::string data;   // the hex digits after the separator, at most 16
+  std::string id;    // as received; a full identifier is 8 hex digits
+  std::string data;  // the hex digits after the separator, at most 16
   bool fromBootLoader() const;
   bool complete() const { return data.size() == 16; }
 };
@@ -106,8 +105,8 @@ bool decodeWriteReply(std::string_view text);
 bool decodeStatusReply(std::string_view text);
 
 // --- replies the boot loader sends (used by the simulator and the tests) ---
-std::string reportText(const Frame& f);                  // "PR=<id>:<data>\r\n"
+std::string reportText(const Frame& f);  // "PR=<id>:<data>\r\n"
 std::vector<Frame> readReplyFrames(const std::uint8_t* data, int count);
-Frame textFrame(std::string_view eight);                // 8 characters as one reply frame
+Frame textFrame(std::string_view eight);  // 8 characters as one reply frame
 
 }  // namespace tessaro::canupdate

@@ -25,7 +25,7 @@ bool BootSession::Send_Frame(std::string_view line) {
 }
 
 bool BootSession::Send_CAN_Frames(std::string_view command) {
-  replyNeverEnded_ = false;   // a new command, a new reply
+  replyNeverEnded_ = false;  // a new command, a new reply
   link_.purge(true, true);
   bool ok = true;
   for (const Frame& f : dataFrames(command)) {
@@ -106,9 +106,12 @@ bool BootSession::tryBootEntry(int settleMs) {
 
 int BootSession::Search_Slave(int baud) {
   link_.setBaudRate(baud == 1 || baud == 2 ? kSlowLinkBaud : kLinkBaud);
-  const std::string setup[] = {lineDisableBinMode(), lineDisableInfoMessage(),
-                               lineBaudrateCan(bitRateOfIndex(baud)), lineEnableCanRxTx(),
-                               lineMappa29(), lineMappa11()};
+  const std::string setup[] = {lineDisableBinMode(),
+                               lineDisableInfoMessage(),
+                               lineBaudrateCan(bitRateOfIndex(baud)),
+                               lineEnableCanRxTx(),
+                               lineMappa29(),
+                               lineMappa11()};
   for (const std::string& line : setup) {
     Send_Frame(line);
     clock_.sleepMs(kPaceMs);
@@ -137,8 +140,7 @@ std::optional<std::vector<std::uint8_t>> BootSession::readBlock(std::uint32_t ad
   return Wait_Responce_Read_CMD(count);
 }
 
-bool BootSession::writeBlock(std::uint32_t address, int command, const std::uint8_t* data,
-                             int count) {
+bool BootSession::writeBlock(std::uint32_t address, int command, const std::uint8_t* data, int count) {
   if (!Send_CAN_Frames(writeCommandText(0, address, command, data, count))) return false;
   return Wait_Responce_Write_CMD();
 }

@@ -13,8 +13,8 @@
 
 namespace tessaro::canupdate {
 
-inline constexpr int kPaceMs = 10;            // after every frame line and between polls
-inline constexpr int kGiveUpPolls = 1100;     // empty polls before a reply is given up
+inline constexpr int kPaceMs = 10;         // after every frame line and between polls
+inline constexpr int kGiveUpPolls = 1100;  // empty polls before a reply is given up
 inline constexpr int kQuietPollsAfterData = 2;
 
 // Polls a reply may take from the poll that brought its first bytes until it

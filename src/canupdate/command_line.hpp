@@ -11,10 +11,10 @@ namespace tessaro::canupdate {
 struct UpdaterArgs {
   int PCount = 0;
   std::string Com_Port;
-  int CAN_Baud = -1;          // -1 when argument 2 is not a number
+  int CAN_Baud = -1;  // -1 when argument 2 is not a number
   bool PFirm = false, PRFirm = false, PProj = false, PRProj = false;
   std::string Firm_File;
-  std::string Proj_File;      // bank folder, ends with a separator
+  std::string Proj_File;  // bank folder, ends with a separator
 
   bool anyWrite() const { return PFirm || PProj; }
   std::filesystem::path bank1() const;

@@ -30,8 +30,8 @@ void printChanges(std::ostream& out, const AutoStatus& before, const AutoStatus&
 
 }  // namespace
 
-int runConsole(const std::vector<std::string>& args, const TransportFactory& factory, Clock& clock,
-               std::ostream& out, std::ostream& err, const std::atomic<int>* stop) {
+int runConsole(const std::vector<std::string>& args, const TransportFactory& factory, Clock& clock, std::ostream& out,
+               std::ostream& err, const std::atomic<int>* stop) {
   if (args.size() != 8) {
     err << "Expected 8 arguments after --console, got " << args.size() << ".\n" << consoleUsage();
     return exitCodeOf(FailStage::CommandLine);

@@ -25,7 +25,7 @@ const char* consoleUsage();
 // signal's number, and the run then ends through the clean-up of any failed
 // step (a read-back file is removed, the port closed), prints what was done,
 // and returns 128 + that number.
-int runConsole(const std::vector<std::string>& args, const TransportFactory& factory, Clock& clock,
-               std::ostream& out, std::ostream& err, const std::atomic<int>* stop = nullptr);
+int runConsole(const std::vector<std::string>& args, const TransportFactory& factory, Clock& clock, std::ostream& out,
+               std::ostream& err, const std::atomic<int>* stop = nullptr);
 
 }  // namespace tessaro::canupdate

@@ -8,23 +8,21 @@
 namespace tessaro::canupdate {
 
 const std::vector<std::string>& bitRateTexts() {
-  static const std::vector<std::string> texts = {"5000",   "10000",  "20000",  "50000",
-                                                 "62500",  "100000", "125000", "250000",
-                                                 "500000", "800000", "1000000"};
+  static const std::vector<std::string> texts = {"5000",   "10000",  "20000",  "50000",  "62500",  "100000",
+                                                 "125000", "250000", "500000", "800000", "1000000"};
   return texts;
 }
 
 std::string_view STR_Baudrate(int index) {
-  static constexpr std::string_view texts[] = {"5 Kbit/s",    "10 Kbit/s",  "20 Kbit/s", "50 Kbit/s",
+  static constexpr std::string_view texts[] = {"5 Kbit/s",    "10 Kbit/s",  "20 Kbit/s",  "50 Kbit/s",
                                                "62.5 Kbit/s", "100 Kbit/s", "125 Kbit/s", "250 Kbit/s",
                                                "500 Kbit/s",  "800 Kbit/s", "1 Mbit/s"};
   if (index < 1 || index > 11) return {};
   return texts[index - 1];
 }
 
-std::optional<std::array<std::uint8_t, 16>> buildProjectRecord(std::string_view bitRate0,
-                                                              std::string_view bitRate1,
-                                                              std::string_view boardId) {
+std::optional<std::array<std::uint8_t, 16>> buildProjectRecord(std::string_view bitRate0, std::string_view bitRate1,
+                                                               std::string_view boardId) {
   auto a = textToIntStrict(bitRate0);
   auto b = textToIntStrict(bitRate1);
   auto c = textToIntStrict(boardId);

@@ -1,7 +1,7 @@
 #include "canupdate/read_back.hpp"
 
-#include <ctime>
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <system_error>
 #include <vector>
@@ -19,8 +19,8 @@ LocalTime LocalTime::now() {
 #else
   localtime_r(&t, &tm);
 #endif
-  int ms = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000);
+  int ms =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000);
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
 }
 

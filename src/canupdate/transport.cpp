@@ -8,8 +8,7 @@ namespace tessaro::canupdate {
 namespace {
 double steadyNs() {
   return static_cast<double>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::steady_clock::now().time_since_epoch())
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
           .count());
 }
 }  // namespace

@@ -12,7 +12,7 @@ namespace tessaro::canupdate {
 int progressPercent(const Progress& p) {
   if (p.end <= p.start || p.indice <= p.start) return 0;
   double f = static_cast<double>(p.indice - p.start) / static_cast<double>(p.end - p.start);
-  return std::min(100, static_cast<int>(f * 100.0));   // the closing block runs past the end
+  return std::min(100, static_cast<int>(f * 100.0));  // the closing block runs past the end
 }
 
 UpdaterOps::~UpdaterOps() { disconnect(); }
@@ -40,7 +40,7 @@ void UpdaterOps::disconnect() {
     std::lock_guard lk(mutex_);
     w = std::move(worker_);
   }
-  w.reset();   // ends the thread and closes the port (unless a poller still holds it)
+  w.reset();  // ends the thread and closes the port (unless a poller still holds it)
 }
 
 bool UpdaterOps::connected() const {
@@ -96,8 +96,7 @@ TransferResult UpdaterOps::writeFile(int section, const std::filesystem::path& f
   return o == Outcome::Ok ? TransferResult::Ok : TransferResult::Failed;
 }
 
-TransferResult UpdaterOps::readFile(int section, const std::filesystem::path& readBack,
-                                    std::uint32_t size) {
+TransferResult UpdaterOps::readFile(int section, const std::filesystem::path& readBack, std::uint32_t size) {
   auto w = worker();
   if (!w || abort_) return TransferResult::NotStarted;
   Outcome o = runStarted(*w, w->read_mem_prg(section, readBack, size));
@@ -135,7 +134,7 @@ bool UpdaterOps::writeProject(const std::array<std::uint8_t, 16>& record) {
 bool UpdaterOps::fitsSection(int section, const std::filesystem::path& file) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return true;   // a file that cannot be sized is reported when it is used
+  if (ec) return true;  // a file that cannot be sized is reported when it is used
   auto tooLarge = sectionOverflow(section, size);
   if (!tooLarge) return true;
   std::lock_guard lk(mutex_);

@@ -61,13 +61,10 @@ void TUSB_CAN::Execute() {
       case kBootEntry: {
         int found = session_->Search_Slave(searchBaud_);
         searchResult_ = found;
-        finish(found > 0 ? Outcome::Ok : Outcome::Failed,
-               found > 0 ? "" : "Device not found" + replyFailureNote());
+        finish(found > 0 ? Outcome::Ok : Outcome::Failed, found > 0 ? "" : "Device not found" + replyFailureNote());
         break;
       }
-      case kGoToApp:
-        finish(session_->GO_TO_APP() ? Outcome::Ok : Outcome::Failed);
-        break;
+      case kGoToApp: finish(session_->GO_TO_APP() ? Outcome::Ok : Outcome::Failed); break;
       default: finish(Outcome::Failed, "Unknown worker state"); break;
     }
   }
@@ -116,14 +113,12 @@ void TUSB_CAN::blockFailed() {
   } else if (++failuresInRow_ >= kBlockRetryLimit) {
     std::string error = "No valid reply for the block at 0x" + hex(indice_memoria_, 6) + " after " +
                         std::to_string(kBlockRetryLimit) + " attempts";
-    if (endlessInRow_ > 0)
-      error += "; in " + std::to_string(endlessInRow_) + " of them the bus never went quiet";
+    if (endlessInRow_ > 0) error += "; in " + std::to_string(endlessInRow_) + " of them the bus never went quiet";
     finish(Outcome::Failed, std::move(error));
   }
 }
 
-int TUSB_CAN::write_mem_prg(int section, const std::filesystem::path& filename,
-                            std::uint32_t& Dim) {
+int TUSB_CAN::write_mem_prg(int section, const std::filesystem::path& filename, std::uint32_t& Dim) {
   std::lock_guard lk(mutex_);
   if (!begin(kWriteFromFile)) return -1;
   auto address = sectionAddress(section);
@@ -158,8 +153,7 @@ int TUSB_CAN::write_mem_prg(int section, const std::filesystem::path& filename,
   return 1;
 }
 
-int TUSB_CAN::read_mem_prg(int section, const std::filesystem::path& filename,
-                           std::uint32_t Dim) {
+int TUSB_CAN::read_mem_prg(int section, const std::filesystem::path& filename, std::uint32_t Dim) {
   std::lock_guard lk(mutex_);
   if (!begin(kReadToFile)) return -1;
   auto address = sectionAddress(section);
@@ -290,7 +284,7 @@ void TUSB_CAN::passWriteFromFile() {
     for (int i = 0; i < 128; ++i) sum += buf_rd_[static_cast<std::size_t>(i)];
     CRC_FW_ += sum;
   } else {
-    fErrorLastCommand_ = false;   // the same bytes go out again
+    fErrorLastCommand_ = false;  // the same bytes go out again
   }
   if (!session_->writeBlock(indice_memoria_, kCmdWrite, buf_rd_.data(), kBlockSize)) {
     blockFailed();
@@ -310,8 +304,7 @@ void TUSB_CAN::singleCommandFailed() {
   if (cancel_) {
     finish(Outcome::Cancelled, "Cancelled");
   } else {
-    finish(Outcome::Failed,
-           "No valid reply for the command at 0x" + hex(indice_memoria_, 6) + replyFailureNote());
+    finish(Outcome::Failed, "No valid reply for the command at 0x" + hex(indice_memoria_, 6) + replyFailureNote());
   }
 }
 

@@ -44,7 +44,7 @@ using TransportFactory = std::function<std::unique_ptr<Transport>(const std::str
 class TUSB_CAN {
  public:
   TUSB_CAN(std::string Com_Port, TransportFactory factory, Clock& clock);
-  ~TUSB_CAN();   // cancels what runs, ends the thread, closes the port
+  ~TUSB_CAN();  // cancels what runs, ends the thread, closes the port
   TUSB_CAN(const TUSB_CAN&) = delete;
   TUSB_CAN& operator=(const TUSB_CAN&) = delete;
 
@@ -59,7 +59,7 @@ class TUSB_CAN {
   // Type_data 1: project record at 0x68000 + offset with command 0x02;
   // 2: the firmware check record at 0x78100 + offset with command 0x0B.
   int Write_Internal_Data(int NByte, int offset, int Type_data);
-  void setWriteData(const std::vector<std::uint8_t>& bytes);   // up to 4096 bytes
+  void setWriteData(const std::vector<std::uint8_t>& bytes);  // up to 4096 bytes
   int startSearchSlave(int baud);
   int startGoToApp();
   // Ends the running operation as cancelled.
@@ -86,12 +86,12 @@ class TUSB_CAN {
   void Execute();
   void init_USB();
   void deinit_USB();
-  bool begin(int state);   // claims the idle worker; caller holds mutex_
+  bool begin(int state);  // claims the idle worker; caller holds mutex_
   void finish(Outcome o, std::string error = {});
-  void blockFailed();           // file transfers: the block is sent again, up to the limit
+  void blockFailed();  // file transfers: the block is sent again, up to the limit
   void blockSucceeded();
-  void singleCommandFailed();   // single read, internal write: ends the operation
-  std::string replyFailureNote() const;   // " (the bus never went quiet)" when that ended the reply
+  void singleCommandFailed();            // single read, internal write: ends the operation
+  std::string replyFailureNote() const;  // " (the bus never went quiet)" when that ended the reply
   void passReadToFile();
   void passWriteFromFile();
   void passReadRecord();
@@ -126,16 +126,16 @@ class TUSB_CAN {
   const int tipo_memoria_ = 0;
   int searchBaud_ = 0;
   int failuresInRow_ = 0;
-  int endlessInRow_ = 0;   // of those, replies that gave up on a bus that never went quiet
+  int endlessInRow_ = 0;  // of those, replies that gave up on a bus that never went quiet
   int internalCount_ = 0;
   int Type_request_ = 0;
   std::filesystem::path filename_;
-  std::uint32_t sectionEnd_ = 0;         // a transfer never goes past its section
-  std::vector<std::uint8_t> fileData_;   // file being written, or read-back collected
+  std::uint32_t sectionEnd_ = 0;        // a transfer never goes past its section
+  std::vector<std::uint8_t> fileData_;  // file being written, or read-back collected
   std::array<std::uint8_t, 129> buf_rd_{};
   std::array<std::uint8_t, 4096> Write_Data_{};
-  std::array<std::uint8_t, 16> Read_Dati_{};   // guarded by mutex_
-  std::string lastError_;                      // guarded by mutex_
+  std::array<std::uint8_t, 16> Read_Dati_{};  // guarded by mutex_
+  std::string lastError_;                     // guarded by mutex_
 };
 
 }  // namespace tessaro::canupdate

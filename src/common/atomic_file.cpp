@@ -32,8 +32,7 @@ namespace {
 fs::path temporaryBeside(const fs::path& target) {
   static std::mt19937_64 rng{std::random_device{}()};
   char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%08llx.tmp",
-                static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));
+  std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(rng() & 0xFFFFFFFFull));
   fs::path tmp = target;
   tmp += suffix;
   return tmp;
@@ -87,7 +86,8 @@ std::optional<std::string> notReplaceable(const fs::path& path) {
   // A link that leads nowhere is replaced as a link; anything else must be a file.
   if (!ec && fs::exists(target) && !fs::is_regular_file(target)) return "it is not a regular file";
 #ifndef _WIN32
-  struct stat file {}, folder {};
+  struct stat file {
+  }, folder{};
   const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
   if (::lstat(path.c_str(), &file) == 0 && ::stat(parent.c_str(), &folder) == 0) {
     const uid_t me = ::geteuid();
@@ -170,8 +170,10 @@ IoResult writeFilesAtomic(const std::vector<FileContent>& files, RenameFunction 
     for (std::size_t j = 0; j < files.size(); ++j) {
       std::error_code undo;
       if (j < i) {
-        if (kept[j].empty()) fs::remove(files[j].path, undo);
-        else rename(kept[j], files[j].path, undo);
+        if (kept[j].empty())
+          fs::remove(files[j].path, undo);
+        else
+          rename(kept[j], files[j].path, undo);
       }
       if (!undo) {
         done.push_back(kept[j]);
@@ -192,13 +194,10 @@ IoResult writeFilesAtomic(const std::vector<FileContent>& files, RenameFunction 
   return {};
 }
 
-IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) {
-  return writeFilesAtomic({{path, bytes}});
-}
+IoResult writeFileAtomic(const fs::path& path, std::string_view bytes) { return writeFilesAtomic({{path, bytes}}); }
 
 IoResult writeFileAtomic(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  return writeFileAtomic(
-      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return writeFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::string> readFileBytes(const fs::path& path) {

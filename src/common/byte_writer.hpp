@@ -18,10 +18,8 @@ class ByteWriter {
 
   std::uint32_t readU32(std::size_t offset) const {
     check(offset, 4);
-    return static_cast<std::uint32_t>(bytes_[offset]) |
-           static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
+    return static_cast<std::uint32_t>(bytes_[offset]) | static_cast<std::uint32_t>(bytes_[offset + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes_[offset + 2]) << 16 | static_cast<std::uint32_t>(bytes_[offset + 3]) << 24;
   }
 
   // Sum of bytes [from, to) as a 32-bit value.

@@ -77,8 +77,7 @@ std::int32_t Text_To_Int(std::string_view text, std::int32_t fallback) {
 }
 
 bool isBlank(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 std::string_view trimView(std::string_view text) {

@@ -10,8 +10,8 @@ namespace tessaro {
 
 namespace {
 
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration |
-                                 pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
+constexpr unsigned kParseFlags =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_doctype | pugi::parse_pi;
 
 unsigned parseFlags(XmlTexts texts) {
   if (texts == XmlTexts::Normalised) return kParseFlags;
@@ -21,7 +21,8 @@ unsigned parseFlags(XmlTexts texts) {
 // 1-based line of a byte offset.
 std::size_t lineAt(std::string_view bytes, std::size_t offset) {
   const std::size_t end = std::min(offset, bytes.size());
-  return 1 + static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+  return 1 +
+         static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
 std::string atLine(std::string_view bytes, std::ptrdiff_t offset, const std::string& reason) {
@@ -81,15 +82,14 @@ std::optional<RawProblem> rawTextProblem(std::string_view raw, RawKind kind) {
       return RawProblem{i, "\"]]>\" in text (it must be written ]]&gt;)"};
     if (c != '&') continue;
     const std::size_t semi = raw.find(';', i + 1);
-    const std::string_view name =
-        semi == std::string_view::npos ? std::string_view{} : raw.substr(i + 1, semi - i - 1);
+    const std::string_view name = semi == std::string_view::npos ? std::string_view{} : raw.substr(i + 1, semi - i - 1);
     if (!name.empty() && name[0] == '#') {
       if (auto why = characterReferenceProblem(name))
         return RawProblem{i, "the character reference &" + std::string(name) + "; " + *why};
     } else {
-      const bool isName = !name.empty() && isNameStart(static_cast<unsigned char>(name[0])) &&
-                          std::all_of(name.begin(), name.end(),
-                                      [](char n) { return isNameChar(static_cast<unsigned char>(n)); });
+      const bool isName =
+          !name.empty() && isNameStart(static_cast<unsigned char>(name[0])) &&
+          std::all_of(name.begin(), name.end(), [](char n) { return isNameChar(static_cast<unsigned char>(n)); });
       if (!isName) return RawProblem{i, "a bare \"&\" (it must be written &amp;)"};
       if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot")
         return RawProblem{i, "the entity &" + std::string(name) + "; is not defined"};
@@ -117,16 +117,14 @@ std::string structureProblem(std::string_view bytes, const pugi::xml_document& d
         if (++elements > 1) return atLine(bytes, n.offset_debug(), "more than one root element");
         break;
       case pugi::node_pcdata:
-      case pugi::node_cdata:
-        return atLine(bytes, n.offset_debug(), "text outside the root element");
+      case pugi::node_cdata: return atLine(bytes, n.offset_debug(), "text outside the root element");
       case pugi::node_declaration:
         if (!first) return atLine(bytes, n.offset_debug(), "an XML declaration after the start of the document");
         break;
       case pugi::node_doctype:
         if (elements > 0) return atLine(bytes, n.offset_debug(), "a DOCTYPE after the root element");
         break;
-      default:
-        break;
+      default: break;
     }
     first = false;
   }
@@ -182,8 +180,7 @@ struct RawWalker : pugi::xml_tree_walker {
       case pugi::node_doctype:
         if (auto p = rawTextProblem(n.value(), RawKind::Other)) return rawFail(offset, *p);
         return true;
-      default:
-        return true;
+      default: return true;
     }
   }
 };
@@ -232,8 +229,7 @@ XmlFile parsed(const std::string& text, XmlTexts texts, bool strict) {
     f.error = std::move(problem);
     return f;
   }
-  const pugi::xml_parse_result r =
-      f.doc->load_buffer(text.data(), text.size(), parseFlags(texts), pugi::encoding_auto);
+  const pugi::xml_parse_result r = f.doc->load_buffer(text.data(), text.size(), parseFlags(texts), pugi::encoding_auto);
   if (!r) {
     f.status = XmlFile::Status::Malformed;
     f.error = atLine(text, r.offset, r.description());
@@ -253,8 +249,7 @@ bool hidesContent(const XmlFile& file) {
   return false;
 }
 
-pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
-                                const std::string& versionComment) {
+pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName, const std::string& versionComment) {
   doc.reset();
   pugi::xml_node root = doc.append_child(rootName);
   doc.append_child(pugi::node_comment).set_value(versionComment.c_str());

@@ -59,8 +59,7 @@ std::string xmlWellFormednessProblem(const std::string& text);
 bool hidesContent(const XmlFile& file);
 
 // Empties `doc`, appends the root element and, after it, the version comment.
-pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName,
-                                const std::string& versionComment);
+pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName, const std::string& versionComment);
 
 std::string serializeXml(const pugi::xml_document& doc);
 IoResult saveXmlFile(const std::filesystem::path& path, const pugi::xml_document& doc);

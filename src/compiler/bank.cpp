@@ -9,10 +9,8 @@ namespace tessaro {
 namespace fs = std::filesystem;
 
 std::string imageUnavailableMessage(int productType) {
-  if (!isKnownProductType(productType))
-    return "There is no product type " + std::to_string(productType) + ".";
-  return "The configuration image of product type " + std::to_string(productType) +
-         " is not available yet.";
+  if (!isKnownProductType(productType)) return "There is no product type " + std::to_string(productType) + ".";
+  return "The configuration image of product type " + std::to_string(productType) + " is not available yet.";
 }
 
 BankSet Build_Bank(const ProjectSource& project, int productType) {

@@ -4,8 +4,7 @@ namespace tessaro {
 
 namespace {
 
-std::string describe(const std::string& file, int row, const std::string& attribute,
-                     const std::string& reason) {
+std::string describe(const std::string& file, int row, const std::string& attribute, const std::string& reason) {
   if (file.empty()) return reason;
   std::string m = file;
   if (row > 0) m += ", row " + std::to_string(row);

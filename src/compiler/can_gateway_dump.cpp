@@ -68,23 +68,61 @@ struct View {
 // ---- names of the 45-word block (types 6 and 1006) ----
 
 const char* blockWordName(int type, std::size_t i) {
-  static const char* const names[pb::kWordCount] = {
-      "J1939 bit rate (bit/s)", "J1939 time-out (ms)", "peer-to-peer", "J1939 device address", "fixed 10",
-      "CAN bit rate (bit/s)", "reserved", "reserved", "reserved", "reserved",
-      "J1939 receive entries", "J1939 receive entries address", "J1939 transmit entries",
-      "J1939 transmit entries address", "unused count", "unused address", "unused count", "unused address",
-      "unused count", "unused address", "unused count", "unused address", "unused count", "unused address",
-      "identifier (fixed)", "identifier (fixed)", "identifier (fixed)", "identifier (fixed)",
-      "identifier (fixed)", "identifier (fixed)", "identifier (fixed)", "identifier (fixed)",
-      "identifier (fixed)", "identifier (fixed)", "CAN receive slots", "CAN receive slots address",
-      "CAN transmit slots", "CAN transmit slots address", "fixed 1442", "fixed 1184", "fixed 0x0CFFC400",
-      "fixed 0x0CFFB9C6", "fixed 0x18FFC7C6", "fixed 1000", "fixed 1000"};
+  static const char* const names[pb::kWordCount] = {"J1939 bit rate (bit/s)",
+                                                    "J1939 time-out (ms)",
+                                                    "peer-to-peer",
+                                                    "J1939 device address",
+                                                    "fixed 10",
+                                                    "CAN bit rate (bit/s)",
+                                                    "reserved",
+                                                    "reserved",
+                                                    "reserved",
+                                                    "reserved",
+                                                    "J1939 receive entries",
+                                                    "J1939 receive entries address",
+                                                    "J1939 transmit entries",
+                                                    "J1939 transmit entries address",
+                                                    "unused count",
+                                                    "unused address",
+                                                    "unused count",
+                                                    "unused address",
+                                                    "unused count",
+                                                    "unused address",
+                                                    "unused count",
+                                                    "unused address",
+                                                    "unused count",
+                                                    "unused address",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "identifier (fixed)",
+                                                    "CAN receive slots",
+                                                    "CAN receive slots address",
+                                                    "CAN transmit slots",
+                                                    "CAN transmit slots address",
+                                                    "fixed 1442",
+                                                    "fixed 1184",
+                                                    "fixed 0x0CFFC400",
+                                                    "fixed 0x0CFFB9C6",
+                                                    "fixed 0x18FFC7C6",
+                                                    "fixed 1000",
+                                                    "fixed 1000"};
   if (type == kCustomType) {
     switch (i) {
-      case pb::kReceiveCount: case pb::kTransmitCount: return "unused count";
-      case pb::kReceiveAddress: case pb::kTransmitAddress: return "unused address";
-      case pb::kCanReceiveCount: case pb::kCanTransmitCount: return "unused count";
-      case pb::kCanReceiveAddress: case pb::kCanTransmitAddress: return "unused address";
+      case pb::kReceiveCount:
+      case pb::kTransmitCount: return "unused count";
+      case pb::kReceiveAddress:
+      case pb::kTransmitAddress: return "unused address";
+      case pb::kCanReceiveCount:
+      case pb::kCanTransmitCount: return "unused count";
+      case pb::kCanReceiveAddress:
+      case pb::kCanTransmitAddress: return "unused address";
       case pb::kCanReceiveId: return "CAN receive identifier";
       case pb::kCanTransmitId: return "CAN transmit identifier";
       case pb::kJ1939ReceiveId: return "J1939 receive identifier (bit 31: 29-bit)";
@@ -117,7 +155,8 @@ std::optional<pb::Words> decodeBlock(View& v, const std::vector<std::uint8_t>& b
   }
   v.blockOffset = offset;
   for (std::size_t i = 0; i < pb::kWordCount; ++i)
-    v.words.push_back({4 * i, blockWordName(v.type, i), d->words[i], isHexWord(v.type, i) ? Shown::Hex : Shown::Decimal});
+    v.words.push_back(
+        {4 * i, blockWordName(v.type, i), d->words[i], isHexWord(v.type, i) ? Shown::Hex : Shown::Decimal});
   v.storedChecksum = d->storedChecksum;
   v.computedChecksum = d->computedChecksum;
   if (d->storedChecksum != d->computedChecksum)
@@ -127,8 +166,8 @@ std::optional<pb::Words> decodeBlock(View& v, const std::vector<std::uint8_t>& b
   const pb::Words reset = pb::resetWords();
   for (std::size_t i = 0; i < pb::kWordCount; ++i)
     if (!fromProject(i) && d->words[i] != reset[i])
-      v.problem("block word @" + std::to_string(4 * i) + " (" + blockWordName(v.type, i) + ") is " +
-                hex(d->words[i]) + ", expected " + hex(reset[i]));
+      v.problem("block word @" + std::to_string(4 * i) + " (" + blockWordName(v.type, i) + ") is " + hex(d->words[i]) +
+                ", expected " + hex(reset[i]));
   return d->words;
 }
 
@@ -145,9 +184,14 @@ void expectWord(View& v, std::size_t offset, const char* name, std::uint32_t fou
 void decodeCanSlots(View& v, const BankReader& r, std::size_t at, std::uint32_t address, std::uint32_t rxCount,
                     std::uint32_t txCount) {
   for (std::size_t s = 0; s < 2 * kSlotsPerDirection; ++s, at += kSlotSize, address += kSlotSize) {
-    CanSlotView c{s, address, r.u32(at), r.u32(at + can_slot::kCycleTime), r.u32(at + can_slot::kTimeOut),
+    CanSlotView c{s,
+                  address,
+                  r.u32(at),
+                  r.u32(at + can_slot::kCycleTime),
+                  r.u32(at + can_slot::kTimeOut),
                   static_cast<std::uint8_t>(r.u8(at + can_slot::kFlags)),
-                  static_cast<std::uint8_t>(r.u8(at + can_slot::kDimension)), {}};
+                  static_cast<std::uint8_t>(r.u8(at + can_slot::kDimension)),
+                  {}};
     for (std::size_t k = 0; k < 8; ++k) c.bytes[k] = static_cast<std::uint16_t>(r.u16(at + can_slot::kBytes + 2 * k));
     const bool transmit = s >= kSlotsPerDirection;
     const std::size_t index = transmit ? s - kSlotsPerDirection : s;
@@ -167,10 +211,13 @@ void decodeCanSlots(View& v, const BankReader& r, std::size_t at, std::uint32_t 
 }
 
 J1939View receiveAt(const BankReader& r, std::size_t at, std::uint32_t address) {
-  return {address, r.u32(at + j1939_rx::kIdentifier), static_cast<std::uint8_t>(r.u8(at + j1939_rx::kFlags)),
+  return {address,
+          r.u32(at + j1939_rx::kIdentifier),
+          static_cast<std::uint8_t>(r.u8(at + j1939_rx::kFlags)),
           static_cast<std::uint16_t>(r.u16(at + j1939_rx::kStartByte)),
           static_cast<std::uint16_t>(r.u16(at + j1939_rx::kByteCount)),
-          static_cast<std::uint16_t>(r.u16(at + j1939_rx::kDataOffset)), r.u32(at + j1939_rx::kOnReqTime)};
+          static_cast<std::uint16_t>(r.u16(at + j1939_rx::kDataOffset)),
+          r.u32(at + j1939_rx::kOnReqTime)};
 }
 
 // Receive data offsets run over the byte counts of the frames before.
@@ -189,8 +236,10 @@ void checkRunningOffsets(View& v, const std::vector<J1939View>& frames, const ch
 std::string identifierText(std::uint32_t id, bool priority) {
   std::ostringstream o;
   o << hex(id) << " (";
-  if (priority) o << "priority " << (id >> 26) << ", data page " << ((id >> 24) & 3);
-  else o << "data page " << (id >> 24);
+  if (priority)
+    o << "priority " << (id >> 26) << ", data page " << ((id >> 24) & 3);
+  else
+    o << "data page " << (id >> 24);
   o << ", PGN " << hex((id >> 8) & 0xFFFF, 4) << ", source " << (id & 0xFF) << ")";
   return o.str();
 }
@@ -210,15 +259,17 @@ void textCanSlot(std::ostringstream& o, const CanSlotView& c, bool transmit) {
     << ((c.identifier & can_slot::kExtended) ? "29" : "11") << "-bit), " << unsigned(c.dimension) << " bytes [";
   for (std::size_t k = 0; k < 8; ++k) {
     o << (k ? " " : "");
-    if (c.bytes[k] == can_slot::kNoByte) o << "-";
-    else o << c.bytes[k];
+    if (c.bytes[k] == can_slot::kNoByte)
+      o << "-";
+    else
+      o << c.bytes[k];
   }
   o << "]";
   if (transmit) {
     o << ", flags " << hex(c.flags, 2) << " (" << ((c.flags & can_slot::kDataChange) ? "data change" : "")
       << ((c.flags & can_slot::kDataChange) && (c.flags & can_slot::kCyclic) ? ", " : "")
-      << ((c.flags & can_slot::kCyclic) ? "cyclic" : "") << (c.flags ? "" : "none") << "), cycle "
-      << c.cycleTime << " ms\n";
+      << ((c.flags & can_slot::kCyclic) ? "cyclic" : "") << (c.flags ? "" : "none") << "), cycle " << c.cycleTime
+      << " ms\n";
   } else {
     o << ", time-out " << c.timeOut << " ms\n";
   }
@@ -259,13 +310,18 @@ std::string dumpText(const View& v) {
 }
 
 void jsonCanSlot(Json& j, const CanSlotView& c, bool transmit) {
-  j.open('{').field("slot", c.slot).field("address", c.address).field("identifier", c.identifier & ~can_slot::kExtended)
-      .field("extended", (c.identifier & can_slot::kExtended) != 0).field("dimension", c.dimension);
+  j.open('{')
+      .field("slot", c.slot)
+      .field("address", c.address)
+      .field("identifier", c.identifier & ~can_slot::kExtended)
+      .field("extended", (c.identifier & can_slot::kExtended) != 0)
+      .field("dimension", c.dimension);
   j.key("bytes").open('[');
   for (std::size_t k = 0; k < c.dimension && k < 8; ++k) j.value(c.bytes[k]);
   j.close(']');
   if (transmit)
-    j.field("data_change", (c.flags & can_slot::kDataChange) != 0).field("cyclic", (c.flags & can_slot::kCyclic) != 0)
+    j.field("data_change", (c.flags & can_slot::kDataChange) != 0)
+        .field("cyclic", (c.flags & can_slot::kCyclic) != 0)
         .field("cycle_ms", c.cycleTime);
   else
     j.field("timeout_ms", c.timeOut);
@@ -284,11 +340,16 @@ std::string dumpJson(const View& v) {
   j.open('{').field("product_type", static_cast<std::uint64_t>(v.type)).field("file", v.name).field("size", v.size);
   j.key("parameter_block").open('{').field("offset", v.blockOffset);
   j.key("words").open('[');
-  for (const WordView& w : v.words) j.open('{').field("offset", w.offset).field("name", w.name).field("value", w.value).close('}');
+  for (const WordView& w : v.words)
+    j.open('{').field("offset", w.offset).field("name", w.name).field("value", w.value).close('}');
   j.close(']');
   if (v.storedChecksum)
-    j.key("checksum").open('{').field("stored", *v.storedChecksum).field("computed", *v.computedChecksum)
-        .field("ok", *v.storedChecksum == *v.computedChecksum).close('}');
+    j.key("checksum")
+        .open('{')
+        .field("stored", *v.storedChecksum)
+        .field("computed", *v.computedChecksum)
+        .field("ok", *v.storedChecksum == *v.computedChecksum)
+        .close('}');
   j.close('}');
   j.key("can_receive").open('[');
   for (const CanSlotView& c : v.canReceive) jsonCanSlot(j, c, false);
@@ -355,8 +416,8 @@ void decodeType6(View& v, const std::vector<std::uint8_t>& bytes) {
   expectWord(v, 4 * pb::kReceiveAddress, "J1939 receive entries address", (*w)[pb::kReceiveAddress], rxAddress);
   expectWord(v, 4 * pb::kTransmitAddress, "J1939 transmit entries address", (*w)[pb::kTransmitAddress],
              static_cast<std::uint32_t>(txAddress));
-  const std::uint64_t size = kType6EntriesOffset + std::uint64_t{j1939_rx::kEntrySize} * rx +
-                             std::uint64_t{j1939_tx::kEntrySize} * tx;
+  const std::uint64_t size =
+      kType6EntriesOffset + std::uint64_t{j1939_rx::kEntrySize} * rx + std::uint64_t{j1939_tx::kEntrySize} * tx;
   if (size != v.size) {
     v.problem(std::to_string(v.size) + " bytes, but the block counts " + std::to_string(rx) + " receive and " +
               std::to_string(tx) + " transmit entries, which make " + std::to_string(size));
@@ -366,9 +427,13 @@ void decodeType6(View& v, const std::vector<std::uint8_t>& bytes) {
   for (std::uint32_t i = 0; i < rx; ++i, at += j1939_rx::kEntrySize)
     v.j1939Receive.push_back(receiveAt(r, at, kBlockAddress + static_cast<std::uint32_t>(at - kType6BlockOffset)));
   for (std::uint32_t i = 0; i < tx; ++i, at += j1939_tx::kEntrySize) {
-    J1939View f{kBlockAddress + static_cast<std::uint32_t>(at - kType6BlockOffset), r.u32(at),
-                static_cast<std::uint8_t>(r.u8(at + j1939_tx::kFlags)), 0, 8,
-                static_cast<std::uint16_t>(r.u16(at + j1939_tx::kEntryDataOffset)), r.u32(at + j1939_tx::kEntryOnTimerTime)};
+    J1939View f{kBlockAddress + static_cast<std::uint32_t>(at - kType6BlockOffset),
+                r.u32(at),
+                static_cast<std::uint8_t>(r.u8(at + j1939_tx::kFlags)),
+                0,
+                8,
+                static_cast<std::uint16_t>(r.u16(at + j1939_tx::kEntryDataOffset)),
+                r.u32(at + j1939_tx::kEntryOnTimerTime)};
     if (f.dataOffset != 8 * i)
       v.problem("J1939 transmit entry " + std::to_string(i + 1) + " has data offset " + std::to_string(f.dataOffset) +
                 ", expected " + std::to_string(8 * i));
@@ -481,8 +546,10 @@ DumpReport dumpCanBank(const std::vector<BankInput>& banks, DumpFormat format) {
 DumpReport dumpCustomBank(const std::vector<BankInput>& banks, DumpFormat format) {
   View v;
   if (const BankInput* b = bankOf(banks, v, kCustomType)) {
-    if (v.size != pb::kBlockSize) v.problem(std::to_string(v.size) + " bytes, expected " + std::to_string(pb::kBlockSize));
-    else decodeBlock(v, b->bytes, 0, setByType1006);
+    if (v.size != pb::kBlockSize)
+      v.problem(std::to_string(v.size) + " bytes, expected " + std::to_string(pb::kBlockSize));
+    else
+      decodeBlock(v, b->bytes, 0, setByType1006);
   }
   return report(v, format);
 }

@@ -17,7 +17,7 @@ inline constexpr int kEthernetType = 10;
 inline constexpr std::size_t kSlotsPerDirection = 256;
 inline constexpr std::size_t kSlotSize = 32;
 inline constexpr std::size_t kDirectionSize = kSlotsPerDirection * kSlotSize;  // 8192
-inline constexpr std::size_t kSlotTableSize = 2 * kDirectionSize;               // 16384
+inline constexpr std::size_t kSlotTableSize = 2 * kDirectionSize;              // 16384
 
 // CAN frame slot.
 namespace can_slot {
@@ -37,12 +37,12 @@ inline constexpr std::uint16_t kNoByte = 0xFFFF;
 // J1939 receive slot (product type 10, 32 bytes): the same fields.
 namespace j1939_rx {
 inline constexpr std::size_t kEntrySize = 16;
-inline constexpr std::size_t kIdentifier = 0;  // u32
-inline constexpr std::size_t kFlags = 4;       // u8
-inline constexpr std::size_t kStartByte = 6;   // u16
-inline constexpr std::size_t kByteCount = 8;   // u16
-inline constexpr std::size_t kDataOffset = 10; // u16
-inline constexpr std::size_t kOnReqTime = 12;  // u32
+inline constexpr std::size_t kIdentifier = 0;   // u32
+inline constexpr std::size_t kFlags = 4;        // u8
+inline constexpr std::size_t kStartByte = 6;    // u16
+inline constexpr std::size_t kByteCount = 8;    // u16
+inline constexpr std::size_t kDataOffset = 10;  // u16
+inline constexpr std::size_t kOnReqTime = 12;   // u32
 inline constexpr std::uint8_t kTransportProtocol = 0x01;
 inline constexpr std::uint8_t kCancelData = 0x02;
 inline constexpr std::uint8_t kOnRequest = 0x04;
@@ -52,8 +52,8 @@ inline constexpr std::uint8_t kOnRequest = 0x04;
 // of product type 10 share identifier and flags; then they differ.
 namespace j1939_tx {
 inline constexpr std::size_t kEntrySize = 12;
-inline constexpr std::size_t kIdentifier = 0;  // u32, with priority
-inline constexpr std::size_t kFlags = 4;       // u8
+inline constexpr std::size_t kIdentifier = 0;        // u32, with priority
+inline constexpr std::size_t kFlags = 4;             // u8
 inline constexpr std::size_t kEntryDataOffset = 6;   // u16, 8 x the frame's index
 inline constexpr std::size_t kEntryOnTimerTime = 8;  // u32
 inline constexpr std::size_t kSlotByteCount = 8;     // u16, NumByte
@@ -85,17 +85,17 @@ inline constexpr std::size_t kType10ChecksumOffset = 2044;
 
 // Parameter block of product type 10, offsets within the block.
 namespace block10 {
-inline constexpr std::size_t kJ1939BitRate = 0;     // u32
-inline constexpr std::size_t kCanBitRate = 4;       // u32
-inline constexpr std::size_t kFixed9600a = 12;      // u32 9600
-inline constexpr std::size_t kFixedOne = 20;        // u32 1
-inline constexpr std::size_t kIpAddress = 40;       // 4 x u8
-inline constexpr std::size_t kSubnetMask = 44;      // 4 x u8
-inline constexpr std::size_t kGateway = 48;         // 4 x u8
-inline constexpr std::size_t kPort10000 = 52;       // u16
-inline constexpr std::size_t kPort10001a = 54;      // u16
-inline constexpr std::size_t kPort10001b = 56;      // u16
-inline constexpr std::size_t kFixed9600b = 60;      // u32 9600
+inline constexpr std::size_t kJ1939BitRate = 0;  // u32
+inline constexpr std::size_t kCanBitRate = 4;    // u32
+inline constexpr std::size_t kFixed9600a = 12;   // u32 9600
+inline constexpr std::size_t kFixedOne = 20;     // u32 1
+inline constexpr std::size_t kIpAddress = 40;    // 4 x u8
+inline constexpr std::size_t kSubnetMask = 44;   // 4 x u8
+inline constexpr std::size_t kGateway = 48;      // 4 x u8
+inline constexpr std::size_t kPort10000 = 52;    // u16
+inline constexpr std::size_t kPort10001a = 54;   // u16
+inline constexpr std::size_t kPort10001b = 56;   // u16
+inline constexpr std::size_t kFixed9600b = 60;   // u32 9600
 inline constexpr std::size_t kJ1939ReceiveCount = 144;
 inline constexpr std::size_t kJ1939TransmitCount = 148;
 inline constexpr std::size_t kPeerToPeer = 152;

@@ -25,7 +25,7 @@ struct Field {
 // One table of the bank: its count/address words, entry size and fields.
 // Bytes of an entry that no field names must be zero.
 struct TableLayout {
-  const char* name;  // "receive_frames"
+  const char* name;       // "receive_frames"
   const char* entryName;  // "receive frame"
   pb::TablePair words;
   std::size_t entrySize;
@@ -34,23 +34,68 @@ struct TableLayout {
 
 const std::array<TableLayout, 7>& tableLayouts() {
   static const std::array<TableLayout, 7> t = {{
-      {"receive_frames", "receive frame", pb::kTablePairs[0], kReceiveEntrySize,
-       {{"identifier", 0, 4, true}, {"flags", 4, 1, true}, {"start_byte", 6, 2}, {"byte_count", 8, 2},
-        {"data_offset", 10, 2}, {"on_request_ms", 12, 4}}},
-      {"transmit_frames", "transmit frame", pb::kTablePairs[1], kTransmitEntrySize,
+      {"receive_frames",
+       "receive frame",
+       pb::kTablePairs[0],
+       kReceiveEntrySize,
+       {{"identifier", 0, 4, true},
+        {"flags", 4, 1, true},
+        {"start_byte", 6, 2},
+        {"byte_count", 8, 2},
+        {"data_offset", 10, 2},
+        {"on_request_ms", 12, 4}}},
+      {"transmit_frames",
+       "transmit frame",
+       pb::kTablePairs[1],
+       kTransmitEntrySize,
        {{"identifier", 0, 4, true}, {"flags", 4, 1, true}, {"data_offset", 6, 2}, {"period_ms", 8, 4}}},
-      {"server_sdo_read", "server SDO read", pb::kTablePairs[2], kSdoReadEntrySize,
-       {{"frame", 0, 2}, {"data_offset", 2, 2}, {"index", 4, 2, true}, {"subindex", 6, 1}, {"size", 7, 1},
-        {"byte1", 8, 2}, {"byte2", 10, 2}, {"byte3", 12, 2}, {"byte4", 14, 2}}},
-      {"server_sdo_write", "server SDO write", pb::kTablePairs[3], kSdoWriteEntrySize,
-       {{"frame", 0, 2}, {"data_offset", 2, 2}, {"index", 4, 2, true}, {"subindex", 6, 1}, {"size", 7, 1},
-        {"byte1", 8, 2}, {"byte2", 10, 2}, {"byte3", 12, 2}, {"byte4", 14, 2}, {"send_on_write", 16, 1}}},
-      {"tpdos", "TPDO", pb::kTablePairs[4], kTpdoEntrySize,
-       {{"cob_id", 0, 2, true}, {"dimension", 2, 1}, {"flags", 3, 1, true}, {"offset", 4, 2}, {"frame", 6, 2},
-        {"data_offset", 8, 2}, {"send_timer_ms", 12, 4}}},
-      {"rpdos", "RPDO", pb::kTablePairs[5], kRpdoEntrySize,
+      {"server_sdo_read",
+       "server SDO read",
+       pb::kTablePairs[2],
+       kSdoReadEntrySize,
+       {{"frame", 0, 2},
+        {"data_offset", 2, 2},
+        {"index", 4, 2, true},
+        {"subindex", 6, 1},
+        {"size", 7, 1},
+        {"byte1", 8, 2},
+        {"byte2", 10, 2},
+        {"byte3", 12, 2},
+        {"byte4", 14, 2}}},
+      {"server_sdo_write",
+       "server SDO write",
+       pb::kTablePairs[3],
+       kSdoWriteEntrySize,
+       {{"frame", 0, 2},
+        {"data_offset", 2, 2},
+        {"index", 4, 2, true},
+        {"subindex", 6, 1},
+        {"size", 7, 1},
+        {"byte1", 8, 2},
+        {"byte2", 10, 2},
+        {"byte3", 12, 2},
+        {"byte4", 14, 2},
+        {"send_on_write", 16, 1}}},
+      {"tpdos",
+       "TPDO",
+       pb::kTablePairs[4],
+       kTpdoEntrySize,
+       {{"cob_id", 0, 2, true},
+        {"dimension", 2, 1},
+        {"flags", 3, 1, true},
+        {"offset", 4, 2},
+        {"frame", 6, 2},
+        {"data_offset", 8, 2},
+        {"send_timer_ms", 12, 4}}},
+      {"rpdos",
+       "RPDO",
+       pb::kTablePairs[5],
+       kRpdoEntrySize,
        {{"cob_id", 0, 2, true}, {"dimension", 2, 1}, {"offset", 4, 2}, {"data_offset", 6, 2}}},
-      {"guarded_nodes", "guarded node", pb::kTablePairs[6], kNodeEntrySize,
+      {"guarded_nodes",
+       "guarded node",
+       pb::kTablePairs[6],
+       kNodeEntrySize,
        {{"node_id", 0, 1}, {"life_time_factor", 1, 1}, {"guard_time_ms", 2, 2}}},
   }};
   return t;
@@ -133,8 +178,7 @@ Decoded decode(const BankInput& in) {
       d.tables[t].push_back(std::move(e));
     }
   }
-  if (expected != d.size)
-    problem(std::to_string(d.size) + " bytes, the tables end at " + std::to_string(expected));
+  if (expected != d.size) problem(std::to_string(d.size) + " bytes, the tables end at " + std::to_string(expected));
 
   // References between the tables.
   const auto& rx = d.tables[0];
@@ -188,8 +232,10 @@ bool isIdentifierWord(std::size_t i) { return i >= pb::kSdoClientIds && i < pb::
 
 std::string identifierText(std::uint32_t id, bool withPriority) {
   std::string s = hex(id) + " (";
-  if (withPriority) s += "priority " + std::to_string(id >> 26) + ", data page " + std::to_string((id >> 24) & 3);
-  else s += "data page " + std::to_string(id >> 24);
+  if (withPriority)
+    s += "priority " + std::to_string(id >> 26) + ", data page " + std::to_string((id >> 24) & 3);
+  else
+    s += "data page " + std::to_string(id >> 24);
   return s + ", PGN " + hex((id >> 8) & 0xFFFF, 4) + ", source " + std::to_string(id & 0xFF) + ")";
 }
 
@@ -201,7 +247,8 @@ std::string text(const Decoded& d) {
       char line[200];
       const std::uint32_t v = d.block->words[i];
       const std::string value = isAddressWord(i) || isIdentifierWord(i) ? hex(v) : std::to_string(v);
-      std::snprintf(line, sizeof line, "  word %2zu  @%-3zu  %-44s %s\n", i, 4 * i, parameterWordName(i), value.c_str());
+      std::snprintf(line, sizeof line, "  word %2zu  @%-3zu  %-44s %s\n", i, 4 * i, parameterWordName(i),
+                    value.c_str());
       o << line;
     }
     o << "  checksum @2044: " << d.block->storedChecksum << " stored, " << d.block->computedChecksum << " computed, "
@@ -215,9 +262,12 @@ std::string text(const Decoded& d) {
       for (std::size_t f = 0; f < layout.fields.size(); ++f) {
         const Field& field = layout.fields[f];
         o << (f ? ", " : " ") << spaced(field.name) << " ";
-        if (std::string(field.name) == "identifier") o << identifierText(e[f], t == 1);
-        else if (field.hex) o << hex(e[f], field.width * 2);
-        else o << e[f];
+        if (std::string(field.name) == "identifier")
+          o << identifierText(e[f], t == 1);
+        else if (field.hex)
+          o << hex(e[f], field.width * 2);
+        else
+          o << e[f];
       }
       o << "\n";
     }
@@ -230,11 +280,19 @@ void json(Json& j, const Decoded& d) {
   if (d.block) {
     j.key("words").open('[');
     for (std::size_t i = 0; i < pb::kWordCount; ++i)
-      j.open('{').field("index", i).field("offset", 4 * i).field("name", parameterWordName(i))
-          .field("value", d.block->words[i]).close('}');
+      j.open('{')
+          .field("index", i)
+          .field("offset", 4 * i)
+          .field("name", parameterWordName(i))
+          .field("value", d.block->words[i])
+          .close('}');
     j.close(']');
-    j.key("checksum").open('{').field("stored", d.block->storedChecksum).field("computed", d.block->computedChecksum)
-        .field("ok", d.block->storedChecksum == d.block->computedChecksum).close('}');
+    j.key("checksum")
+        .open('{')
+        .field("stored", d.block->storedChecksum)
+        .field("computed", d.block->computedChecksum)
+        .field("ok", d.block->storedChecksum == d.block->computedChecksum)
+        .close('}');
   }
   for (std::size_t t = 0; t < tableLayouts().size(); ++t) {
     const TableLayout& layout = tableLayouts()[t];

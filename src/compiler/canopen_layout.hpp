@@ -46,14 +46,12 @@ inline constexpr std::uint32_t kEnableNodeGuard = 0x08;
 inline constexpr std::uint32_t kNodeGuardSendFrames = 0x10;
 
 // Size code of a server SDO object from the file's Dimension (0, 1, other).
-constexpr std::uint8_t sdoSizeCode(std::int32_t dimension) {
-  return dimension == 0 ? 4 : dimension == 1 ? 2 : 1;
-}
+constexpr std::uint8_t sdoSizeCode(std::int32_t dimension) { return dimension == 0 ? 4 : dimension == 1 ? 2 : 1; }
 
 // Capacities of the device.
 inline constexpr std::size_t kMaxReceiveFrames = 251;  // the table of receive data offsets
 inline constexpr std::size_t kMaxBankSize = 100000;
-inline constexpr std::size_t kMaxPdoRows = 10;         // per PDO table, as the EDS file describes them
+inline constexpr std::size_t kMaxPdoRows = 10;  // per PDO table, as the EDS file describes them
 
 // Readable name of parameter word i (0..44) in this image, for dumps.
 const char* parameterWordName(std::size_t i);

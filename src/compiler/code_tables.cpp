@@ -7,13 +7,11 @@ namespace tessaro {
 namespace {
 
 template <std::size_t N>
-std::uint32_t lookup(const std::array<std::uint32_t, N>& table, std::int32_t code,
-                     std::uint32_t otherwise) {
-  return code >= 0 && static_cast<std::size_t>(code) < N ? table[static_cast<std::size_t>(code)]
-                                                          : otherwise;
+std::uint32_t lookup(const std::array<std::uint32_t, N>& table, std::int32_t code, std::uint32_t otherwise) {
+  return code >= 0 && static_cast<std::size_t>(code) < N ? table[static_cast<std::size_t>(code)] : otherwise;
 }
 
-constexpr std::array<std::uint32_t, 11> kJ1939 = {10000,  20000,  50000,  100000, 125000, 250000,
+constexpr std::array<std::uint32_t, 11> kJ1939 = {10000,  20000,  50000,   100000, 125000, 250000,
                                                   500000, 800000, 1000000, 667000, 750000};
 constexpr std::array<std::uint32_t, 10> kCan = {10000,  20000,  50000,  62500,  100000,
                                                 125000, 250000, 500000, 800000, 1000000};

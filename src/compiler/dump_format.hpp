@@ -31,17 +31,45 @@ inline std::string hex(std::uint32_t v, int digits = 8) {
 // A minimal JSON writer: objects and arrays with commas placed for us.
 class Json {
  public:
-  Json& open(char c) { sep(); out_ << c; first_ = true; return *this; }
-  Json& close(char c) { out_ << c; first_ = false; return *this; }
-  Json& key(const char* k) { sep(); str(k); out_ << ':'; first_ = true; return *this; }
+  Json& open(char c) {
+    sep();
+    out_ << c;
+    first_ = true;
+    return *this;
+  }
+  Json& close(char c) {
+    out_ << c;
+    first_ = false;
+    return *this;
+  }
+  Json& key(const char* k) {
+    sep();
+    str(k);
+    out_ << ':';
+    first_ = true;
+    return *this;
+  }
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Json& value(T v) { sep(); out_ << static_cast<std::uint64_t>(v); return *this; }
-  Json& value(bool v) { sep(); out_ << (v ? "true" : "false"); return *this; }
-  Json& value(const std::string& s) { sep(); str(s); return *this; }
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Json& value(T v) {
+    sep();
+    out_ << static_cast<std::uint64_t>(v);
+    return *this;
+  }
+  Json& value(bool v) {
+    sep();
+    out_ << (v ? "true" : "false");
+    return *this;
+  }
+  Json& value(const std::string& s) {
+    sep();
+    str(s);
+    return *this;
+  }
   Json& value(const char* s) { return value(std::string(s)); }
   template <class T>
-  Json& field(const char* k, const T& v) { return key(k).value(v); }
+  Json& field(const char* k, const T& v) {
+    return key(k).value(v);
+  }
   std::string text() const { return out_.str() + "\n"; }
 
  private:
@@ -52,12 +80,14 @@ class Json {
   void str(const std::string& s) {
     out_ << '"';
     for (unsigned char c : s) {
-      if (c == '"' || c == '\\') out_ << '\\' << c;
+      if (c == '"' || c == '\\')
+        out_ << '\\' << c;
       else if (c < 0x20) {
         char buf[8];
         std::snprintf(buf, sizeof buf, "\\u%04x", c);
         out_ << buf;
-      } else out_ << c;
+      } else
+        out_ << c;
     }
     out_ << '"';
   }

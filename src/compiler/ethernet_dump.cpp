@@ -37,8 +37,8 @@ const Layout& parameterLayout() {
 
 const Layout& recordLayout() {
   static const Layout layout = {
-      {0, 1, "data page"},   {1, 2, "PGN", FieldShown::Hex}, {3, 1, "source address"}, {4, 1, "multi-frame"},
-      {5, 2, "start byte"},  {7, 2, "byte count"},           {9, 2, "data offset"},
+      {0, 1, "data page"},  {1, 2, "PGN", FieldShown::Hex}, {3, 1, "source address"}, {4, 1, "multi-frame"},
+      {5, 2, "start byte"}, {7, 2, "byte count"},           {9, 2, "data offset"},
   };
   return layout;
 }
@@ -91,8 +91,9 @@ void dumpImageA(LayoutDump& d, const BankInput& in) {
   std::uint32_t offset = 0;
   for (std::size_t i = 0; i < slots; ++i) {
     const std::size_t at = kParameterBlockSize + kReceiveSlotSize * i;
-    d.part("receive slot " + std::to_string(i + 1) + " (" + hex(kSlotsAddress + static_cast<std::uint32_t>(32 * i)) + ")",
-           b, at, receiveSlotLayout());
+    d.part(
+        "receive slot " + std::to_string(i + 1) + " (" + hex(kSlotsAddress + static_cast<std::uint32_t>(32 * i)) + ")",
+        b, at, receiveSlotLayout());
     if (r.u16(at + 10) != (offset & 0xFFFF))
       d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +
                 std::to_string(r.u16(at + 10)) + ", the slots before it hold " + std::to_string(offset) + " bytes");
@@ -127,8 +128,8 @@ std::optional<std::size_t> dumpImageB(LayoutDump& d, const BankInput& in) {
     const std::size_t at = kRecordsOffset + kRecordSize * i;
     d.part("frame record " + std::to_string(i + 1), b, at, recordLayout());
     if (r.u16(at + 9) != (offset & 0xFFFF))
-      d.problem(in.name + ": frame record " + std::to_string(i + 1) + " has data offset " + std::to_string(r.u16(at + 9)) +
-                ", the records before it hold " + std::to_string(offset) + " bytes");
+      d.problem(in.name + ": frame record " + std::to_string(i + 1) + " has data offset " +
+                std::to_string(r.u16(at + 9)) + ", the records before it hold " + std::to_string(offset) + " bytes");
     offset += r.u8(at + 4) ? r.u16(at + 7) : 8;
   }
   if (b.size() == settingsAt) return n;  // built without a settings file
@@ -140,13 +141,14 @@ std::optional<std::size_t> dumpImageB(LayoutDump& d, const BankInput& in) {
   }
   d.part("settings section", b, settingsAt, settingsLayout());
   if (r.u16(settingsAt + kSetRecords) != n)
-    d.problem(in.name + ": the settings count " + std::to_string(r.u16(settingsAt + kSetRecords)) + " frame records, the file holds " +
-              std::to_string(n));
+    d.problem(in.name + ": the settings count " + std::to_string(r.u16(settingsAt + kSetRecords)) +
+              " frame records, the file holds " + std::to_string(n));
   if (r.u16(settingsAt + kSetDataBytes) != (offset & 0xFFFF))
     d.problem(in.name + ": the settings count " + std::to_string(r.u16(settingsAt + kSetDataBytes)) +
               " data bytes, the records hold " + std::to_string(offset));
   Layout list;
-  for (std::size_t i = 0; i < n; ++i) list.push_back({4 * i, 4, "identifier " + std::to_string(i + 1), FieldShown::Hex});
+  for (std::size_t i = 0; i < n; ++i)
+    list.push_back({4 * i, 4, "identifier " + std::to_string(i + 1), FieldShown::Hex});
   const std::size_t listAt = settingsAt + kSettingsSize;
   d.part("sorted identifier list", b, listAt, list);
   for (std::size_t i = 1; i < n; ++i)

@@ -15,27 +15,27 @@ inline constexpr std::uint32_t kSlotsAddress = 0x68800;
 // Image A.
 inline constexpr std::size_t kParameterBlockSize = 2048;
 inline constexpr std::size_t kChecksumOffset = 2044;  // u32 sum of bytes 0..2043
-inline constexpr std::size_t kMaxFrames = 256;         // receive slots; also image B's list and bitmap
+inline constexpr std::size_t kMaxFrames = 256;        // receive slots; also image B's list and bitmap
 inline constexpr std::size_t kLargestImageA = kParameterBlockSize + 32 * kMaxFrames;
 
 // Parameter block offsets.
-inline constexpr std::size_t kBitRate = 0;        // u32
-inline constexpr std::size_t kBitRateCopy = 4;    // u32
-inline constexpr std::size_t kFixed9600 = 8;      // u32
-inline constexpr std::size_t kFixed1 = 20;        // u32
-inline constexpr std::size_t kFixed1000 = 28;     // u32
-inline constexpr std::size_t kIpAddress = 40;     // 4 x u8, first octet first
-inline constexpr std::size_t kSubnetMask = 44;    // 4 x u8
-inline constexpr std::size_t kGateway = 48;       // 4 x u8
-inline constexpr std::size_t kFixed10000 = 52;    // u16
-inline constexpr std::size_t kPort = 54;          // u16
-inline constexpr std::size_t kPortCopy = 56;      // u16
-inline constexpr std::size_t kFixed9600b = 60;    // u32
+inline constexpr std::size_t kBitRate = 0;      // u32
+inline constexpr std::size_t kBitRateCopy = 4;  // u32
+inline constexpr std::size_t kFixed9600 = 8;    // u32
+inline constexpr std::size_t kFixed1 = 20;      // u32
+inline constexpr std::size_t kFixed1000 = 28;   // u32
+inline constexpr std::size_t kIpAddress = 40;   // 4 x u8, first octet first
+inline constexpr std::size_t kSubnetMask = 44;  // 4 x u8
+inline constexpr std::size_t kGateway = 48;     // 4 x u8
+inline constexpr std::size_t kFixed10000 = 52;  // u16
+inline constexpr std::size_t kPort = 54;        // u16
+inline constexpr std::size_t kPortCopy = 56;    // u16
+inline constexpr std::size_t kFixed9600b = 60;  // u32
 inline constexpr std::size_t kReceiveCount = 404;
 inline constexpr std::size_t kReceiveAddress = 408;
 inline constexpr std::size_t kReceiveBytes = 412;
-inline constexpr std::size_t kFlags = 416;        // bit 0 peer-to-peer
-inline constexpr std::size_t kTimeout = 420;      // ms
+inline constexpr std::size_t kFlags = 416;    // bit 0 peer-to-peer
+inline constexpr std::size_t kTimeout = 420;  // ms
 inline constexpr std::size_t kDeviceId = 424;
 
 // Image B.

@@ -85,8 +85,7 @@ std::vector<J1939Transmit> readJ1939Transmit(const ProjectSource& project, int p
     checkRoom(r, frames.size(), room, why);
     J1939Transmit f;
     f.identifier = u32(r.integer(attr::SourceAddress, 0)) + u32(r.integer(attr::PGN, 0)) * 256u +
-                   u32(r.integer(attr::DataPage, 0)) * 0x1000000u +
-                   u32(r.integer(attr::Priority, 0)) * 0x4000000u;
+                   u32(r.integer(attr::DataPage, 0)) * 0x1000000u + u32(r.integer(attr::Priority, 0)) * 0x4000000u;
     if (r.flagUpper(attr::OnRequest)) f.flags |= j1939_tx::kOnRequest;
     if (r.flagUpper(attr::DataChange)) f.flags |= j1939_tx::kDataChange;
     if (r.flagUpper(attr::OnTimer)) f.flags |= j1939_tx::kOnTimer;
@@ -236,9 +235,9 @@ BankSet buildCanImage(const ProjectSource& project) {
   };
   const auto rx = readJ1939Receive(project, kCanType, kRoom / j1939_rx::kEntrySize).slots;
   const std::size_t rxBytes = rx.size() * j1939_rx::kEntrySize;
-  const auto tx = readJ1939Transmit(project, kCanType, false, (kRoom - rxBytes) / j1939_tx::kEntrySize,
-                                    limit("J1939 transmit frames after the receive frames", j1939_tx::kEntrySize,
-                                          rxBytes));
+  const auto tx =
+      readJ1939Transmit(project, kCanType, false, (kRoom - rxBytes) / j1939_tx::kEntrySize,
+                        limit("J1939 transmit frames after the receive frames", j1939_tx::kEntrySize, rxBytes));
   const std::size_t rxAt = kType6EntriesOffset;
   const std::size_t txAt = rxAt + rxBytes;
   const std::size_t end = txAt + tx.size() * j1939_tx::kEntrySize;

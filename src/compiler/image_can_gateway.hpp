@@ -27,9 +27,8 @@ struct CanSlot {
   std::uint32_t timeOut = 0;
   std::uint8_t flags = 0;
   std::uint8_t dimension = 0;
-  std::array<std::uint16_t, 8> bytes{can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte,
-                                     can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte,
-                                     can_slot::kNoByte, can_slot::kNoByte};
+  std::array<std::uint16_t, 8> bytes{can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte,
+                                     can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte};
 };
 struct CanSlots {
   std::array<CanSlot, 2 * kSlotsPerDirection> slots{};

@@ -114,8 +114,8 @@ void readServerSdo(const ProjectSource& project, Builder& b, bool write) {
   b.words[write ? pb::kSdoWriteAddress : pb::kSdoReadAddress] = static_cast<std::uint32_t>(b.pos);
   const std::uint32_t frames = b.words[write ? pb::kTransmitCount : pb::kReceiveCount];
   if (frames == 0) return;
-  const TableFile table =
-      TableFile::open(project, fileName(write ? ProjectFile::CANopenServerSDOWrite : ProjectFile::CANopenServerSDORead));
+  const TableFile table = TableFile::open(
+      project, fileName(write ? ProjectFile::CANopenServerSDOWrite : ProjectFile::CANopenServerSDORead));
   std::uint32_t count = 0;
   for (const RowFields& r : table.rows()) {
     const std::int32_t nr = r.integer(attr::NrPdo, -1);

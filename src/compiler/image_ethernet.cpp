@@ -27,16 +27,22 @@ struct SettingNames {
   const char* gatewayOn;
   const char* port;
 };
-const SettingNames kType3Names = {"J1939_BAUDRATE", "J1939_TIMEOUT", "J1939_PEER_TO_PEER",
+const SettingNames kType3Names = {"J1939_BAUDRATE",
+                                  "J1939_TIMEOUT",
+                                  "J1939_PEER_TO_PEER",
                                   {"ETHERNET_IP1", "ETHERNET_IP2", "ETHERNET_IP3", "ETHERNET_IP4"},
                                   {"ETHERNET_SM1", "ETHERNET_SM2", "ETHERNET_SM3", "ETHERNET_SM4"},
                                   {"ETHERNET_GAT1", "ETHERNET_GAT2", "ETHERNET_GAT3", "ETHERNET_GAT4"},
-                                  "ETHERNET_EN_GAT", "ETHERNET_Port"};
-const SettingNames kType9Names = {"BaudRateCAN", "TimeOut_Data", "Peer_to_Peer",
+                                  "ETHERNET_EN_GAT",
+                                  "ETHERNET_Port"};
+const SettingNames kType9Names = {"BaudRateCAN",
+                                  "TimeOut_Data",
+                                  "Peer_to_Peer",
                                   {"IP1", "IP2", "IP3", "IP4"},
                                   {"SN1", "SN2", "SN3", "SN4"},
                                   {"GAT1", "GAT2", "GAT3", "GAT4"},
-                                  "Enable_GAT", "PORT"};
+                                  "Enable_GAT",
+                                  "PORT"};
 
 struct ParameterBlock {
   std::uint32_t bitRate = 250000;
@@ -122,14 +128,20 @@ std::vector<std::uint8_t> buildImageB(const ProjectSource& project) {
     const std::int32_t pgn = r.strictInteger(attr::PGN);
     const std::int32_t source = r.strictInteger(attr::ID_DEV);
     identifiers.push_back(u32(dataPage) * 16777216u + u32(pgn) * 256u + u32(source));
-    Record rec{static_cast<std::uint8_t>(dataPage), static_cast<std::uint8_t>(source), 0,
-               static_cast<std::uint16_t>(pgn), 0, 0, 0};
+    Record rec{static_cast<std::uint8_t>(dataPage),
+               static_cast<std::uint8_t>(source),
+               0,
+               static_cast<std::uint16_t>(pgn),
+               0,
+               0,
+               0};
     std::int64_t count = 8;
     if (r.flagUpper(attr::MultiFrame)) {
       const std::int32_t start = r.strictInteger(attr::StartByte);
       const std::int32_t bytes = r.strictInteger(attr::NByte);
       if (start < 0 || start > 0xFFFF)
-        r.fail(attr::StartByte, std::to_string(start) + " does not fit the 16-bit field of the frame record (0 to 65535)");
+        r.fail(attr::StartByte,
+               std::to_string(start) + " does not fit the 16-bit field of the frame record (0 to 65535)");
       if (bytes < 0 || bytes > 0xFFFF)
         r.fail(attr::NByte, std::to_string(bytes) + " does not fit the 16-bit field of the frame record (0 to 65535)");
       rec.multiFrame = 1;
@@ -177,8 +189,9 @@ std::vector<std::uint8_t> buildImageB(const ProjectSource& project) {
   put(setting("PORT"), 2);
   put(setting("Protocol"), 1);
   if (dataOffset > 0xFFFF)
-    throw BuildError(table.name(), 0, "", "the receive frames hold " + std::to_string(dataOffset) +
-                                              " data bytes; the settings section counts at most 65535");
+    throw BuildError(table.name(), 0, "",
+                     "the receive frames hold " + std::to_string(dataOffset) +
+                         " data bytes; the settings section counts at most 65535");
   put(static_cast<std::uint32_t>(records.size()), 2);
   put(static_cast<std::uint32_t>(dataOffset), 2);
   out.insert(out.end(), deleted.begin(), deleted.end());

@@ -9,8 +9,8 @@
 #include "compiler/j1939_frame_entries.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler/table_reader.hpp"
-#include "shell/projects.hpp"
 #include "shell/project_vocabulary.hpp"
+#include "shell/projects.hpp"
 
 namespace tessaro::modbus_master {
 
@@ -72,8 +72,8 @@ void readSettings(const ProjectSource& project, Image& img) {
 
 void checkFrameCapacity(const Image& img, const RowFields& r) {
   if (img.frames.size() >= kMaxFrames)
-    r.fail("", "the frame table holds at most " + std::to_string(kMaxFrames) +
-                   " frames (receive and transmit together)");
+    r.fail("",
+           "the frame table holds at most " + std::to_string(kMaxFrames) + " frames (receive and transmit together)");
 }
 
 void readReceiveFrames(const ProjectSource& project, Image& img) {
@@ -130,8 +130,8 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
   const TableFile table = TableFile::open(project, file);
   for (const RowFields& r : table.rows()) {
     if (img.requests.size() >= kMaxRequests)
-      r.fail("", "the request table holds at most " + std::to_string(kMaxRequests) +
-                     " requests (write and read together)");
+      r.fail("",
+             "the request table holds at most " + std::to_string(kMaxRequests) + " requests (write and read together)");
     RequestEntry q;
     q.slaveId = u32(r.strictInteger(attr::SlaveID));
     q.address = u32(r.strictInteger(attr::Address));
@@ -150,14 +150,13 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
     q.map = r.text(attr::Regs_Status_Map);
 
     img.pointTotal += points;
-    const std::size_t bank2 = kFrameEntrySize * img.frames.size() +
-                              kRequestEntrySize * (img.requests.size() + 1) +
+    const std::size_t bank2 = kFrameEntrySize * img.frames.size() + kRequestEntrySize * (img.requests.size() + 1) +
                               kMapEntrySize * static_cast<std::size_t>(img.pointTotal);
     if (bank2 > kMaxBank2Size)
       r.fail("", "bank2.bin would need " + std::to_string(bank2) +
                      " bytes for the frame entries, request entries and status map up to this row; the "
-                     "device holds at most " + std::to_string(kMaxBank2Size) +
-                     " bytes of bank2.bin (from 0x50000 up to bank1.bin at 0x68000)");
+                     "device holds at most " +
+                     std::to_string(kMaxBank2Size) + " bytes of bank2.bin (from 0x50000 up to bank1.bin at 0x68000)");
     img.requests.push_back(std::move(q));
     ++count;
   }
@@ -237,8 +236,7 @@ std::vector<MapPoint> parseStatusMap(std::string_view text, std::size_t slots, b
     s.remove_prefix(close + 1);
     if (a == -1 || b == -1) break;
     const bool accepted = a >= 0 && a <= 2000 && (statusPoints ? b >= 1 && b <= 8 : b >= 0 && b <= 2000);
-    if (accepted && filled < slots)
-      out[filled++] = {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b)};
+    if (accepted && filled < slots) out[filled++] = {static_cast<std::uint16_t>(a), static_cast<std::uint16_t>(b)};
   }
   return out;
 }

@@ -235,7 +235,10 @@ const char* parameterName(std::size_t offset) {
     case kModbusBaudRate: return "Modbus baud rate";
     case kModbusParity: return "Modbus parity (0 none, 1 odd, 2 even)";
     case kModbusAddress: return "Modbus slave address";
-    case kFixed1000: case kFixed1: case kFixed2: case kFixed255: return "fixed";
+    case kFixed1000:
+    case kFixed1:
+    case kFixed2:
+    case kFixed255: return "fixed";
     case kJ1939Timeout: return "J1939 time-out";
     case kModRegTimeout: return "Modbus register time-out";
     case kJ1939Flags: return "J1939 flags (bit 0 peer-to-peer, bit 1 remote request)";

@@ -49,14 +49,13 @@ const Names kNames1{kType1,
                     "J1939_TIMEOUT",
                     attr::DataPage,
                     attr::SourceAddress};
-const Names kNames7{kType7,         "BaudRateCAN",  "IP",        "SN",           "GA",       "Enable_GAT",
-                    "PORT",         "Peer_to_Peer", "TO_ModReg", "TimeOut_Data", attr::DP, attr::ID_DEV};
+const Names kNames7{kType7, "BaudRateCAN",  "IP",        "SN",           "GA",     "Enable_GAT",
+                    "PORT", "Peer_to_Peer", "TO_ModReg", "TimeOut_Data", attr::DP, attr::ID_DEV};
 
 std::string fileName(const Names& n, ProjectFile f) { return projectFileName(n.type, f); }
 
 std::uint32_t fitting16(const RowFields& r, const char* attribute, std::int64_t v, const char* what) {
-  if (v < 0 || v > 0xFFFF)
-    r.fail(attribute, std::to_string(v) + " does not fit the 16-bit " + what + " (0 to 65535)");
+  if (v < 0 || v > 0xFFFF) r.fail(attribute, std::to_string(v) + " does not fit the 16-bit " + what + " (0 to 65535)");
   return static_cast<std::uint32_t>(v);
 }
 
@@ -68,8 +67,7 @@ void checkDataOffset(const RowFields& r, std::uint64_t offset, const char* which
 
 void checkCapacity(const RowFields& r, std::size_t used, std::size_t capacity, const std::string& table,
                    const char* unit) {
-  if (used >= capacity)
-    r.fail("", table + " holds at most " + std::to_string(capacity) + " " + unit);
+  if (used >= capacity) r.fail("", table + " holds at most " + std::to_string(capacity) + " " + unit);
 }
 
 // ---- bank.bin ----------------------------------------------------------
@@ -151,8 +149,8 @@ void readFrames(const ProjectSource& project, const Names& n, Image& img) {
       Frame f;
       const std::uint32_t priority = u32(r.integer(attr::Priority, 0));
       const std::uint32_t dataPage = u32(r.integer(n.txDataPage, 0));
-      f.identifier = (((priority * 4u + dataPage) * 65536u) + u32(r.integer(attr::PGN, 0))) * 256u +
-                     u32(r.integer(n.txSource, 0));
+      f.identifier =
+          (((priority * 4u + dataPage) * 65536u) + u32(r.integer(attr::PGN, 0))) * 256u + u32(r.integer(n.txSource, 0));
       if (r.flagUpper(attr::OnRequest)) f.flags |= kTxOnRequest;
       if (r.flagUpper(attr::DataChange)) f.flags |= kTxDataChange;
       if (r.flagUpper(attr::OnTimer)) f.flags |= kTxOnTimer;
@@ -190,8 +188,8 @@ void readMaps(const ProjectSource& project, const Names& n, Image& img) {
     const TableFile table =
         TableFile::open(project, fileName(n, transmit ? ProjectFile::DefineJ1939Tra : ProjectFile::DefineJ1939Rec));
     for (const RowFields& r : table.rows()) {
-      const std::int64_t frame = g2 ? static_cast<std::int64_t>(r.integer(attr::NrPdo, -1)) - 1
-                                    : r.integer(attr::Num_Frame, -1);
+      const std::int64_t frame =
+          g2 ? static_cast<std::int64_t>(r.integer(attr::NrPdo, -1)) - 1 : r.integer(attr::Num_Frame, -1);
       if (frame < 0 || frame >= static_cast<std::int64_t>(offsets.size())) continue;
       checkCapacity(r, map.size(), kMapSlots,
                     std::string("the ") + (transmit ? "transmit" : "receive") + " map table of bank.bin", "entries");
@@ -409,7 +407,9 @@ BankSet buildImageType7(const ProjectSource& project) {
   packMaps(project, k);
   packSettings(project, k, k.receiveOffsets.size(), k.transmitFrames);
   const ProductInfo& info = productInfoOrDefault(kType7);
-  return {{info.bankFiles[0], k.pg.take()}, {info.bankFiles[1], k.data.take()}, {info.bankFiles[2], buildBank(project, kNames7)}};
+  return {{info.bankFiles[0], k.pg.take()},
+          {info.bankFiles[1], k.data.take()},
+          {info.bankFiles[2], buildBank(project, kNames7)}};
 }
 
 }  // namespace tessaro::modbus_slave_tcp

@@ -95,7 +95,8 @@ BankSet buildImage(const ProjectSource& project) {
   b.u32(kReceiveAddress, kReceiveSlotsAddress);
   b.u32(kTransmitAddress, kTransmitSlotsAddress);
   b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
-  for (std::size_t i = 0; i < rx.slots.size(); ++i) packReceiveSlot(b, kReceiveSlotsOffset + kSlotSize * i, rx.slots[i]);
+  for (std::size_t i = 0; i < rx.slots.size(); ++i)
+    packReceiveSlot(b, kReceiveSlotsOffset + kSlotSize * i, rx.slots[i]);
   for (std::size_t i = 0; i < tx.size(); ++i) {
     const std::size_t at = kTransmitSlotsOffset + kSlotSize * i;
     b.u32(at + 0, tx[i].identifier);
@@ -150,9 +151,11 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
     d.part("parameter block", bytes, 0, parameters);
     const std::uint32_t stored = r.u32(kChecksumOffset), computed = byteSum(bytes, 0, kChecksumOffset);
     if (stored != computed)
-      d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+      d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) +
+                " computed");
     if (r.u32(kReceiveAddress) != kReceiveSlotsAddress || r.u32(kTransmitAddress) != kTransmitSlotsAddress)
-      d.problem(in.name + ": the slot addresses are not " + hex(kReceiveSlotsAddress) + " and " + hex(kTransmitSlotsAddress));
+      d.problem(in.name + ": the slot addresses are not " + hex(kReceiveSlotsAddress) + " and " +
+                hex(kTransmitSlotsAddress));
     const std::uint32_t rxCount = r.u32(kReceiveCount), txCount = r.u32(kTransmitCount);
     if (rxCount > kSlotsPerTable || txCount > kSlotsPerTable) {
       d.problem(in.name + ": " + std::to_string(rxCount) + " receive and " + std::to_string(txCount) +
@@ -164,15 +167,16 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
       const std::size_t at = kReceiveSlotsOffset + kSlotSize * i;
       d.part("receive slot " + std::to_string(i + 1), bytes, at, receiveSlotLayout());
       if (r.u16(at + 10) != offset)
-        d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " + std::to_string(r.u16(at + 10)) +
-                  ", the slots before it hold " + std::to_string(offset) + " bytes");
+        d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +
+                  std::to_string(r.u16(at + 10)) + ", the slots before it hold " + std::to_string(offset) + " bytes");
       offset += r.u16(at + 8);
     }
     for (std::size_t i = 0; i < txCount; ++i) {
       const std::size_t at = kTransmitSlotsOffset + kSlotSize * i;
       d.part("transmit slot " + std::to_string(i + 1), bytes, at, transmitSlot);
       if (r.u16(at + 10) != 8 * i)
-        d.problem(in.name + ": transmit slot " + std::to_string(i + 1) + " has data offset " + std::to_string(r.u16(at + 10)));
+        d.problem(in.name + ": transmit slot " + std::to_string(i + 1) + " has data offset " +
+                  std::to_string(r.u16(at + 10)));
     }
     const std::uint32_t status = r.u32(kSendJ1939) == 1 ? (txCount + 7) / 8 : 0;
     if (r.u32(kInputLength) != offset + status || r.u32(kOutputLength) != 8 * txCount + status)

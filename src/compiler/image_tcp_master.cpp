@@ -79,7 +79,7 @@ Settings readSettings(const ProjectSource& project) {
   s.ownIp = octets("MODBUS_TCP_MASTER_IP", {192, 168, 0, 10});
   s.subnetMask = octets("MODBUS_TCP_MASTER_SM", {255, 255, 255, 0});
   s.gateway = f.text("MODBUS_TCP_MASTER_EN_GAT") == "1" ? octets("MODBUS_TCP_MASTER_GAT", {192, 168, 0, 1})
-                                                         : std::array<std::uint8_t, 4>{255, 255, 255, 255};
+                                                        : std::array<std::uint8_t, 4>{255, 255, 255, 255};
   s.port = static_cast<std::uint16_t>(f.integer("MODBUS_TCP_MASTER_Port", 502));
   if (f.text("J1939_PEER_TO_PEER") == "1") s.flags |= kFlagPeerToPeer;
   if (f.text("J1939_Send_DM1") == "1") s.flags |= kFlagSendDm1;
@@ -93,12 +93,11 @@ Settings readSettings(const ProjectSource& project) {
 
 // A table whose rows do not fit the device's table is refused as a whole,
 // naming the row that would not fit.
-void checkCapacity(const TableFile& table, std::size_t rows, std::size_t capacity, const char* what,
-                   const char* unit) {
+void checkCapacity(const TableFile& table, std::size_t rows, std::size_t capacity, const char* what, const char* unit) {
   if (rows <= capacity) return;
   throw BuildError(table.name(), static_cast<int>(capacity) + 1, "",
-                   std::string("the ") + what + " table holds at most " + std::to_string(capacity) + " " + unit +
-                       "; " + table.name() + " has " + std::to_string(rows));
+                   std::string("the ") + what + " table holds at most " + std::to_string(capacity) + " " + unit + "; " +
+                       table.name() + " has " + std::to_string(rows));
 }
 
 std::vector<FrameEntry> readReceiveFrames(const ProjectSource& project, const Settings& s) {
@@ -181,14 +180,14 @@ RequestEntry readRequest(const RowFields& r, RequestKind kind) {
   // data need it.
   const std::string startBit = r.text(attr::StartBit);
   const bool present = r.has(attr::StartBit);
-  q.startBit = !readsOrWritesBits(q.function) && present && isBlank(startBit) ? 0u
-                                                                               : u32(r.strictInteger(attr::StartBit));
+  q.startBit =
+      !readsOrWritesBits(q.function) && present && isBlank(startBit) ? 0u : u32(r.strictInteger(attr::StartBit));
   q.pollTime = u32(r.strictInteger(attr::PollTime));
   q.maxError = u32(r.strictInteger(attr::MaxError));
   if (kind != RequestKind::Write) {
     const std::int64_t n = points;
-    q.dataBytes = static_cast<std::uint8_t>(q.function == 1 || q.function == 2 ? floorDiv(n + 7, 8)
-                                                                               : floorMod(n, 256) * 2);
+    q.dataBytes =
+        static_cast<std::uint8_t>(q.function == 1 || q.function == 2 ? floorDiv(n + 7, 8) : floorMod(n, 256) * 2);
   }
   if (kind == RequestKind::Write && r.flagUpper(attr::OnChange)) q.flags |= kReqOnChange;
   if (r.flagUpper(attr::Swap)) q.flags |= kReqSwap;
@@ -218,8 +217,8 @@ void readRequests(const ProjectSource& project, Image& img) {
         std::string names;
         for (const Source& n : sources) names += (names.empty() ? "" : ", ") + n.table.name();
         throw BuildError(s.table.name(), static_cast<int>(kRequestSlots - before) + 1, "",
-                         "the request table holds at most " + std::to_string(kRequestSlots) +
-                             " requests (" + names + " together); the project has " + std::to_string(total));
+                         "the request table holds at most " + std::to_string(kRequestSlots) + " requests (" + names +
+                             " together); the project has " + std::to_string(total));
       }
       before += rows;
     }

@@ -20,8 +20,8 @@ void checkFitsField(const RowFields& r, const char* attribute, std::int32_t v) {
 
 void checkDataOffset(const RowFields& r, std::int64_t dataOffset, const char* which) {
   if (dataOffset > kMaxField)
-    r.fail("", std::string("the ") + which + " data would start at byte " + std::to_string(dataOffset) + "; " +
-                   which + " frame data offsets reach at most " + std::to_string(kMaxField));
+    r.fail("", std::string("the ") + which + " data would start at byte " + std::to_string(dataOffset) + "; " + which +
+                   " frame data offsets reach at most " + std::to_string(kMaxField));
 }
 
 }  // namespace

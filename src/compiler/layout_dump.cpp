@@ -48,8 +48,8 @@ void LayoutDump::part(const std::string& title, const std::vector<std::uint8_t>&
   for (const Field& f : layout) end = std::max(end, f.offset + f.width);
   const BankReader r(bytes);
   if (!r.has(base, end)) {
-    problem(files_.back().name + ": " + title + " at offset " + std::to_string(base) + " needs " +
-            std::to_string(end) + " bytes, the file ends at " + std::to_string(bytes.size()));
+    problem(files_.back().name + ": " + title + " at offset " + std::to_string(base) + " needs " + std::to_string(end) +
+            " bytes, the file ends at " + std::to_string(bytes.size()));
     return;
   }
   Part p{title, base, layout, {}};
@@ -65,8 +65,8 @@ std::string LayoutDump::text() const {
       o << "  " << p.title << " @" << p.base << "\n";
       for (std::size_t i = 0; i < p.layout.size(); ++i) {
         char line[200];
-        std::snprintf(line, sizeof line, "    @%-5zu %-44s %s\n", p.base + p.layout[i].offset,
-                      p.layout[i].name.c_str(), shown(p.layout[i], p.values[i]).c_str());
+        std::snprintf(line, sizeof line, "    @%-5zu %-44s %s\n", p.base + p.layout[i].offset, p.layout[i].name.c_str(),
+                      shown(p.layout[i], p.values[i]).c_str());
         o << line;
       }
     }
@@ -87,8 +87,11 @@ std::string LayoutDump::json() const {
       j.open('{').field("title", p.title).field("offset", p.base);
       j.key("fields").open('[');
       for (std::size_t i = 0; i < p.layout.size(); ++i)
-        j.open('{').field("name", p.layout[i].name).field("offset", p.base + p.layout[i].offset)
-            .field("value", p.values[i]).close('}');
+        j.open('{')
+            .field("name", p.layout[i].name)
+            .field("offset", p.base + p.layout[i].offset)
+            .field("value", p.values[i])
+            .close('}');
       j.close(']').close('}');
     }
     j.close(']').close('}');
@@ -99,8 +102,6 @@ std::string LayoutDump::json() const {
   return j.text();
 }
 
-DumpReport LayoutDump::report(DumpFormat format) const {
-  return {format == DumpFormat::Json ? json() : text(), ok()};
-}
+DumpReport LayoutDump::report(DumpFormat format) const { return {format == DumpFormat::Json ? json() : text(), ok()}; }
 
 }  // namespace tessaro

@@ -30,8 +30,7 @@ class LayoutDump {
   void file(const std::string& name, std::size_t size, const std::string& what);
   // A part at `base` of `bytes`, laid out as `layout`. A part that does not
   // fit in the file is reported as a problem and not shown.
-  void part(const std::string& title, const std::vector<std::uint8_t>& bytes, std::size_t base,
-            const Layout& layout);
+  void part(const std::string& title, const std::vector<std::uint8_t>& bytes, std::size_t base, const Layout& layout);
   void problem(std::string text) { problems_.push_back(std::move(text)); }
 
   bool ok() const { return problems_.empty(); }

@@ -17,15 +17,14 @@ Bank1View decodeBank1(const DumpInput& in, std::vector<std::string>& problems) {
   v.size = in.bytes.size();
   BankReader r(in.bytes);
   if (v.size != kBank1Size)
-    problems.push_back(in.name + ": " + std::to_string(v.size) + " bytes, expected " +
-                       std::to_string(kBank1Size));
+    problems.push_back(in.name + ": " + std::to_string(v.size) + " bytes, expected " + std::to_string(kBank1Size));
   for (std::size_t i = 0; i < kParameterWords && r.has(4 * i, 4); ++i) v.words[i] = r.u32(4 * i);
   if (r.has(kChecksumOffset, 4)) {
     v.storedChecksum = r.u32(kChecksumOffset);
     for (std::size_t i = 0; i < kChecksumOffset; ++i) v.computedChecksum += in.bytes[i];
     if (v.storedChecksum != v.computedChecksum)
-      problems.push_back(in.name + ": checksum " + std::to_string(v.storedChecksum) +
-                         " stored, " + std::to_string(v.computedChecksum) + " computed");
+      problems.push_back(in.name + ": checksum " + std::to_string(v.storedChecksum) + " stored, " +
+                         std::to_string(v.computedChecksum) + " computed");
   }
   if (r.has(kDefaultsOffset, kDefaultsSize))
     v.defaults.assign(in.bytes.begin() + kDefaultsOffset, in.bytes.begin() + kDefaultsOffset + kDefaultsSize);
@@ -82,21 +81,25 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
   for (int i = 0; i < 4; ++i)
     if (w[addressWords[i]] != expected[i])
       problems.push_back(p.name + ": word " + std::to_string(addressWords[i]) + " (" +
-                         parameterWordName(addressWords[i]) + ") is " + hex(w[addressWords[i]]) +
-                         ", expected " + hex(static_cast<std::uint32_t>(expected[i])));
+                         parameterWordName(addressWords[i]) + ") is " + hex(w[addressWords[i]]) + ", expected " +
+                         hex(static_cast<std::uint32_t>(expected[i])));
 
   std::size_t at = 0;
   bool truncated = false;
   auto frames = [&](std::uint32_t count, std::vector<FrameView>& out) {
     for (std::uint32_t i = 0; i < count && !truncated; ++i, at += kFrameEntrySize) {
-      if (!r.has(at, kFrameEntrySize)) truncated = true;
-      else out.push_back(decodeFrame(r, at));
+      if (!r.has(at, kFrameEntrySize))
+        truncated = true;
+      else
+        out.push_back(decodeFrame(r, at));
     }
   };
   auto requests = [&](std::uint32_t count, std::vector<RequestView>& out) {
     for (std::uint32_t i = 0; i < count && !truncated; ++i, at += kRequestEntrySize) {
-      if (!r.has(at, kRequestEntrySize)) truncated = true;
-      else out.push_back(decodeRequest(r, at));
+      if (!r.has(at, kRequestEntrySize))
+        truncated = true;
+      else
+        out.push_back(decodeRequest(r, at));
     }
   };
   frames(w[kReceiveCount], v.receive);
@@ -104,8 +107,8 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
   requests(w[kWriteCount], v.writes);
   requests(w[kReadCount], v.reads);
   if (truncated) {
-    problems.push_back(in.name + ": " + std::to_string(v.size) +
-                       " bytes cannot hold the entries that " + p.name + " counts");
+    problems.push_back(in.name + ": " + std::to_string(v.size) + " bytes cannot hold the entries that " + p.name +
+                       " counts");
     return v;
   }
 
@@ -113,11 +116,10 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
   for (auto* list : {&v.writes, &v.reads}) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       RequestView& q = (*list)[i];
-      const std::string which = std::string(list == &v.writes ? "write" : "read") + " request " +
-                                std::to_string(i + 1);
+      const std::string which = std::string(list == &v.writes ? "write" : "read") + " request " + std::to_string(i + 1);
       if (q.mapAddress != kBank2Address + at)
-        problems.push_back(in.name + ": " + which + " has its map at " + hex(q.mapAddress) +
-                           ", expected " + hex(kBank2Address + static_cast<std::uint32_t>(at)));
+        problems.push_back(in.name + ": " + which + " has its map at " + hex(q.mapAddress) + ", expected " +
+                           hex(kBank2Address + static_cast<std::uint32_t>(at)));
       if (!r.has(at, kMapEntrySize * q.points)) {
         problems.push_back(in.name + ": the map of " + which + " runs past the end of the file");
         return v;
@@ -127,8 +129,7 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
     }
   }
   if (at != v.size)
-    problems.push_back(in.name + ": " + std::to_string(v.size - at) +
-                       " bytes after the last map entry");
+    problems.push_back(in.name + ": " + std::to_string(v.size - at) + " bytes after the last map entry");
   return v;
 }
 
@@ -192,10 +193,9 @@ void textBank1(std::ostringstream& o, const Bank1View& b) {
   for (std::size_t i = 0; i < kParameterWords; ++i) {
     char line[160];
     const std::uint32_t v = b.words[i];
-    const bool address = i == kReceiveAddress || i == kTransmitAddress || i == kWriteAddress ||
-                         i == kReadAddress;
-    std::snprintf(line, sizeof line, "  word %2zu  @%-3zu  %-40s %s\n", i, 4 * i,
-                  parameterWordName(i), address ? hex(v).c_str() : std::to_string(v).c_str());
+    const bool address = i == kReceiveAddress || i == kTransmitAddress || i == kWriteAddress || i == kReadAddress;
+    std::snprintf(line, sizeof line, "  word %2zu  @%-3zu  %-40s %s\n", i, 4 * i, parameterWordName(i),
+                  address ? hex(v).c_str() : std::to_string(v).c_str());
     o << line;
   }
   o << "  checksum @2044: " << b.storedChecksum << " stored, " << b.computedChecksum << " computed, "
@@ -217,20 +217,19 @@ void textBank2(std::ostringstream& o, const Bank2View& b, const Bank1View* b1) {
   o << b.name << ": " << b.size << " bytes, frame entries, request entries and status map\n";
   for (std::size_t i = 0; i < b.receive.size(); ++i) {
     const FrameView& f = b.receive[i];
-    o << "  receive frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier)
-      << " (data page " << (f.identifier >> 24) << ", PGN " << hex((f.identifier >> 8) & 0xFFFF, 4)
-      << ", source " << (f.identifier & 0xFF) << "), data offset " << f.dataOffset << ", start byte "
-      << f.startByte << ", bytes " << f.byteCount << ", transport protocol "
-      << (f.multiPacket ? "yes" : "no") << ", cancel time-out " << f.word8 << " ms\n";
+    o << "  receive frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier) << " (data page "
+      << (f.identifier >> 24) << ", PGN " << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source "
+      << (f.identifier & 0xFF) << "), data offset " << f.dataOffset << ", start byte " << f.startByte << ", bytes "
+      << f.byteCount << ", transport protocol " << (f.multiPacket ? "yes" : "no") << ", cancel time-out " << f.word8
+      << " ms\n";
   }
   for (std::size_t i = 0; i < b.transmit.size(); ++i) {
     const FrameView& f = b.transmit[i];
-    o << "  transmit frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier)
-      << " (priority " << (f.identifier >> 26) << ", data page " << ((f.identifier >> 24) & 3)
-      << ", PGN " << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source " << (f.identifier & 0xFF)
-      << "), data offset " << f.dataOffset << ", bytes " << f.byteCount << ", multi-packet "
-      << (f.multiPacket ? "yes" : "no") << ", flags " << hex(f.flags, 2) << " ("
-      << transmitFlags(f.flags) << "), period " << f.word4 << " ms";
+    o << "  transmit frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier) << " (priority "
+      << (f.identifier >> 26) << ", data page " << ((f.identifier >> 24) & 3) << ", PGN "
+      << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source " << (f.identifier & 0xFF) << "), data offset "
+      << f.dataOffset << ", bytes " << f.byteCount << ", multi-packet " << (f.multiPacket ? "yes" : "no") << ", flags "
+      << hex(f.flags, 2) << " (" << transmitFlags(f.flags) << "), period " << f.word4 << " ms";
     const std::string d = frameDefaults(b1, f);
     o << ", defaults " << (d.empty() ? "none" : d) << "\n";
   }
@@ -238,26 +237,28 @@ void textBank2(std::ostringstream& o, const Bank2View& b, const Bank1View* b1) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const RequestView& q = (*list)[i];
       const bool status = isStatusFunction(q.function);
-      o << "  " << (list == &b.writes ? "write" : "read") << " request " << i + 1 << " @"
-        << hex(q.address) << ": slave " << unsigned(q.slaveId) << ", function "
-        << unsigned(q.function) << " (" << functionName(q.function) << "), address "
-        << q.modbusAddress << ", points " << q.points << ", flags " << hex(q.flags, 2) << " ("
-        << requestFlags(q.flags) << "), poll time " << q.pollTime << " ms, max errors "
+      o << "  " << (list == &b.writes ? "write" : "read") << " request " << i + 1 << " @" << hex(q.address)
+        << ": slave " << unsigned(q.slaveId) << ", function " << unsigned(q.function) << " ("
+        << functionName(q.function) << "), address " << q.modbusAddress << ", points " << q.points << ", flags "
+        << hex(q.flags, 2) << " (" << requestFlags(q.flags) << "), poll time " << q.pollTime << " ms, max errors "
         << q.maxError << ", map @" << hex(q.mapAddress) << "\n";
       for (std::size_t k = 0; k < q.map.size(); ++k)
-        o << "    point " << k + 1 << " (" << q.modbusAddress + k << "): "
-          << (status ? "byte " : "high byte ") << q.map[k].hiByte << (status ? ", bit " : ", low byte ")
-          << q.map[k].loByte << "\n";
+        o << "    point " << k + 1 << " (" << q.modbusAddress + k << "): " << (status ? "byte " : "high byte ")
+          << q.map[k].hiByte << (status ? ", bit " : ", low byte ") << q.map[k].loByte << "\n";
     }
   }
 }
 
 void jsonFrame(Json& j, const FrameView& f, bool transmit, const Bank1View* b1) {
   j.open('{').field("address", f.address).field("identifier", f.identifier);
-  if (transmit) j.field("period_ms", f.word4);
-  else j.field("cancel_timeout_ms", f.word8);
-  j.field("data_offset", f.dataOffset).field("start_byte", f.startByte)
-      .field("byte_count", f.byteCount).field("multi_packet", f.multiPacket != 0);
+  if (transmit)
+    j.field("period_ms", f.word4);
+  else
+    j.field("cancel_timeout_ms", f.word8);
+  j.field("data_offset", f.dataOffset)
+      .field("start_byte", f.startByte)
+      .field("byte_count", f.byteCount)
+      .field("multi_packet", f.multiPacket != 0);
   if (transmit) {
     j.field("flags", f.flags).field("default_values", frameDefaults(b1, f));
   }
@@ -265,10 +266,16 @@ void jsonFrame(Json& j, const FrameView& f, bool transmit, const Bank1View* b1) 
 }
 
 void jsonRequest(Json& j, const RequestView& q) {
-  j.open('{').field("address", q.address).field("map_address", q.mapAddress)
-      .field("slave_id", q.slaveId).field("function", q.function)
-      .field("modbus_address", q.modbusAddress).field("points", q.points).field("flags", q.flags)
-      .field("poll_time_ms", q.pollTime).field("max_error", q.maxError);
+  j.open('{')
+      .field("address", q.address)
+      .field("map_address", q.mapAddress)
+      .field("slave_id", q.slaveId)
+      .field("function", q.function)
+      .field("modbus_address", q.modbusAddress)
+      .field("points", q.points)
+      .field("flags", q.flags)
+      .field("poll_time_ms", q.pollTime)
+      .field("max_error", q.maxError);
   j.key("map").open('[');
   for (const MapPoint& p : q.map) j.open('[').value(p.hiByte).value(p.loByte).close(']');
   j.close(']').close('}');
@@ -283,7 +290,8 @@ BankDump decodeBanks(const std::optional<DumpInput>& bank1, const std::optional<
     if (d.bank1 && d.bank1->size >= 4 * kParameterWords)
       d.bank2 = decodeBank2(*bank2, *d.bank1, d.problems);
     else
-      d.problems.push_back(bank2->name + " cannot be decoded without " + std::string(productInfoOrDefault(kProductType).bankFiles[kBank1]) +
+      d.problems.push_back(bank2->name + " cannot be decoded without " +
+                           std::string(productInfoOrDefault(kProductType).bankFiles[kBank1]) +
                            ", whose parameter block holds the entry counts");
   }
   return d;
@@ -306,11 +314,19 @@ std::string dumpJson(const BankDump& d) {
     j.key("bank1").open('{').field("file", b.name).field("size", b.size);
     j.key("words").open('[');
     for (std::size_t i = 0; i < kParameterWords; ++i)
-      j.open('{').field("index", i).field("offset", 4 * i).field("name", parameterWordName(i))
-          .field("value", b.words[i]).close('}');
+      j.open('{')
+          .field("index", i)
+          .field("offset", 4 * i)
+          .field("name", parameterWordName(i))
+          .field("value", b.words[i])
+          .close('}');
     j.close(']');
-    j.key("checksum").open('{').field("stored", b.storedChecksum).field("computed", b.computedChecksum)
-        .field("ok", b.storedChecksum == b.computedChecksum).close('}');
+    j.key("checksum")
+        .open('{')
+        .field("stored", b.storedChecksum)
+        .field("computed", b.computedChecksum)
+        .field("ok", b.storedChecksum == b.computedChecksum)
+        .close('}');
     std::string hexText;
     char buf[4];
     for (std::uint8_t v : b.defaults) {
@@ -343,8 +359,10 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
   const ProductInfo& info = productInfoOrDefault(kProductType);
   std::optional<DumpInput> bank1, bank2;
   for (const BankInput& b : banks) {
-    if (b.bankFile == info.bankFiles[kBank1]) bank1 = DumpInput{b.name, b.bytes};
-    else if (b.bankFile == info.bankFiles[kBank2]) bank2 = DumpInput{b.name, b.bytes};
+    if (b.bankFile == info.bankFiles[kBank1])
+      bank1 = DumpInput{b.name, b.bytes};
+    else if (b.bankFile == info.bankFiles[kBank2])
+      bank2 = DumpInput{b.name, b.bytes};
   }
   const BankDump d = decodeBanks(bank1, bank2);
   return {format == DumpFormat::Json ? dumpJson(d) : dumpText(d), d.ok()};

@@ -69,8 +69,8 @@ inline constexpr std::uint8_t kReqOnChange = 0x01;
 inline constexpr std::uint8_t kReqOnCmd = 0x02;
 
 // Capacities of the device's tables.
-inline constexpr std::size_t kMaxFrames = 1024;       // receive and transmit together
-inline constexpr std::size_t kMaxRequests = 1024;     // write and read together
+inline constexpr std::size_t kMaxFrames = 1024;    // receive and transmit together
+inline constexpr std::size_t kMaxRequests = 1024;  // write and read together
 // bank2.bin fills the device's memory from kBank2Address up to bank1.bin: a
 // longer file would overwrite the parameter block. The compiler's output
 // buffer (100000 bytes) is larger than that area.

@@ -48,8 +48,8 @@ const Layout kReceiveMap = {
     {6, 2, "frame data offset"},
 };
 const Layout kTransmitMap = {
-    {0, 2, "Modbus register"}, {2, 2, "high byte"}, {4, 2, "low byte"}, {6, 2, "frame data offset"},
-    {8, 1, "send on write"},   {9, 1, "frame"},
+    {0, 2, "Modbus register"},   {2, 2, "high byte"},     {4, 2, "low byte"},
+    {6, 2, "frame data offset"}, {8, 1, "send on write"}, {9, 1, "frame"},
 };
 
 void dumpBank(const BankInput& in, LayoutDump& d) {
@@ -101,7 +101,8 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
   for (std::uint64_t i = 0; i < tx; ++i, at += kFrameEntrySize) {
     d.part("transmit frame " + std::to_string(i + 1), b, at, kTransmitFrame);
     if (r.u16(at + 10) != 8 * i)
-      d.problem(in.name + ": transmit frame " + std::to_string(i + 1) + " has data offset " + std::to_string(r.u16(at + 10)));
+      d.problem(in.name + ": transmit frame " + std::to_string(i + 1) + " has data offset " +
+                std::to_string(r.u16(at + 10)));
   }
   for (std::uint64_t i = 0; i < rxm; ++i, at += kMapEntrySize) {
     d.part("receive map " + std::to_string(i + 1), b, at, kReceiveMap);

@@ -62,9 +62,9 @@ inline constexpr std::uint32_t kTxIdentifierFlag = 0x80000000u;
 inline constexpr std::size_t kMapEntrySize = 12;
 
 // Capacities.
-inline constexpr std::size_t kMaxReceiveFrames = 250;    // the device's table of receive data offsets
-inline constexpr std::size_t kMaxBankSize = 100000;      // bytes
-inline constexpr std::uint32_t kMaxDataOffset = 0xFFFF;  // 16-bit data offsets
+inline constexpr std::size_t kMaxReceiveFrames = 250;        // the device's table of receive data offsets
+inline constexpr std::size_t kMaxBankSize = 100000;          // bytes
+inline constexpr std::uint32_t kMaxDataOffset = 0xFFFF;      // 16-bit data offsets
 inline constexpr std::uint32_t kMaxTransmitMapFrame = 0xFF;  // 8-bit frame number of a transmit map entry
 
 }  // namespace tessaro::modbus_slave_rtu

@@ -90,7 +90,7 @@ const Layout kPgSettings = {
 };
 
 const Layout kReceiveRecord = {
-    {0, 1, "data page"}, {1, 2, "PGN"},        {3, 1, "source address"}, {4, 1, "multi-frame"},
+    {0, 1, "data page"},  {1, 2, "PGN"},        {3, 1, "source address"}, {4, 1, "multi-frame"},
     {5, 2, "start byte"}, {7, 2, "byte count"}, {9, 2, "data offset"},
 };
 const Layout kTransmitId = {{0, 4, "identifier", FieldShown::Hex}};
@@ -117,7 +117,8 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
   const std::size_t pb = kParameterBlockAt;
   d.part("parameter block", b, pb, kParameters);
   const std::uint32_t stored = r.u32(pb + kChecksumOffset), computed = byteSum(b, pb, pb + kChecksumOffset);
-  if (stored != computed) problem("checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+  if (stored != computed)
+    problem("checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
   const std::pair<std::size_t, std::size_t> addresses[] = {{param::ReceiveAddress, kReceiveFramesAt},
                                                            {param::TransmitAddress, kTransmitFramesAt},
                                                            {param::ReceiveMapAddress, kReceiveMapAt},
@@ -210,7 +211,8 @@ Counts dumpPg(const BankInput& in, LayoutDump& d) {
 void dumpData(const BankInput& in, const Counts& c, LayoutDump& d) {
   const std::vector<std::uint8_t>& b = in.bytes;
   auto problem = [&](const std::string& p) { d.problem(in.name + ": " + p); };
-  d.file(in.name, b.size(), c.known ? "frame and map records" : "frame and map records (their counts are in bank_pg.bin)");
+  d.file(in.name, b.size(),
+         c.known ? "frame and map records" : "frame and map records (their counts are in bank_pg.bin)");
   if (b.size() != kDataSize) {
     problem(std::to_string(b.size()) + " bytes, expected " + std::to_string(kDataSize));
     return;
@@ -226,7 +228,8 @@ void dumpData(const BankInput& in, const Counts& c, LayoutDump& d) {
       {"receive frame", kReceiveRecordsAt, kReceiveRecordSize, kMaxReceiveRecords, c.rx, kReceiveRecord},
       {"transmit identifier", kTransmitIdsAt, kTransmitIdSize, kMaxTransmitIds, c.tx, kTransmitId},
       {"receive map", kReceiveMapRecordsAt, kReceiveMapRecordSize, kMaxReceiveMapRecords, c.rxMap, kReceiveMapRecord},
-      {"transmit map", kTransmitMapRecordsAt, kTransmitMapRecordSize, kMaxTransmitMapRecords, c.txMap, kTransmitMapRecord},
+      {"transmit map", kTransmitMapRecordsAt, kTransmitMapRecordSize, kMaxTransmitMapRecords, c.txMap,
+       kTransmitMapRecord},
   };
   for (std::size_t k = 0; k < std::size(areas); ++k) {
     const Area& a = areas[k];
@@ -236,10 +239,12 @@ void dumpData(const BankInput& in, const Counts& c, LayoutDump& d) {
     for (std::size_t i = 0; i < n; ++i) {
       d.part(std::string(a.what) + " " + std::to_string(i + 1), b, a.at + i * a.size, a.layout);
       if (a.size == kTransmitMapRecordSize && (b[a.at + i * a.size + 2] < 1 || b[a.at + i * a.size + 2] > c.tx))
-        problem("transmit map record " + std::to_string(i + 1) + " names frame " + std::to_string(b[a.at + i * a.size + 2]));
+        problem("transmit map record " + std::to_string(i + 1) + " names frame " +
+                std::to_string(b[a.at + i * a.size + 2]));
     }
     const std::size_t end = k + 1 < std::size(areas) ? areas[k + 1].at : kDataSize;
-    if (!allEqual(b, a.at + n * a.size, end, 0xFF)) problem(std::string("a byte after the ") + a.what + " records is not 0xFF");
+    if (!allEqual(b, a.at + n * a.size, end, 0xFF))
+      problem(std::string("a byte after the ") + a.what + " records is not 0xFF");
   }
 }
 
@@ -249,8 +254,10 @@ DumpReport dumpBanks(int type, const std::vector<BankInput>& banks, DumpFormat f
   const BankInput* pgBank = nullptr;
   const BankInput* dataBank = nullptr;
   for (const BankInput& b : banks) {
-    if (type == kType7 && b.bankFile == names[0]) pgBank = &b;
-    else if (type == kType7 && b.bankFile == names[1]) dataBank = &b;
+    if (type == kType7 && b.bankFile == names[0])
+      pgBank = &b;
+    else if (type == kType7 && b.bankFile == names[1])
+      dataBank = &b;
   }
   Counts counts;
   if (pgBank) counts = dumpPg(*pgBank, d);

@@ -36,8 +36,7 @@ std::uint32_t checksum(const Words& words) {
 
 void write(const Words& words, ByteWriter& out, std::size_t offset) {
   if (offset > out.size() || out.size() - offset < kBlockSize)
-    throw std::out_of_range("the parameter block does not fit the image at offset " +
-                            std::to_string(offset));
+    throw std::out_of_range("the parameter block does not fit the image at offset " + std::to_string(offset));
   for (std::size_t i = kWordCount * 4; i < kChecksumOffset; ++i) out.u8(offset + i, 0);
   for (std::size_t i = 0; i < kWordCount; ++i) out.u32(offset + 4 * i, words[i]);
   out.u32(offset + kChecksumOffset, checksum(words));

@@ -34,43 +34,43 @@ inline constexpr std::uint32_t kResetTablePosition = 0x800;
 
 // Word index = block offset / 4.
 enum Word : std::size_t {
-  kJ1939BitRate = 0,       // offset 0
-  kJ1939Timeout = 1,       // 4, ms
-  kPeerToPeer = 2,         // 8, 1 or 0
-  kJ1939DeviceId = 3,      // 12
-  kNodeId = 4,             // 16, CANopen node ID (CAN gateways: fixed 10)
-  kSecondBitRate = 5,      // 20, CANopen bit rate (CAN gateways: CAN bit rate)
-  kCanopenFlags = 6,       // 24
-  kCanopenDelay = 7,       // 28, ms
-  kSdoClientTimeout = 8,   // 32
-  kNodeGuardPeriod = 9,    // 36
-  kReceiveCount = 10,      // 40: J1939 receive frames
-  kReceiveAddress = 11,    // 44
-  kTransmitCount = 12,     // 48: J1939 transmit frames
-  kTransmitAddress = 13,   // 52
-  kSdoReadCount = 14,      // 56: server SDO read entries
-  kSdoReadAddress = 15,    // 60
-  kSdoWriteCount = 16,     // 64: server SDO write entries
-  kSdoWriteAddress = 17,   // 68
-  kTpdoCount = 18,         // 72
-  kTpdoAddress = 19,       // 76
-  kRpdoCount = 20,         // 80
-  kRpdoAddress = 21,       // 84
-  kNodeGuardCount = 22,    // 88
-  kNodeGuardAddress = 23,  // 92
-  kSdoClientIds = 24,      // 96..112: five J1939 identifiers of the SDO client
-  kNodeGuardIds = 29,      // 116..132: five J1939 identifiers of node guarding
-  kCanReceiveCount = 34,   // 136 (CANopen gateway: fixed 0)
-  kCanReceiveAddress = 35, // 140 (CANopen gateway: fixed 0x64000)
-  kCanTransmitCount = 36,  // 144 (CANopen gateway: fixed 0)
-  kCanTransmitAddress = 37,// 148 (CANopen gateway: fixed 0x66000)
-  kCanReceiveId = 38,      // 152, fixed 1442 (type 1006: CUSTOM_CAN_RX)
-  kCanTransmitId = 39,     // 156, fixed 1184 (type 1006: CUSTOM_CAN_TX)
-  kJ1939ReceiveId = 40,    // 160 (type 1006: CUSTOM_J1939_RX)
-  kJ1939TransmitId1 = 41,  // 164 (type 1006: CUSTOM_J1939_TX1)
-  kJ1939TransmitId2 = 42,  // 168 (type 1006: CUSTOM_J1939_TX2)
-  kCanTimeout = 43,        // 172 (type 1006: CUSTOM_CAN_TIMEOUT)
-  kCustomJ1939Timeout = 44,// 176 (type 1006: CUSTOM_J1939_TIMEOUT)
+  kJ1939BitRate = 0,         // offset 0
+  kJ1939Timeout = 1,         // 4, ms
+  kPeerToPeer = 2,           // 8, 1 or 0
+  kJ1939DeviceId = 3,        // 12
+  kNodeId = 4,               // 16, CANopen node ID (CAN gateways: fixed 10)
+  kSecondBitRate = 5,        // 20, CANopen bit rate (CAN gateways: CAN bit rate)
+  kCanopenFlags = 6,         // 24
+  kCanopenDelay = 7,         // 28, ms
+  kSdoClientTimeout = 8,     // 32
+  kNodeGuardPeriod = 9,      // 36
+  kReceiveCount = 10,        // 40: J1939 receive frames
+  kReceiveAddress = 11,      // 44
+  kTransmitCount = 12,       // 48: J1939 transmit frames
+  kTransmitAddress = 13,     // 52
+  kSdoReadCount = 14,        // 56: server SDO read entries
+  kSdoReadAddress = 15,      // 60
+  kSdoWriteCount = 16,       // 64: server SDO write entries
+  kSdoWriteAddress = 17,     // 68
+  kTpdoCount = 18,           // 72
+  kTpdoAddress = 19,         // 76
+  kRpdoCount = 20,           // 80
+  kRpdoAddress = 21,         // 84
+  kNodeGuardCount = 22,      // 88
+  kNodeGuardAddress = 23,    // 92
+  kSdoClientIds = 24,        // 96..112: five J1939 identifiers of the SDO client
+  kNodeGuardIds = 29,        // 116..132: five J1939 identifiers of node guarding
+  kCanReceiveCount = 34,     // 136 (CANopen gateway: fixed 0)
+  kCanReceiveAddress = 35,   // 140 (CANopen gateway: fixed 0x64000)
+  kCanTransmitCount = 36,    // 144 (CANopen gateway: fixed 0)
+  kCanTransmitAddress = 37,  // 148 (CANopen gateway: fixed 0x66000)
+  kCanReceiveId = 38,        // 152, fixed 1442 (type 1006: CUSTOM_CAN_RX)
+  kCanTransmitId = 39,       // 156, fixed 1184 (type 1006: CUSTOM_CAN_TX)
+  kJ1939ReceiveId = 40,      // 160 (type 1006: CUSTOM_J1939_RX)
+  kJ1939TransmitId1 = 41,    // 164 (type 1006: CUSTOM_J1939_TX1)
+  kJ1939TransmitId2 = 42,    // 168 (type 1006: CUSTOM_J1939_TX2)
+  kCanTimeout = 43,          // 172 (type 1006: CUSTOM_CAN_TIMEOUT)
+  kCustomJ1939Timeout = 44,  // 176 (type 1006: CUSTOM_J1939_TIMEOUT)
 };
 
 inline constexpr std::size_t kIdentifierCount = 5;  // per identifier group
@@ -93,9 +93,7 @@ inline constexpr std::array<TablePair, 7> kTablePairs = {{
 
 // Fallback of identifier k (0..4) of both groups: 257, 514, 771, 1028, 1285
 // (source address k + 1 on PGN k + 1, data page 0).
-constexpr std::uint32_t defaultIdentifier(std::size_t k) {
-  return static_cast<std::uint32_t>(k + 1) * 257u;
-}
+constexpr std::uint32_t defaultIdentifier(std::size_t k) { return static_cast<std::uint32_t>(k + 1) * 257u; }
 
 using Words = std::array<std::uint32_t, kWordCount>;
 

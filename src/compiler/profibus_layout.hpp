@@ -15,8 +15,8 @@ inline constexpr std::size_t kParameterBlockSize = 2048;
 inline constexpr std::size_t kReceiveSlotsOffset = 2048;
 inline constexpr std::size_t kTransmitSlotsOffset = kReceiveSlotsOffset + kSlotsPerTable * kSlotSize;  // 3008
 inline constexpr std::size_t kBankSize = kTransmitSlotsOffset + kSlotsPerTable * kSlotSize;            // 3968
-inline constexpr std::uint32_t kReceiveSlotsAddress = kBankAddress + kReceiveSlotsOffset;    // 0x68800
-inline constexpr std::uint32_t kTransmitSlotsAddress = kBankAddress + kTransmitSlotsOffset;  // 0x68BC0
+inline constexpr std::uint32_t kReceiveSlotsAddress = kBankAddress + kReceiveSlotsOffset;              // 0x68800
+inline constexpr std::uint32_t kTransmitSlotsAddress = kBankAddress + kTransmitSlotsOffset;            // 0x68BC0
 inline constexpr std::size_t kChecksumOffset = 2044;  // u32 sum of bytes 0..2043
 
 // Parameter block offsets (u32 each).

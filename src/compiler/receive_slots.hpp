@@ -42,8 +42,7 @@ enum class BeyondCapacity { Refuse, Drop };
 // types 7 and 9 store a transport-protocol start byte counted from 0). Rows beyond
 // `capacity` are dropped or refused; a start byte, byte count or data offset
 // that does not fit its 16-bit field is refused. Throws BuildError.
-ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity,
-                              BeyondCapacity beyond);
+ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity, BeyondCapacity beyond);
 
 void packReceiveSlot(ByteWriter& out, std::size_t at, const ReceiveSlot& slot);
 const Layout& receiveSlotLayout();

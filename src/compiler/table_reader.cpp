@@ -7,9 +7,7 @@
 
 namespace tessaro {
 
-std::string RowFields::text(const char* attribute) const {
-  return node_.attribute(attribute).value();
-}
+std::string RowFields::text(const char* attribute) const { return node_.attribute(attribute).value(); }
 
 std::int32_t RowFields::integer(const char* attribute, std::int32_t fallback) const {
   pugi::xml_attribute a = node_.attribute(attribute);
@@ -53,12 +51,9 @@ TableFile TableFile::open(const ProjectSource& source, const std::string& name) 
   t.name_ = name;
   SourceFile f = source.read(name);
   switch (f.status) {
-    case SourceFile::Status::Missing:
-      return t;
-    case SourceFile::Status::Unreadable:
-      throw BuildError(name, 0, "", f.error);
-    case SourceFile::Status::Ok:
-      break;
+    case SourceFile::Status::Missing: return t;
+    case SourceFile::Status::Unreadable: throw BuildError(name, 0, "", f.error);
+    case SourceFile::Status::Ok: break;
   }
   t.xml_ = parseXmlStrict(f.bytes);
   if (!t.xml_.ok()) throw BuildError(name, 0, "", "not well-formed XML (" + t.xml_.error + ")");

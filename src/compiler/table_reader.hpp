@@ -16,8 +16,7 @@ namespace tessaro {
 // One row of a table file: an attribute per field.
 class RowFields {
  public:
-  RowFields(const std::string& file, int row, pugi::xml_node node)
-      : file_(file), row_(row), node_(node) {}
+  RowFields(const std::string& file, int row, pugi::xml_node node) : file_(file), row_(row), node_(node) {}
 
   int row() const { return row_; }  // 1-based
 

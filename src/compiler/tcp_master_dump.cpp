@@ -54,8 +54,8 @@ constexpr Field kFields[] = {
 
 struct Request {
   std::size_t offset = 0;
-  std::uint32_t position = 0, startBit = 0, pollTime = 0, slaveId = 0, function = 0, address = 0, points = 0,
-                port = 0, ip = 0, maxError = 0, dataBytes = 0, flags = 0;
+  std::uint32_t position = 0, startBit = 0, pollTime = 0, slaveId = 0, function = 0, address = 0, points = 0, port = 0,
+                ip = 0, maxError = 0, dataBytes = 0, flags = 0;
 };
 
 struct Alarm {
@@ -96,13 +96,13 @@ std::uint32_t fieldValue(const BankReader& r, const Field& f) {
 }
 
 std::string octetText(std::uint32_t v) {
-  return std::to_string(v & 0xFF) + "." + std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v >> 16 & 0xFF) +
-         "." + std::to_string(v >> 24);
+  return std::to_string(v & 0xFF) + "." + std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v >> 16 & 0xFF) + "." +
+         std::to_string(v >> 24);
 }
 
 std::string ipText(std::uint32_t ip) {
-  return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 0xFF) + "." + std::to_string(ip >> 8 & 0xFF) +
-         "." + std::to_string(ip & 0xFF);
+  return std::to_string(ip >> 24) + "." + std::to_string(ip >> 16 & 0xFF) + "." + std::to_string(ip >> 8 & 0xFF) + "." +
+         std::to_string(ip & 0xFF);
 }
 
 Request readRequest(const BankReader& r, std::size_t at) {
@@ -145,8 +145,10 @@ Bank1 decodeBank1(const BankInput& in, std::vector<std::string>& problems) {
   }
   for (std::size_t i = 0; i < kChecksumOffset; ++i)
     if (!inField[i] && in.bytes[i] != 0) {
-      problems.push_back(in.name + ": byte " + std::to_string(i) + " of the parameter block belongs to no field "
-                         "and is " + std::to_string(in.bytes[i]) + ", expected 0");
+      problems.push_back(in.name + ": byte " + std::to_string(i) +
+                         " of the parameter block belongs to no field "
+                         "and is " +
+                         std::to_string(in.bytes[i]) + ", expected 0");
       break;
     }
   v.storedChecksum = r.u32(kChecksumOffset);
@@ -158,11 +160,15 @@ Bank1 decodeBank1(const BankInput& in, std::vector<std::string>& problems) {
   const struct {
     std::size_t offset;
     std::uint32_t expected;
-  } fixed[] = {{kSerialBaud, kSerialBaudValue}, {kSerialBits, kSerialBitsValue},
-               {kApplicationPort, kApplicationPortValue}, {kSerialBaud2, kSerialBaudValue},
+  } fixed[] = {{kSerialBaud, kSerialBaudValue},
+               {kSerialBits, kSerialBitsValue},
+               {kApplicationPort, kApplicationPortValue},
+               {kSerialBaud2, kSerialBaudValue},
                {kSerialBits2, kSerialBitsValue},
                {kFixedBytes, std::uint32_t{kFixedByteValues[0]} | std::uint32_t{kFixedByteValues[3]} << 24},
-               {kDataArea, kDataAreaBytes}, {kDataArea2, kDataAreaBytes}, {kAlarmTableAddress, kAlarmAddress},
+               {kDataArea, kDataAreaBytes},
+               {kDataArea2, kDataAreaBytes},
+               {kAlarmTableAddress, kAlarmAddress},
                {kTcpPortCopy, v.value(kTcpPort)}};
   for (const auto& f : fixed)
     if (v.value(f.offset) != f.expected)
@@ -179,7 +185,8 @@ Bank1 decodeBank1(const BankInput& in, std::vector<std::string>& problems) {
   for (std::size_t i = 0; i < kRequestSlots; ++i) {
     const std::size_t at = kRequestsOffset + i * kRequestEntrySize;
     if (!r.has(at, kRequestEntrySize)) break;
-    if (i < count) v.requests.push_back(readRequest(r, at));
+    if (i < count)
+      v.requests.push_back(readRequest(r, at));
     else if (!allZero(in.bytes, at, kRequestEntrySize)) {
       problems.push_back(in.name + ": request slot " + std::to_string(i + 1) + " lies beyond the " +
                          std::to_string(count) + " counted and is not empty");
@@ -301,7 +308,7 @@ void textBank1(std::ostringstream& o, const Bank1& b) {
   for (std::size_t i = 0; i < b.values.size(); ++i) {
     const Field& f = kFields[i];
     char line[160];
-    const std::string value = f.octets ? octetText(b.values[i])
+    const std::string value = f.octets                         ? octetText(b.values[i])
                               : f.offset == kAlarmTableAddress ? hex(b.values[i])
                                                                : std::to_string(b.values[i]);
     std::snprintf(line, sizeof line, "  @%-4zu %-50s %s\n", f.offset, f.name, value.c_str());
@@ -312,12 +319,11 @@ void textBank1(std::ostringstream& o, const Bank1& b) {
   const std::uint32_t readCount = b.values.empty() ? 0 : b.value(kReadCount);
   for (std::size_t i = 0; i < b.requests.size(); ++i) {
     const Request& q = b.requests[i];
-    o << "  request " << i + 1 << " @" << q.offset << " (" << requestKind(q, i, readCount) << "): slave "
-      << q.slaveId << " at " << ipText(q.ip) << ":" << q.port << ", function " << q.function << " ("
-      << functionName(q.function) << "), address " << q.address << ", points " << q.points << ", position "
-      << q.position << ", start bit " << q.startBit << ", poll time " << q.pollTime << " ms, max errors "
-      << q.maxError << ", data bytes " << q.dataBytes << ", flags " << hex(q.flags, 2) << " ("
-      << requestFlags(q.flags) << ")\n";
+    o << "  request " << i + 1 << " @" << q.offset << " (" << requestKind(q, i, readCount) << "): slave " << q.slaveId
+      << " at " << ipText(q.ip) << ":" << q.port << ", function " << q.function << " (" << functionName(q.function)
+      << "), address " << q.address << ", points " << q.points << ", position " << q.position << ", start bit "
+      << q.startBit << ", poll time " << q.pollTime << " ms, max errors " << q.maxError << ", data bytes "
+      << q.dataBytes << ", flags " << hex(q.flags, 2) << " (" << requestFlags(q.flags) << ")\n";
   }
 }
 
@@ -325,14 +331,14 @@ void textFrame(std::ostringstream& o, const char* which, std::size_t i, std::siz
   o << "  " << which << " frame " << i + 1 << " @" << at << ": identifier " << hex(f.identifier);
   if (which[0] == 't')
     o << " (priority " << (f.identifier >> 26) << ", data page " << (f.identifier >> 24 & 3) << ", PGN "
-      << hex(f.identifier >> 8 & 0xFFFF, 4) << ", source " << (f.identifier & 0xFF) << "), data offset "
-      << f.dataOffset << ", bytes " << f.byteCount << ", multi-packet " << (f.multiPacket ? "yes" : "no")
-      << ", flags " << hex(f.flags, 2) << ", period " << f.word4 << " ms\n";
+      << hex(f.identifier >> 8 & 0xFFFF, 4) << ", source " << (f.identifier & 0xFF) << "), data offset " << f.dataOffset
+      << ", bytes " << f.byteCount << ", multi-packet " << (f.multiPacket ? "yes" : "no") << ", flags "
+      << hex(f.flags, 2) << ", period " << f.word4 << " ms\n";
   else
     o << " (data page " << (f.identifier >> 24) << ", PGN " << hex(f.identifier >> 8 & 0xFFFF, 4) << ", source "
-      << (f.identifier & 0xFF) << "), data offset " << f.dataOffset << ", start byte " << f.startByte
-      << ", bytes " << f.byteCount << ", transport protocol " << (f.multiPacket ? "yes" : "no")
-      << ", cancel time-out " << f.word8 << " ms\n";
+      << (f.identifier & 0xFF) << "), data offset " << f.dataOffset << ", start byte " << f.startByte << ", bytes "
+      << f.byteCount << ", transport protocol " << (f.multiPacket ? "yes" : "no") << ", cancel time-out " << f.word8
+      << " ms\n";
 }
 
 void textBank2(std::ostringstream& o, const Bank2& b) {
@@ -365,8 +371,10 @@ std::string dumpText(const Dump& d) {
 
 void jsonFrame(Json& j, std::size_t at, const FrameEntry& f, bool transmit) {
   j.open('{').field("offset", at).field("identifier", f.identifier);
-  if (transmit) j.field("period_ms", f.word4).field("flags", f.flags);
-  else j.field("cancel_timeout_ms", f.word8).field("start_byte", f.startByte);
+  if (transmit)
+    j.field("period_ms", f.word4).field("flags", f.flags);
+  else
+    j.field("cancel_timeout_ms", f.word8).field("start_byte", f.startByte);
   j.field("data_offset", f.dataOffset).field("byte_count", f.byteCount).field("multi_packet", f.multiPacket != 0);
   j.close('}');
 }
@@ -379,20 +387,38 @@ std::string dumpJson(const Dump& d) {
     j.key("bank1").open('{').field("file", b.name).field("size", b.size);
     j.key("parameters").open('[');
     for (std::size_t i = 0; i < b.values.size(); ++i)
-      j.open('{').field("offset", kFields[i].offset).field("name", kFields[i].name).field("value", b.values[i])
+      j.open('{')
+          .field("offset", kFields[i].offset)
+          .field("name", kFields[i].name)
+          .field("value", b.values[i])
           .close('}');
     j.close(']');
-    j.key("checksum").open('{').field("stored", b.storedChecksum).field("computed", b.computedChecksum)
-        .field("ok", b.storedChecksum == b.computedChecksum).close('}');
+    j.key("checksum")
+        .open('{')
+        .field("stored", b.storedChecksum)
+        .field("computed", b.computedChecksum)
+        .field("ok", b.storedChecksum == b.computedChecksum)
+        .close('}');
     const std::uint32_t readCount = b.values.empty() ? 0 : b.value(kReadCount);
     j.key("requests").open('[');
     for (std::size_t i = 0; i < b.requests.size(); ++i) {
       const Request& q = b.requests[i];
-      j.open('{').field("offset", q.offset).field("kind", requestKind(q, i, readCount)).field("ip", ipText(q.ip))
-          .field("port", q.port).field("slave_id", q.slaveId).field("function", q.function)
-          .field("address", q.address).field("points", q.points).field("position", q.position)
-          .field("start_bit", q.startBit).field("poll_time_ms", q.pollTime).field("max_error", q.maxError)
-          .field("data_bytes", q.dataBytes).field("flags", q.flags).close('}');
+      j.open('{')
+          .field("offset", q.offset)
+          .field("kind", requestKind(q, i, readCount))
+          .field("ip", ipText(q.ip))
+          .field("port", q.port)
+          .field("slave_id", q.slaveId)
+          .field("function", q.function)
+          .field("address", q.address)
+          .field("points", q.points)
+          .field("position", q.position)
+          .field("start_bit", q.startBit)
+          .field("poll_time_ms", q.pollTime)
+          .field("max_error", q.maxError)
+          .field("data_bytes", q.dataBytes)
+          .field("flags", q.flags)
+          .close('}');
     }
     j.close(']').close('}');
   }
@@ -400,13 +426,17 @@ std::string dumpJson(const Dump& d) {
     const Bank2& b = *d.bank2;
     j.key("bank2").open('{').field("file", b.name).field("size", b.size);
     j.key("receive_frames").open('[');
-    for (std::size_t i = 0; i < b.receive.size(); ++i) jsonFrame(j, kReceiveOffset + i * kFrameEntrySize, b.receive[i], false);
+    for (std::size_t i = 0; i < b.receive.size(); ++i)
+      jsonFrame(j, kReceiveOffset + i * kFrameEntrySize, b.receive[i], false);
     j.close(']').key("transmit_frames").open('[');
     for (std::size_t i = 0; i < b.transmit.size(); ++i)
       jsonFrame(j, kTransmitOffset + i * kFrameEntrySize, b.transmit[i], true);
     j.close(']').key("dm1_alarms").open('[');
     for (const Alarm& a : b.alarms) {
-      j.open('{').field("offset", a.offset).field("position", a.position).field("bit", a.bit)
+      j.open('{')
+          .field("offset", a.offset)
+          .field("position", a.position)
+          .field("bit", a.bit)
           .field("trouble_code", a.dtc);
       j.key("lamps").open('[');
       for (std::uint32_t l : a.lamps) j.value(l);
@@ -427,8 +457,10 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
   const BankInput* in1 = nullptr;
   const BankInput* in2 = nullptr;
   for (const BankInput& b : banks) {
-    if (b.bankFile == info.bankFiles[kBank1]) in1 = &b;
-    else if (b.bankFile == info.bankFiles[kBank2]) in2 = &b;
+    if (b.bankFile == info.bankFiles[kBank1])
+      in1 = &b;
+    else if (b.bankFile == info.bankFiles[kBank2])
+      in2 = &b;
   }
   Dump d;
   if (in1) d.bank1 = decodeBank1(*in1, d.problems);

@@ -29,31 +29,31 @@ inline constexpr std::size_t kRequestSlots = 960;  // the device's table has 102
 
 // Parameter block: byte offsets of its fields.
 enum Param : std::size_t {
-  kJ1939BitRate = 0,       // u32
-  kSerialBaud = 12,        // u32, fixed 9600
-  kSerialBits = 16,        // u16, fixed 8
-  kJ1939DeviceId = 28,     // u32
-  kModbusTimeout = 32,     // u32, ms
-  kCyclicDelay = 36,       // u32, ms
-  kOwnIp = 40,             // 4 x u8, first octet first
-  kSubnetMask = 44,        // 4 x u8
-  kGateway = 48,           // 4 x u8
-  kApplicationPort = 52,   // u16, fixed 10000
-  kTcpPort = 54,           // u16
-  kTcpPortCopy = 56,       // u16
-  kSerialBaud2 = 60,       // u32, fixed 9600
-  kSerialBits2 = 64,       // u16, fixed 8
-  kRequestCount = 72,      // u32: read, DM1 read and write requests together
-  kFixedBytes = 96,        // 4 x u8: 1, 0, 0, 16
-  kDataArea = 116,         // u32, fixed 2000
-  kDataArea2 = 120,        // u32, fixed 2000
-  kReceiveCount = 144,     // u32
-  kTransmitCount = 148,    // u32
-  kJ1939Flags = 152,       // u32 (kFlag*)
-  kAlarmCount = 280,       // u32
+  kJ1939BitRate = 0,         // u32
+  kSerialBaud = 12,          // u32, fixed 9600
+  kSerialBits = 16,          // u16, fixed 8
+  kJ1939DeviceId = 28,       // u32
+  kModbusTimeout = 32,       // u32, ms
+  kCyclicDelay = 36,         // u32, ms
+  kOwnIp = 40,               // 4 x u8, first octet first
+  kSubnetMask = 44,          // 4 x u8
+  kGateway = 48,             // 4 x u8
+  kApplicationPort = 52,     // u16, fixed 10000
+  kTcpPort = 54,             // u16
+  kTcpPortCopy = 56,         // u16
+  kSerialBaud2 = 60,         // u32, fixed 9600
+  kSerialBits2 = 64,         // u16, fixed 8
+  kRequestCount = 72,        // u32: read, DM1 read and write requests together
+  kFixedBytes = 96,          // 4 x u8: 1, 0, 0, 16
+  kDataArea = 116,           // u32, fixed 2000
+  kDataArea2 = 120,          // u32, fixed 2000
+  kReceiveCount = 144,       // u32
+  kTransmitCount = 148,      // u32
+  kJ1939Flags = 152,         // u32 (kFlag*)
+  kAlarmCount = 280,         // u32
   kAlarmTableAddress = 284,  // u32, fixed kAlarmAddress
-  kStopSendFails = 288,    // u32: failures after which frames stop, 0 never
-  kReadCount = 292,        // u32: read requests (without the DM1 ones)
+  kStopSendFails = 288,      // u32: failures after which frames stop, 0 never
+  kReadCount = 292,          // u32: read requests (without the DM1 ones)
 };
 
 inline constexpr std::uint32_t kFlagPeerToPeer = 0x01;

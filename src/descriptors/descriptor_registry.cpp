@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 const std::vector<DescriptorRecord>& descriptorRegistry() {
   static const std::vector<DescriptorRecord> records = {
       {4, DeviceFileKind::EDS, &canopen::writeEds, nullptr, "Electronic Data Sheet (*.eds)", ".eds"},
-      {gsd::kProductType, DeviceFileKind::GSD, &gsd::writeGsd, &gsd::gsdRefusal,
-       "Generic Station Description (*.gsd)", ".gsd"},
+      {gsd::kProductType, DeviceFileKind::GSD, &gsd::writeGsd, &gsd::gsdRefusal, "Generic Station Description (*.gsd)",
+       ".gsd"},
   };
   return records;
 }

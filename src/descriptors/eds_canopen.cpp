@@ -114,8 +114,9 @@ std::string numbered(const char* name, std::size_t i, bool firstWithoutNumber) {
 void pdoObjects(Eds& e, const std::vector<Pdo>& pdos, bool transmit) {
   for (std::size_t i = 0; i < pdos.size(); ++i) {
     const std::string s = hex4((transmit ? 0x1800u : 0x1400u) + static_cast<unsigned>(i));
-    e.header(s, 4, numbered(transmit ? "Transmit PDO Communication Parameter" : "Receive PDO Communication Parameter", i,
-                            !transmit),
+    e.header(s, 4,
+             numbered(transmit ? "Transmit PDO Communication Parameter" : "Receive PDO Communication Parameter", i,
+                      !transmit),
              "0x09");
     e.variable(s + "sub0", "Number of Entries", "0x0005", "ro", "0x03");
     e.variable(s + "sub1", "COB-ID", "0x0007", "rw",
@@ -126,8 +127,8 @@ void pdoObjects(Eds& e, const std::vector<Pdo>& pdos, bool transmit) {
   for (std::size_t i = 0; i < pdos.size(); ++i) {
     const unsigned d = pdos[i].dimension;
     const std::string s = hex4((transmit ? 0x1A00u : 0x1600u) + static_cast<unsigned>(i));
-    e.header(s, d + 1, numbered(transmit ? "Transmit PDO Mapping Parameter" : "Receive PDO Mapping Parameter", i,
-                                !transmit),
+    e.header(s, d + 1,
+             numbered(transmit ? "Transmit PDO Mapping Parameter" : "Receive PDO Mapping Parameter", i, !transmit),
              "0x09");
     e.variable(s + "sub0", "Number of Entries", "0x0005", "ro", "0x0" + std::to_string(d));
     const std::uint32_t object = (transmit ? 0x6050u : 0x6000u) + static_cast<std::uint32_t>(i);
@@ -176,10 +177,10 @@ std::string writeEds(const ProjectSource& project) {
   e.section("DeviceInfo");
   e.line(std::string("VendorName=") + kEdsVendorName);
   for (const char* l :
-       {"VendorNumber=0x34", "ProductName=CANopen Library Example \"s1\"", "ProductNumber=0x80015", "RevisionNumber=0x0",
-        "OrderCode=0564/1", "BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1", "BaudRate_250=1",
-        "BaudRate_500=1", "BaudRate_800=0", "BaudRate_1000=1", "DynamicChannelsSupported=0", "GroupMessaging=0",
-        "LSS_Supported=0", "Granularity=0", "SimpleBootUpSlave=1", "SimpleBootUpMaster=0"})
+       {"VendorNumber=0x34", "ProductName=CANopen Library Example \"s1\"", "ProductNumber=0x80015",
+        "RevisionNumber=0x0", "OrderCode=0564/1", "BaudRate_10=1", "BaudRate_20=1", "BaudRate_50=1", "BaudRate_125=1",
+        "BaudRate_250=1", "BaudRate_500=1", "BaudRate_800=0", "BaudRate_1000=1", "DynamicChannelsSupported=0",
+        "GroupMessaging=0", "LSS_Supported=0", "Granularity=0", "SimpleBootUpSlave=1", "SimpleBootUpMaster=0"})
     e.line(l);
   e.line("NrOfRXPDO=" + std::to_string(rx.size()));
   e.line("NrOfTXPDO=" + std::to_string(tx.size()));
@@ -248,9 +249,11 @@ std::string writeEds(const ProjectSource& project) {
       if (sub.quantity == 2) {
         for (const char* l : {"DataType=0x0005", "LowLimit=0x00", "HighLimit=0xFF", "DefaultValue=0x00"}) e.line(l);
       } else if (sub.quantity == 1) {
-        for (const char* l : {"DataType=0x0006", "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000"}) e.line(l);
+        for (const char* l : {"DataType=0x0006", "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000"})
+          e.line(l);
       } else {
-        for (const char* l : {"DataType=0x0007", "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF", "DefaultValue=0x00000000"})
+        for (const char* l :
+             {"DataType=0x0007", "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF", "DefaultValue=0x00000000"})
           e.line(l);
       }
       e.line(sub.readOnly ? "AccessType=ro" : "AccessType=rw");

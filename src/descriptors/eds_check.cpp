@@ -58,10 +58,14 @@ std::optional<std::uint64_t> number(std::string_view s) {
   std::uint64_t v = 0;
   for (char c : s) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     if (d >= base) return std::nullopt;
     v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
     if (v > 0xFFFFFFFFFFFFFFFFull / 16) return std::nullopt;
@@ -80,7 +84,8 @@ std::optional<ObjectName> objectName(std::string_view name) {
     unsigned v = 0;
     for (char c : h) {
       if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-      v = v * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+      v = v * 16 +
+          static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
     }
     return v;
   };
@@ -166,7 +171,8 @@ class Checker {
       std::string_view line = text.substr(0, end);
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7E || (c < 0x20 && c != '\t'); })) {
+      if (std::any_of(line.begin(), line.end(),
+                      [](char c) { return static_cast<unsigned char>(c) > 0x7E || (c < 0x20 && c != '\t'); })) {
         add(lineNo, "a character outside printable ASCII");
         continue;
       }
@@ -234,8 +240,8 @@ class Checker {
       for (std::uint64_t k = 1; k <= *n; ++k) {
         const Key* entry = s->find(std::to_string(k).c_str());
         if (!entry) {
-          add(count->line, "[" + std::string(listName) + "] has no entry " + std::to_string(k) + " of its " +
-                               std::to_string(*n));
+          add(count->line,
+              "[" + std::string(listName) + "] has no entry " + std::to_string(k) + " of its " + std::to_string(*n));
           continue;
         }
         const auto index = number(entry->value);
@@ -245,7 +251,8 @@ class Checker {
         }
         const unsigned i = static_cast<unsigned>(*index);
         if (!listed.insert(i).second) add(entry->line, "the object 0x" + hex4(i) + " is listed twice");
-        if (!section(hex4(i))) add(entry->line, "the object 0x" + hex4(i) + " is listed but has no section [" + hex4(i) + "]");
+        if (!section(hex4(i)))
+          add(entry->line, "the object 0x" + hex4(i) + " is listed but has no section [" + hex4(i) + "]");
         const bool manufacturer = i >= 0x2000 && i <= 0x5FFF;
         if (std::string(listName) == "ManufacturerObjects" ? !manufacturer : manufacturer)
           add(entry->line, "the object 0x" + hex4(i) + " does not belong in [" + listName + "]");
@@ -302,9 +309,12 @@ class Checker {
         continue;
       }
       if (*v > max) add(k->line, k->value + " does not fit the data type " + (dt ? dt->value : ""));
-      if (std::string(name) == "lowlimit") low = v;
-      else if (std::string(name) == "highlimit") high = v;
-      else if ((low && *v < *low) || (high && *v > *high)) add(k->line, "DefaultValue " + k->value + " is outside its limits");
+      if (std::string(name) == "lowlimit")
+        low = v;
+      else if (std::string(name) == "highlimit")
+        high = v;
+      else if ((low && *v < *low) || (high && *v > *high))
+        add(k->line, "DefaultValue " + k->value + " is outside its limits");
     }
   }
 
@@ -322,8 +332,8 @@ class Checker {
       if (!ot) {
         if (!o->sub) add(s.line, "[" + s.name + "] has no ObjectType");
         objectType = 0x7;  // a sub-index entry without it is a variable
-      } else if (!objectType || (*objectType != 0x2 && *objectType != 0x5 && *objectType != 0x6 &&
-                                 *objectType != 0x7 && *objectType != 0x8 && *objectType != 0x9)) {
+      } else if (!objectType || (*objectType != 0x2 && *objectType != 0x5 && *objectType != 0x6 && *objectType != 0x7 &&
+                                 *objectType != 0x8 && *objectType != 0x9)) {
         add(ot->line, "ObjectType " + ot->value + " is not allowed");
         continue;
       }
@@ -342,7 +352,8 @@ class Checker {
         if (present.size() != *n)
           add(sn->line, "SubNumber=" + sn->value + " but [" + s.name + "] has " + std::to_string(present.size()) +
                             " sub-index sections");
-        if (!present.count(0)) add(s.line, "[" + s.name + "] has no sub-index 0");
+        if (!present.count(0))
+          add(s.line, "[" + s.name + "] has no sub-index 0");
         else if (const Section* sub0 = section(s.name + "sub0")) {
           const Key* dv = sub0->find("defaultvalue");
           const auto v = dv ? number(dv->value) : std::nullopt;
@@ -351,8 +362,7 @@ class Checker {
                               std::to_string(*std::prev(present.end())));
         }
       } else if (*objectType == 0x7 || (o->sub && *objectType != 0x2)) {
-        if (!o->sub && !subs[o->index].empty())
-          add(s.line, "the variable [" + s.name + "] has sub-index sections");
+        if (!o->sub && !subs[o->index].empty()) add(s.line, "the variable [" + s.name + "] has sub-index sections");
         checkVariable(s);
       }
       checkCobId(s, *o);
@@ -360,7 +370,8 @@ class Checker {
   }
 
   void checkCobId(const Section& s, const ObjectName& o) {
-    const bool pdoCobId = o.sub == 1u && ((o.index >= 0x1400 && o.index <= 0x15FF) || (o.index >= 0x1800 && o.index <= 0x19FF));
+    const bool pdoCobId =
+        o.sub == 1u && ((o.index >= 0x1400 && o.index <= 0x15FF) || (o.index >= 0x1800 && o.index <= 0x19FF));
     const bool sdoCobId = (o.sub == 1u || o.sub == 2u) && o.index >= 0x1200 && o.index <= 0x12FF;
     const bool single = !o.sub && (o.index == 0x1005 || o.index == 0x1012 || o.index == 0x1014);
     if (!pdoCobId && !sdoCobId && !single) return;
@@ -418,9 +429,10 @@ class Checker {
         if (!v) continue;
         const unsigned index = static_cast<unsigned>(*v >> 16), sub = (*v >> 8) & 0xFF, length = *v & 0xFF;
         bits += length;
-        const std::string target = sub == 0 && section(hex4(index)) && !section(hex4(index) + "sub0")
-                                       ? hex4(index)
-                                       : hex4(index) + "sub" + (std::snprintf(buf_, sizeof buf_, "%X", sub), std::string(buf_));
+        const std::string target =
+            sub == 0 && section(hex4(index)) && !section(hex4(index) + "sub0")
+                ? hex4(index)
+                : hex4(index) + "sub" + (std::snprintf(buf_, sizeof buf_, "%X", sub), std::string(buf_));
         const Section* t = section(target);
         if (!t) {
           add(dv->line, dv->value + " maps [" + target + "], which is not there");
@@ -449,7 +461,8 @@ std::vector<EdsProblem> checkEds(std::string_view text) { return Checker(text).r
 
 std::string formatEdsProblems(const std::vector<EdsProblem>& problems) {
   std::string out;
-  for (const EdsProblem& p : problems) out += (p.line > 0 ? "line " + std::to_string(p.line) + ": " : "") + p.message + "\n";
+  for (const EdsProblem& p : problems)
+    out += (p.line > 0 ? "line " + std::to_string(p.line) + ": " : "") + p.message + "\n";
   return out;
 }
 

@@ -1,6 +1,5 @@
 #include "descriptors/gsd_writer.hpp"
 
-
 #include "compiler/build_error.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
@@ -99,9 +98,9 @@ Sizes computeSizes(const ProjectSource& project) {
     for (std::size_t i = 0; i < z.receiveBytes.size(); ++i) {
       const int b = z.receiveBytes[i];
       if (b < 1 || b > 64)
-        throw BuildError(receive.name(), rows[i], attr::NumBytes,
-                         "a module for this frame would hold " + std::to_string(b) +
-                             " bytes; a PROFIBUS module holds 1 to 64");
+        throw BuildError(
+            receive.name(), rows[i], attr::NumBytes,
+            "a module for this frame would hold " + std::to_string(b) + " bytes; a PROFIBUS module holds 1 to 64");
       z.modules.push_back({true, b});
     }
     if (z.statusBytes) z.modules.push_back({true, z.st});
@@ -126,8 +125,9 @@ Sizes computeSizes(const ProjectSource& project) {
     z.maxDataLen = z.in + z.out;
   }
   if (z.modules.size() > 255)
-    throw BuildError("", 0, "", "the project needs " + std::to_string(z.modules.size()) +
-                                    " PROFIBUS modules; a GSD file numbers at most 255");
+    throw BuildError(
+        "", 0, "",
+        "the project needs " + std::to_string(z.modules.size()) + " PROFIBUS modules; a GSD file numbers at most 255");
   return z;
 }
 
@@ -216,8 +216,8 @@ std::string writeGsd(const ProjectSource& project) {
                         "Bitmap_SF=\"DPV0_1S\""})
     t.line(l);
   t.line();
-  for (const char* l : {"Freeze_Mode_supp=1", "Sync_Mode_supp=1", "Fail_Safe=1", "Auto_Baud_supp=1",
-                        "Set_Slave_Add_supp=0"})
+  for (const char* l :
+       {"Freeze_Mode_supp=1", "Sync_Mode_supp=1", "Fail_Safe=1", "Auto_Baud_supp=1", "Set_Slave_Add_supp=0"})
     t.line(l);
   t.line();
   t.line("Min_Slave_Intervall=6");

@@ -20,11 +20,11 @@ struct Module {
 };
 
 struct Sizes {
-  bool modulePerFrame = false;  // M
-  bool statusBytes = false;     // S
+  bool modulePerFrame = false;    // M
+  bool statusBytes = false;       // S
   std::vector<int> receiveBytes;  // b[1..nIn]
   int transmitFrames = 0;
-  int in = 0, out = 0, st = 0;    // In, Out, St
+  int in = 0, out = 0, st = 0;  // In, Out, St
   int nIn = 0, nOut = 0;
   int maxModule = 0;
   int maxInputLen = 0, maxOutputLen = 0, maxDataLen = 0;

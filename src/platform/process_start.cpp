@@ -4,8 +4,8 @@
 #include <thread>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #else
 #include <signal.h>
 #include <spawn.h>

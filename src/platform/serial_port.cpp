@@ -66,7 +66,7 @@ bool SerialTransport::write(std::string_view bytes) {
     return false;
   }
   while (port_->bytesToWrite() > 0) {
-    if (!port_->waitForBytesWritten(2000)) {   // the link's write time-out
+    if (!port_->waitForBytesWritten(2000)) {  // the link's write time-out
       failedWrite_ = true;
       return false;
     }
@@ -84,9 +84,7 @@ std::size_t SerialTransport::bytesQueued() {
 std::string SerialTransport::readAll() { return port_->readAll().toStdString(); }
 
 canupdate::TransportFactory serialTransportFactory() {
-  return [](const std::string& port) -> std::unique_ptr<canupdate::Transport> {
-    return SerialTransport::open(port);
-  };
+  return [](const std::string& port) -> std::unique_ptr<canupdate::Transport> { return SerialTransport::open(port); };
 }
 
 }  // namespace tessaro::platform

@@ -22,21 +22,21 @@ struct StepButton {
 
 struct ProductInfo {
   ProductType type;
-  const char* description;       // "J1939 / Modbus Master - Converter"
-  const char* shortDescription;  // without " - Converter"
-  const char* swCode;            // "SW40806"
-  const char* hdCode;            // "HD40806"; empty for 1006
-  const char* mnCode;            // "MN40806"; empty for 1006
-  const char* version;           // "1.402"
-  const char* captionCode;       // SW code, or "QRT001" for 1006
-  const char* makerPageCode;     // "frompg=" value
+  const char* description;                      // "J1939 / Modbus Master - Converter"
+  const char* shortDescription;                 // without " - Converter"
+  const char* swCode;                           // "SW40806"
+  const char* hdCode;                           // "HD40806"; empty for 1006
+  const char* mnCode;                           // "MN40806"; empty for 1006
+  const char* version;                          // "1.402"
+  const char* captionCode;                      // SW code, or "QRT001" for 1006
+  const char* makerPageCode;                    // "frompg=" value
   std::vector<std::vector<const char*>> steps;  // buttons of step 1, 2, ... in columns
   std::vector<const char*> bankFiles;           // written into the project's bin folder
 
   // Behaviour the shell and the update dialogs choose by model.
-  bool dm1Buttons = false;          // the DM1 buttons follow the settings' J1939_Send_DM1
-  bool moduleCheck = false;         // the PROFIBUS module check runs before the GSD file and an update
-  bool tcpLabelShowsHdCode = false; // the Ethernet update dialog's address label ends with this HD code
+  bool dm1Buttons = false;           // the DM1 buttons follow the settings' J1939_Send_DM1
+  bool moduleCheck = false;          // the PROFIBUS module check runs before the GSD file and an update
+  bool tcpLabelShowsHdCode = false;  // the Ethernet update dialog's address label ends with this HD code
 };
 
 // nullptr for a type outside the catalogue.

@@ -70,12 +70,24 @@ const std::array<const char*, kTextCount> kEnglishTexts = {
     /*  62 */ "Error J1939!! Modbus Register for Remote Request (PGN 2) must be between 0 and 65535",
     /*  63 */ "Error J1939!! Modbus Register for Remote Request (Source Address) must be between 0 and 65535",
     /*  64 */ "Error J1939!! Modbus Registers for Remote Request must be different form Modbus Register for TimeOut",
-    /*  65 */ "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be different form Modbus Register for Remote Request (PGN 1)",
-    /*  66 */ "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be different form Modbus Register for Remote Request (PGN 2)",
-    /*  67 */ "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be different form Modbus Register for Remote Request (Source Address)",
-    /*  68 */ "Error J1939!! Modbus Register for Remote Request (PGN 1) must be different form Modbus Register for Remote Request (PGN 2)",
-    /*  69 */ "Error J1939!! Modbus Register for Remote Request (PGN 1) must be different form Modbus Register for Remote Request (Source Address)",
-    /*  70 */ "Error J1939!! Modbus Register for Remote Request (PGN 2) must be different form Modbus Register for Remote Request (Source Address)",
+    /*  65 */
+    "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be different form Modbus "
+    "Register for Remote Request (PGN 1)",
+    /*  66 */
+    "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be different form Modbus "
+    "Register for Remote Request (PGN 2)",
+    /*  67 */
+    "Error J1939!! Modbus Register for Remote Request (Priority and Destination) must be different form Modbus "
+    "Register for Remote Request (Source Address)",
+    /*  68 */
+    "Error J1939!! Modbus Register for Remote Request (PGN 1) must be different form Modbus Register for Remote "
+    "Request (PGN 2)",
+    /*  69 */
+    "Error J1939!! Modbus Register for Remote Request (PGN 1) must be different form Modbus Register for Remote "
+    "Request (Source Address)",
+    /*  70 */
+    "Error J1939!! Modbus Register for Remote Request (PGN 2) must be different form Modbus Register for Remote "
+    "Request (Source Address)",
     /*  71 */ "Error Modbus Slave!! ID Device must be between 1 and 247",
     /*  72 */ "Receive J1939",
     /*  73 */ "Receive J1939 Frames",
@@ -722,8 +734,11 @@ const std::array<const char*, kTextCount> kEnglishTexts = {
     /* 714 */ "Error! Please set the Set Communication Parameter before to create the GSD file",
     /* 715 */ "Error J1939!! Filter FECA Time must be between 0 and 100000s",
     /* 716 */ "Error PROFIBUS Slave!! ID Device must be between 1 and 125",
-    /* 717 */ "Error!! Is not possible to create a module greater of 64 byte. Please, uncheck the \"Module for every J1939 Frame\" option",
-    /* 718 */ "Error!! Is not possible to create more of 61 modules. Please, uncheck the \"Module for every J1939 Frame\" option",
+    /* 717 */
+    "Error!! Is not possible to create a module greater of 64 byte. Please, uncheck the \"Module for every J1939 "
+    "Frame\" option",
+    /* 718 */
+    "Error!! Is not possible to create more of 61 modules. Please, uncheck the \"Module for every J1939 Frame\" option",
     /* 719 */ "Error!! The Configuration use more of 244 byte",
     /* 720 */ "Enable Send DM1",
     /* 721 */ "Modbus Request for J1939 DM1",
@@ -843,8 +858,12 @@ const std::array<const char*, kTextCount> kEnglishTexts = {
     /* 832 */ "Map value out of range: pair %1 %2; both bytes must be 0 to 2000",
     /* 833 */ "Wrong number of map pairs: %1 pairs for %2 points",
     /* 834 */ "Row %1, %2: %3",
-    /* 835 */ "The table ends at row %2, whose %3 is empty, so what lies below it is not saved (rows: %1). Save the table without it? (No: back to the table)",
-    /* 836 */ "Rows whose %2 is empty are not saved, and some of them hold data (rows: %1). Save the table without them? (No: back to the table)",
+    /* 835 */
+    "The table ends at row %2, whose %3 is empty, so what lies below it is not saved (rows: %1). Save the table "
+    "without it? (No: back to the table)",
+    /* 836 */
+    "Rows whose %2 is empty are not saved, and some of them hold data (rows: %1). Save the table without them? (No: "
+    "back to the table)",
     /* 837 */ "Row %1, the last row of the table, holds data that Insert Row removes. Insert the row anyway?",
     /* 838 */ "The file could not be read completely. Before it was replaced, its original was kept as %1",
     /* 839 */ "The original file could not be kept as a backup, so the table was not saved: %1",

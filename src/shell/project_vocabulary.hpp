@@ -82,8 +82,7 @@ inline constexpr const char* FPL = "FPL";
 // CAN frame tables (their frame format is in `Type`, above).
 inline constexpr const char* CobID = "Cob-ID";
 inline constexpr const char* Dimension = "Dimension";
-inline constexpr const char* CanBytes[8] = {"Byte1", "Byte2", "Byte3", "Byte4",
-                                            "Byte5", "Byte6", "Byte7", "Byte8"};
+inline constexpr const char* CanBytes[8] = {"Byte1", "Byte2", "Byte3", "Byte4", "Byte5", "Byte6", "Byte7", "Byte8"};
 inline constexpr const char* TimeOut = "TimeOut";
 inline constexpr const char* Time = "Time";
 inline constexpr const char* Time_ms = "Time_ms";

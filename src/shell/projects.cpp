@@ -9,8 +9,7 @@ namespace tessaro {
 namespace fs = std::filesystem;
 
 ShellFolders ShellFolders::beside(const fs::path& programFolder) {
-  return {programFolder, programFolder / "MASTER", programFolder / "PROJECTS",
-          programFolder / "LANGUAGE"};
+  return {programFolder, programFolder / "MASTER", programFolder / "PROJECTS", programFolder / "LANGUAGE"};
 }
 
 void ShellFolders::create() const {
@@ -41,8 +40,7 @@ const char* projectFileName(ProductType type, ProjectFile f) {
       "CAN_Define_Receive.xml",
       "CAN_Define_Transmit.xml",
   };
-  static const char* const atmelNames[4] = {"RCobDef.xml", "RInfoCob.xml", "TCobDef.xml",
-                                            "TInfoCob.xml"};
+  static const char* const atmelNames[4] = {"RCobDef.xml", "RInfoCob.xml", "TCobDef.xml", "TInfoCob.xml"};
   const auto i = static_cast<std::size_t>(f);
   if ((type == 7 || type == 9) && i >= 1 && i <= 4) return atmelNames[i - 1];
   return names[i];

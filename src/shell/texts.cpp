@@ -90,10 +90,10 @@ bool isValidUtf8(std::string_view s) {
 }
 
 std::string fromWindows1252(std::string_view b) {
-  static const char16_t high[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  static const char16_t high[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
   std::string out;
   for (char ch : b) {
     auto c = static_cast<unsigned char>(ch);
@@ -224,8 +224,8 @@ std::string languageFileText(const TextTable& texts) {
   out += "; Written from the program's own table; a text with blanks at either end stands between pilcrows.\r\n";
   for (int i = 0; i < texts.count(); ++i) {
     const std::string& t = texts[i];
-    const bool padded = !t.empty() && (static_cast<unsigned char>(t.front()) <= 32 ||
-                                       static_cast<unsigned char>(t.back()) <= 32);
+    const bool padded =
+        !t.empty() && (static_cast<unsigned char>(t.front()) <= 32 || static_cast<unsigned char>(t.back()) <= 32);
     out += "STR" + std::to_string(i) + " = ";
     out += padded ? std::string(kPilcrow) + t + std::string(kPilcrow) : t;
     out += "\r\n";

@@ -11,8 +11,8 @@ namespace {
 // receive table's from its own base.
 struct CanTableTexts {
   int caption, description, ok, cancel, deleteRow, insertRow;
-  int firstHeader;   // "N", then one per column
-  int errorPrefix;   // "Error in row "
+  int firstHeader;  // "N", then one per column
+  int errorPrefix;  // "Error in row "
   int typeBlank, cobId11, cobId29, dimension, firstByte;
   int deleteQuestion;
 };
@@ -27,8 +27,7 @@ TableSchema commonSchema(const char* window, ProductType type, const CanTableTex
   s.window = window;
   s.writesVersionComment = type == 6 || type == 10;
   s.gridRows = 251;
-  s.columns = {rowNumberColumn(t.firstHeader, 30),
-               textColumn(attr::CobID, t.firstHeader + 1, 84),
+  s.columns = {rowNumberColumn(t.firstHeader, 30), textColumn(attr::CobID, t.firstHeader + 1, 84),
                dropDownColumn(attr::Type, t.firstHeader + 2, 96, {attr::CanType11Bits, attr::CanType29Bits}),
                textColumn(attr::Dimension, t.firstHeader + 3, 68)};
   for (int k = 0; k < 8; ++k) s.columns.push_back(textColumn(attr::CanBytes[k], t.firstHeader + 4 + k, kByteWidth));
@@ -46,8 +45,8 @@ TableSchema commonSchema(const char* window, ProductType type, const CanTableTex
 }
 
 // Steps 1 to 4 of both validations: type, identifier, dimension, bytes.
-std::optional<ValidationError> checkFrame(const TableSchema& schema, const TextTable& texts,
-                                          const CanTableTexts& t, const TableGrid& grid, int r) {
+std::optional<ValidationError> checkFrame(const TableSchema& schema, const TextTable& texts, const CanTableTexts& t,
+                                          const TableGrid& grid, int r) {
   using namespace canframe;
   auto fail = [&](int column, int text) { return rowError(schema, texts, r, column, text); };
   if (isBlank(grid.cell(r, Type))) return fail(Type, t.typeBlank);

@@ -99,8 +99,7 @@ std::optional<ValidationError> validateTPDO(const TableGrid& grid, const TextTab
   const TableSchema schema = tpdoSchema(type);
   for (int r : tableRows(schema, grid)) {
     if (auto e = checkPdoRow(schema, texts, r, grid, {516, 517, 518, 519})) return e;
-    if (toUpperAscii(grid.cell(r, tpdo::OnTimer)) == "Y" &&
-        !cellInRange(grid.cell(r, tpdo::SendTimer), -1, 1, 1000000))
+    if (toUpperAscii(grid.cell(r, tpdo::OnTimer)) == "Y" && !cellInRange(grid.cell(r, tpdo::SendTimer), -1, 1, 1000000))
       return rowError(schema, texts, r, tpdo::SendTimer, 520);
   }
   return std::nullopt;

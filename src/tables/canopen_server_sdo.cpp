@@ -6,8 +6,8 @@
 #include "common/text.hpp"
 #include "common/xml_file.hpp"
 #include "shell/catalogue.hpp"
-#include "shell/texts.hpp"
 #include "shell/project_vocabulary.hpp"
+#include "shell/texts.hpp"
 
 namespace tessaro {
 
@@ -39,18 +39,38 @@ std::vector<sdo::TJ1939_Frame> readFrames(const std::filesystem::path& file, boo
 }  // namespace
 
 const ServerSdoWindow& serverSdoReadWindow() {
-  static const ServerSdoWindow w{kServerSdoRead, ProjectFile::CANopenServerSDORead, ProjectFile::J1939Receive,
-                                 "DefineSDOServerRecJ1939", false, true, 451, 452,
-                                 {453, 454, 455, 456, 457, 458, 459, 460, 461, 462, 463, 464}, -1,
-                                 {465, 466, 467, 468, 469, 470, 471}, 472, 473, 474};
+  static const ServerSdoWindow w{kServerSdoRead,
+                                 ProjectFile::CANopenServerSDORead,
+                                 ProjectFile::J1939Receive,
+                                 "DefineSDOServerRecJ1939",
+                                 false,
+                                 true,
+                                 451,
+                                 452,
+                                 {453, 454, 455, 456, 457, 458, 459, 460, 461, 462, 463, 464},
+                                 -1,
+                                 {465, 466, 467, 468, 469, 470, 471},
+                                 472,
+                                 473,
+                                 474};
   return w;
 }
 
 const ServerSdoWindow& serverSdoWriteWindow() {
-  static const ServerSdoWindow w{kServerSdoWrite, ProjectFile::CANopenServerSDOWrite, ProjectFile::J1939Transmit,
-                                 "DefineSDOServerTraJ1939", true, false, 475, 476,
-                                 {477, 478, 479, 480, 481, 482, 483, 484, 485, 486, 487, 488}, 489,
-                                 {490, 491, 492, 493, 494, 495, 496}, 497, 498, 499};
+  static const ServerSdoWindow w{kServerSdoWrite,
+                                 ProjectFile::CANopenServerSDOWrite,
+                                 ProjectFile::J1939Transmit,
+                                 "DefineSDOServerTraJ1939",
+                                 true,
+                                 false,
+                                 475,
+                                 476,
+                                 {477, 478, 479, 480, 481, 482, 483, 484, 485, 486, 487, 488},
+                                 489,
+                                 {490, 491, 492, 493, 494, 495, 496},
+                                 497,
+                                 498,
+                                 499};
   return w;
 }
 
@@ -86,9 +106,10 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
     result.message = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
                      "); the window shows what could be read of it.";
   if (hidesContent(xml)) {
-    result.message += (result.message.empty() ? "" : "\n") + ("The file " + displayPath(file) +
-                      " does not begin with its table element, so no object is shown; OK replaces the objects "
-                      "the file holds.");
+    result.message += (result.message.empty() ? "" : "\n") +
+                      ("The file " + displayPath(file) +
+                       " does not begin with its table element, so no object is shown; OK replaces the objects "
+                       "the file holds.");
     return result;
   }
   int row = 0;
@@ -98,8 +119,8 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
       pugi::xml_attribute a = node.attribute(name);
       if (!a) {
         result.ok = false;
-        result.message = "The file " + displayPath(file) + " cannot be read completely: row " +
-                         std::to_string(row) + " has no attribute \"" + name + "\".";
+        result.message = "The file " + displayPath(file) + " cannot be read completely: row " + std::to_string(row) +
+                         " has no attribute \"" + name + "\".";
         return std::nullopt;
       }
       return std::string(a.value());
@@ -135,10 +156,10 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
     const std::string table = fileOf(files, window_.framesFile).filename().string();
     if (!result.message.empty()) result.message += "\n";
     result.message += "The file " + displayPath(file) + " holds " + std::to_string(result.droppedRows) +
-                     (result.droppedRows == 1 ? " object whose NrPdo names" : " objects whose NrPdo name") +
-                     " no frame of " + table + " (it has " + std::to_string(frames_.size()) +
-                     (frames_.size() == 1 ? " frame" : " frames") +
-                     "). They are not shown, and OK writes the file without them.";
+                      (result.droppedRows == 1 ? " object whose NrPdo names" : " objects whose NrPdo name") +
+                      " no frame of " + table + " (it has " + std::to_string(frames_.size()) +
+                      (frames_.size() == 1 ? " frame" : " frames") +
+                      "). They are not shown, and OK writes the file without them.";
   }
   return result;
 }
@@ -255,9 +276,12 @@ std::optional<TableIssue> checkServerSdo(const ServerSdoWindow& window, ProductT
       std::optional<int> text;
       const int index = Text_To_Int(sdo.Index, -1);
       const int subindex = Text_To_Int(sdo.SubIndex, -1);
-      if (index < 0x2000 || index > 0x5FFF) text = window.indexError;
-      else if (subindex < 0 || subindex > 255) text = window.subIndexError;
-      else if (!seen.insert({index, subindex}).second) text = window.usedError;
+      if (index < 0x2000 || index > 0x5FFF)
+        text = window.indexError;
+      else if (subindex < 0 || subindex > 255)
+        text = window.subIndexError;
+      else if (!seen.insert({index, subindex}).second)
+        text = window.usedError;
       if (text) return TableIssue{table, row, texts[*text], "Index " + sdo.Index + ", SubIndex " + sdo.SubIndex};
     }
   }

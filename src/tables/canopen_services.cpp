@@ -65,7 +65,11 @@ const ServiceFrameSet& clientSdoFrames() {
                                    "",
                                    "_",
                                    {"Req_Read", "Res_Read", "Req_Write1", "Req_Write2", "Res_Write"},
-                                   386, 387, 388, 389, 390,
+                                   386,
+                                   387,
+                                   388,
+                                   389,
+                                   390,
                                    393};
   return set;
 }
@@ -79,7 +83,11 @@ const ServiceFrameSet& nodeGuardFrames() {
                                    "NG_J1939_",
                                    "",
                                    {"1", "2", "3", "4", "5"},
-                                   412, 413, 414, 415, 416,
+                                   412,
+                                   413,
+                                   414,
+                                   415,
+                                   416,
                                    423};
   return set;
 }
@@ -100,8 +108,10 @@ ServiceFramesLoad loadServiceFrames(const ServiceFrameSet& set, const std::files
   if (xml.status == XmlFile::Status::Missing) return result;
   pugi::xml_node row = xml.ok() ? xml.doc->child(set.rootName).first_child() : pugi::xml_node();
   for (std::size_t k = 0; k < kServiceFrames; ++k, row = row.next_sibling()) {
-    if (auto f = readFrame(set, row, k)) result.frames[k] = std::move(*f);
-    else result.defaulted.push_back(static_cast<int>(k) + 1);
+    if (auto f = readFrame(set, row, k))
+      result.frames[k] = std::move(*f);
+    else
+      result.defaulted.push_back(static_cast<int>(k) + 1);
   }
   if (!xml.notWellFormed.empty())
     result.message = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
@@ -111,18 +121,17 @@ ServiceFramesLoad loadServiceFrames(const ServiceFrameSet& set, const std::files
     std::string list;
     for (int k : result.defaulted) list += (list.empty() ? "" : ", ") + std::to_string(k);
     result.message += "The file " + displayPath(file) + " could not give frame" +
-                     (result.defaulted.size() == 1 ? " " : "s ") + list +
-                     (xml.ok() ? "" : " (" + xml.error + ")") +
-                     ": the row is missing or one of its values cannot be read. " +
-                     (result.defaulted.size() == 1 ? "It shows its defaults" : "They show their defaults") +
-                     ", and OK writes those.";
+                      (result.defaulted.size() == 1 ? " " : "s ") + list + (xml.ok() ? "" : " (" + xml.error + ")") +
+                      ": the row is missing or one of its values cannot be read. " +
+                      (result.defaulted.size() == 1 ? "It shows its defaults" : "They show their defaults") +
+                      ", and OK writes those.";
   }
   return result;
 }
 
 std::string serviceFramesDocument(const ServiceFrameSet& set, const ServiceFrames& frames, ProductType type) {
-  const bool comment = set.file == ProjectFile::CANopenClientSDO ? clientWritesComment(type)
-                                                                 : nodeGuardWritesComment(type);
+  const bool comment =
+      set.file == ProjectFile::CANopenClientSDO ? clientWritesComment(type) : nodeGuardWritesComment(type);
   return frameDocument(set.rootName, comment, type, set, frames);
 }
 
@@ -144,11 +153,8 @@ TableSchema nodeTableSchema(ProductType type) {
   s.rootByName = true;
   s.writesVersionComment = nodeGuardWritesComment(type);
   s.gridRows = kMaxGuardedNodes + 1;
-  s.columns = {rowNumberColumn(406, 40),
-               textColumn(attr::NodeID, 407, 110),
-               textColumn(attr::GuardTime, 408, 110),
-               textColumn(attr::LifeTimeFactor, 409, 120),
-               textColumn(attr::Mnemonic, 410, 200)};
+  s.columns = {rowNumberColumn(406, 40), textColumn(attr::NodeID, 407, 110), textColumn(attr::GuardTime, 408, 110),
+               textColumn(attr::LifeTimeFactor, 409, 120), textColumn(attr::Mnemonic, 410, 200)};
   s.keyColumn = nodeguard::NodeID;
   s.extent = TableExtent::UpToFirstEmptyKey;
   s.captionText = 403;

@@ -23,8 +23,8 @@ inline constexpr std::size_t kServiceFrames = 5;
 inline constexpr int kMaxGuardedNodes = 32;
 
 struct ServiceFrame {
-  int priority = 0;  // item index of the priority drop-down ("0".."7")
-  int dataPage = 0;  // item index of the data-page drop-down
+  int priority = 0;               // item index of the priority drop-down ("0".."7")
+  int dataPage = 0;               // item index of the data-page drop-down
   std::string pgn, sa, mnemonic;  // as typed
 };
 using ServiceFrames = std::array<ServiceFrame, kServiceFrames>;

@@ -98,12 +98,9 @@ TableSchema transmitJ1939FrameAtmel808Schema(ProductType type) {
   s.rootName = "COBID";
   s.writesVersionComment = type == 7;
   s.gridRows = 251;
-  s.columns = {rowNumberColumn(673),
-               textColumn(attr::Priority, 674, 55),
-               dataPageColumn(attr::DP, 675, 68),
-               textColumn(attr::PGN, 676, 62),
-               textColumn(attr::ID_DEV, 677, 95),
-               textColumn(attr::Mnemonic, 678, 150)};
+  s.columns = {
+      rowNumberColumn(673),           textColumn(attr::Priority, 674, 55), dataPageColumn(attr::DP, 675, 68),
+      textColumn(attr::PGN, 676, 62), textColumn(attr::ID_DEV, 677, 95),   textColumn(attr::Mnemonic, 678, 150)};
   s.keyColumn = tx808::PGN;
   s.captionText = 667;
   s.descriptionText = 668;

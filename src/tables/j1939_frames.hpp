@@ -17,13 +17,32 @@ inline constexpr const char* kTransmitJ1939FrameAtmel808 = "TFTransmit_J1939_Fra
 // Columns of the receive table.
 namespace rx805 {
 enum : int {
-  DataPage = 1, PGN, SourceAddress, TransportProtocol, StartByte, NumBytes, CancelData, OnRequest, OnReqTime,
+  DataPage = 1,
+  PGN,
+  SourceAddress,
+  TransportProtocol,
+  StartByte,
+  NumBytes,
+  CancelData,
+  OnRequest,
+  OnReqTime,
   Mnemonic
 };
 }
 // Columns of the transmit table.
 namespace tx805 {
-enum : int { Priority = 1, DataPage, PGN, SourceAddress, NumByte, OnRequest, DataChange, OnTimer, OnTimerTime, Mnemonic };
+enum : int {
+  Priority = 1,
+  DataPage,
+  PGN,
+  SourceAddress,
+  NumByte,
+  OnRequest,
+  DataChange,
+  OnTimer,
+  OnTimerTime,
+  Mnemonic
+};
 }
 // Columns of the simple transmit table.
 namespace tx808 {

@@ -31,7 +31,7 @@ class MapScanner {
  public:
   struct Step {
     enum Kind { Pair, Malformed } kind;
-    int a = -1, b = -1;  // Text_To_Int with default -1 of the trimmed numbers
+    int a = -1, b = -1;     // Text_To_Int with default -1 of the trimmed numbers
     std::string_view text;  // the pair as written, from "[" to "]" (to the end when malformed)
   };
   explicit MapScanner(std::string_view map);

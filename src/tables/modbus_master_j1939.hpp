@@ -18,8 +18,17 @@ enum : int { DataPage = 1, PGN, SourceAddress, TransportProtocol, StartByte, Num
 // Columns of the transmit table.
 namespace tx803 {
 enum : int {
-  Priority = 1, DataPage, PGN, SourceAddress, NumByte, Request, DataChange, OnTimer, SendTimer,
-  DefaultValues, Mnemonic
+  Priority = 1,
+  DataPage,
+  PGN,
+  SourceAddress,
+  NumByte,
+  Request,
+  DataChange,
+  OnTimer,
+  SendTimer,
+  DefaultValues,
+  Mnemonic
 };
 }
 

@@ -49,8 +49,7 @@ std::optional<FrameByte> J1939FrameList::locate(int p) const {
 }
 
 const std::filesystem::path& j1939FileFor(MapOrientation orientation, const ProjectFiles& files) {
-  return fileOf(files, orientation == MapOrientation::Read ? ProjectFile::J1939Transmit
-                                                           : ProjectFile::J1939Receive);
+  return fileOf(files, orientation == MapOrientation::Read ? ProjectFile::J1939Transmit : ProjectFile::J1939Receive);
 }
 
 J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem::path& file) {
@@ -78,8 +77,8 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
       f.NumByte = Text_To_Int(trim(value(attr::NumByte)), 0);
       f.Description = "PRI: " + value(attr::Priority) + "; ";
     }
-    f.Description += "DP: " + value(attr::DataPage) + "; " + "PGN: " + value(attr::PGN) + "; " + "SA: " +
-                     value(attr::SourceAddress) + "; " + "(" + std::to_string(f.NumByte) + ")";
+    f.Description += "DP: " + value(attr::DataPage) + "; " + "PGN: " + value(attr::PGN) + "; " +
+                     "SA: " + value(attr::SourceAddress) + "; " + "(" + std::to_string(f.NumByte) + ")";
     f.Offset_Start = clampInt(offset);
     offset = f.Offset_Start + static_cast<long long>(f.NumByte);
     list.Def_J1939.push_back(std::move(f));
@@ -96,9 +95,8 @@ void ConfRegs806Model::show(const MapRequest& request) {
   STR_NPoint = request.nPoint;
   STR_Conf_Points = request.map;
   // The same reading of the type as the request table's check.
-  Type_Points = requestKind(request.orientation == MapOrientation::Write ? modbusWriteReq806Rules()
-                                                                         : modbusReadReq806Rules(),
-                            STR_Type);
+  Type_Points = requestKind(
+      request.orientation == MapOrientation::Write ? modbusWriteReq806Rules() : modbusReadReq806Rules(), STR_Type);
   NB = Text_To_Int(STR_NPoint, 0);
   const int a = Text_To_Int(STR_Address, 0);
   rows_.clear();
@@ -139,8 +137,7 @@ const std::vector<std::string>& ConfRegs806Model::columnItems(int col) const {
 }
 
 void ConfRegs806Model::Decode_String_Setting() {
-  const auto pairs = decodeMapPairs(STR_Conf_Points, static_cast<MapKind>(Type_Points),
-                                     NB < 1 ? 0 : rowCount());
+  const auto pairs = decodeMapPairs(STR_Conf_Points, static_cast<MapKind>(Type_Points), NB < 1 ? 0 : rowCount());
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     rows_[i].cells[0] = positionText(pairs[i][0]);
     rows_[i].cells[1] = positionText(pairs[i][1]);

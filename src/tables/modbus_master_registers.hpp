@@ -54,7 +54,7 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
 class ConfRegs806Model {
  public:
   struct Row {
-    std::string point;   // column 0: the Modbus address of the point
+    std::string point;                 // column 0: the Modbus address of the point
     std::array<std::string, 2> cells;  // columns 1 and 2
   };
 

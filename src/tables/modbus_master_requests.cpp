@@ -49,8 +49,10 @@ std::optional<ValidationError> validateRequests(const RequestTableRules& rules, 
       if (rules.validationStopsAtBlankKey) return std::nullopt;
       continue;
     }
-    if (rules.ipAddress >= 0 && Check_IP_Address(grid.cell(r, rules.ipAddress))) return fail(r, rules.ipAddress, rules.ipText);
-    if (rules.port >= 0 && !cellInRange(grid.cell(r, rules.port), -1, 1, 65535)) return fail(r, rules.port, rules.portText);
+    if (rules.ipAddress >= 0 && Check_IP_Address(grid.cell(r, rules.ipAddress)))
+      return fail(r, rules.ipAddress, rules.ipText);
+    if (rules.port >= 0 && !cellInRange(grid.cell(r, rules.port), -1, 1, 65535))
+      return fail(r, rules.port, rules.portText);
     const int slave = value(r, rules.slaveId);
     if (slave < 1 || slave > 247) return fail(r, rules.slaveId, rules.slaveText);
     if (isBlank(grid.cell(r, rules.type))) return fail(r, rules.type, rules.typeText);
@@ -142,16 +144,16 @@ TableSchema modbusReadReq806Schema(ProductType type) {
   s.window = kModbusReadReq_806;
   s.gridName = "ACG_Modbus_Read";
   s.file = ProjectFile::ModbusReadReq;
-  s.columns = {rowNumberColumn(278),
-               textColumn(attr::SlaveID, 279, 60),
-               dropDownColumn(attr::Type, 280, 115,
-                              {"Coil Status", "Input Status", "Holding Register", "Input Register"}),
-               textColumn(attr::Address, 281, 65),
-               textColumn(attr::NPoint, 282, 60),
-               textColumn(attr::PollTime, 283, 70),
-               textColumn(attr::MaxError, 284, 70),
-               mapColumn(710),
-               textColumn(attr::Mnemonic, 287, 100)};
+  s.columns = {
+      rowNumberColumn(278),
+      textColumn(attr::SlaveID, 279, 60),
+      dropDownColumn(attr::Type, 280, 115, {"Coil Status", "Input Status", "Holding Register", "Input Register"}),
+      textColumn(attr::Address, 281, 65),
+      textColumn(attr::NPoint, 282, 60),
+      textColumn(attr::PollTime, 283, 70),
+      textColumn(attr::MaxError, 284, 70),
+      mapColumn(710),
+      textColumn(attr::Mnemonic, 287, 100)};
   s.captionText = 276;
   s.descriptionText = 277;
   s.okText = 288;

@@ -99,8 +99,7 @@ std::optional<ValidationError> validateReceiveJ1939(const TableGrid& grid, const
   return std::nullopt;
 }
 
-std::optional<ValidationError> validateTransmitJ1939(const TableGrid& grid, const TextTable& texts,
-                                                     ProductType type) {
+std::optional<ValidationError> validateTransmitJ1939(const TableGrid& grid, const TextTable& texts, ProductType type) {
   const TableSchema schema = transmitJ1939Schema(type);
   auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace txSlave;

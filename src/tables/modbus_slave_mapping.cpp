@@ -69,9 +69,7 @@ const RegisterMapping::Texts& RegisterMapping::texts() const {
   return direction_ == MappingDirection::Receive ? receive : transmit;
 }
 
-void RegisterMapping::clear() {
-  Lista_J1939_Frame.clear();
-}
+void RegisterMapping::clear() { Lista_J1939_Frame.clear(); }
 
 int RegisterMapping::tableFrameCount() const {
   return static_cast<int>(std::count_if(Lista_J1939_Frame.begin(), Lista_J1939_Frame.end(),
@@ -287,8 +285,7 @@ int RegisterMapping::messageText(MappingEdit edit) const {
 std::string RegisterMapping::frameLine(int frame, const TextTable&) const {
   const TJ1939_Frame* f = frameAt(frame);
   if (!f) return {};
-  if (!f->inTable)
-    return "Row " + std::to_string(f->position + 1) + " is no longer in the J1939 table";
+  if (!f->inTable) return "Row " + std::to_string(f->position + 1) + " is no longer in the J1939 table";
   std::string line;
   if (direction_ == MappingDirection::Transmit) line = f->Priority + "\t";
   return line + f->Data_Page + "\t" + f->PGN + "\t" + f->Source_Address;
@@ -319,9 +316,7 @@ std::vector<std::string> RegisterMapping::byteItems(int frame, const TextTable& 
   return items;
 }
 
-std::vector<std::string> RegisterMapping::writeItems(const TextTable& texts) const {
-  return {texts[150], texts[151]};
-}
+std::vector<std::string> RegisterMapping::writeItems(const TextTable& texts) const { return {texts[150], texts[151]}; }
 
 std::string RegisterMapping::document() const {
   const bool g2 = secondGeneration(type_);
@@ -337,8 +332,8 @@ std::string RegisterMapping::document() const {
   auto number = [](long long v) { return std::to_string(v); };
   // The packed byte parts are 32-bit values, as the device reads them back.
   auto packed = [](int hi, std::uint32_t factor, int lo) {
-    return static_cast<long long>(static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) * factor +
-                                                            static_cast<std::uint32_t>(lo)));
+    return static_cast<long long>(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) * factor + static_cast<std::uint32_t>(lo)));
   };
   for (const TJ1939_Frame& f : Lista_J1939_Frame) {
     for (const TMod_Reg& m : f.Lista_Mod_Reg) {
@@ -387,12 +382,14 @@ std::optional<TableIssue> checkMapping(MappingDirection direction, ProductType t
   std::vector<Found> all;
   for (const TJ1939_Frame& f : mapping.frames())
     for (const TMod_Reg& m : f.Lista_Mod_Reg) all.push_back({&m, &f});
-  std::stable_sort(all.begin(), all.end(), [](const Found& a, const Found& b) { return a.reg->fileRow < b.reg->fileRow; });
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Found& a, const Found& b) { return a.reg->fileRow < b.reg->fileRow; });
   std::map<int, int> used;  // register index -> file row
   for (const Found& x : all) {
     const int row = x.reg->fileRow;
     if (!x.frame->inTable)
-      return TableIssue{table, row,
+      return TableIssue{table,
+                        row,
                         "Modbus register " + x.reg->Ind_Mod + " belongs to row " +
                             std::to_string(x.frame->position + 1) + " of " +
                             projectFileName(type, framesFileOf(direction)) + ", which is no longer there",

@@ -32,8 +32,8 @@ struct TMod_Reg {
   std::string Ind_Mod;  // the register index as typed
   int HiPart = 0;       // 0: none; k: byte k of the frame
   int LoPart = 0;
-  int Write = 0;        // transmit: send the frame when the register is written (1)
-  int fileRow = 0;      // row of the mapping file it was read from; 0 when made here
+  int Write = 0;    // transmit: send the frame when the register is written (1)
+  int fileRow = 0;  // row of the mapping file it was read from; 0 when made here
 };
 
 // `TJ1939_Frame`: a frame of the J1939 table with its registers.
@@ -42,7 +42,7 @@ struct TJ1939_Frame {
   std::string Data_Page;
   std::string PGN;
   std::string Source_Address;
-  int Num_Byte = 8;       // data bytes the frame offers for mapping
+  int Num_Byte = 8;  // data bytes the frame offers for mapping
   std::vector<TMod_Reg> Lista_Mod_Reg;
   // Position the mapping file names the frame by (0-based). A frame that is
   // not in the J1939 table stands only for the registers that still name it.
@@ -101,10 +101,10 @@ class RegisterMapping {
   int messageText(MappingEdit edit) const;
 
   // What the window shows.
-  std::string frameLine(int frame, const TextTable& texts) const;      // `Aggiorna_Lista_Frame`
-  std::string registerLine(int frame, int reg, const TextTable& texts) const;  // `Aggiorna_Lista_ModReg`
+  std::string frameLine(int frame, const TextTable& texts) const;               // `Aggiorna_Lista_Frame`
+  std::string registerLine(int frame, int reg, const TextTable& texts) const;   // `Aggiorna_Lista_ModReg`
   std::vector<std::string> byteItems(int frame, const TextTable& texts) const;  // `Aggiorna_Lista_Byte`
-  std::vector<std::string> writeItems(const TextTable& texts) const;  // "False", "True"
+  std::vector<std::string> writeItems(const TextTable& texts) const;            // "False", "True"
 
   // The document `Btn_OKClick` saves, and the save itself.
   std::string document() const;
@@ -113,11 +113,11 @@ class RegisterMapping {
   // Texts of the window.
   struct Texts {
     int caption, description;
-    int firstLabel, lastLabel;   // the labels, in order
-    int sendOnWrite;             // -1 for the receive window
-    int firstButton;             // Create, Modify, Delete, Copy, Paste, OK, Cancel
+    int firstLabel, lastLabel;  // the labels, in order
+    int sendOnWrite;            // -1 for the receive window
+    int firstButton;            // Create, Modify, Delete, Copy, Paste, OK, Cancel
     int indexRange, indexInUse, none, byte;
-    int frameColumns;            // the column captions above the frame list
+    int frameColumns;  // the column captions above the frame list
   };
   const Texts& texts() const;
 

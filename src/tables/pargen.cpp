@@ -16,9 +16,7 @@ bool kindRuleHolds(KindRule rule, int deviceKind) {
   return true;
 }
 
-std::string ParGenMessage::resolve(const TextTable& texts) const {
-  return text >= 0 ? texts[text] : fixed;
-}
+std::string ParGenMessage::resolve(const TextTable& texts) const { return text >= 0 ? texts[text] : fixed; }
 
 const ParGenSetting* ParGenSchema::setting(std::string_view element) const {
   for (const auto& s : settings)
@@ -40,8 +38,10 @@ std::vector<ParGenGroup> ParGenSchema::groups() const {
     bool seen = false;
     for (const auto& g : out) seen = seen || g.name == s.group;
     if (seen) continue;
-    if (const ParGenGroup* g = parGenGroup(s.group)) out.push_back(*g);
-    else out.push_back({s.group, s.group, -1});
+    if (const ParGenGroup* g = parGenGroup(s.group))
+      out.push_back(*g);
+    else
+      out.push_back({s.group, s.group, -1});
   }
   return out;
 }
@@ -73,10 +73,8 @@ void ParGenSettings::setDefaults() {
 
 std::string ParGenSettings::normalised(const ParGenSetting& s, const std::string& text) const {
   switch (s.kind) {
-    case SettingKind::Constant:
-      return s.defaultValue;
-    case SettingKind::Flag:
-      return text == "1" ? "1" : "0";
+    case SettingKind::Constant: return s.defaultValue;
+    case SettingKind::Flag: return text == "1" ? "1" : "0";
     case SettingKind::Index: {
       // A position the list does not have shows, and saves, the default item.
       const int fallback = Text_To_Int(s.defaultValue, 0);
@@ -84,8 +82,7 @@ std::string ParGenSettings::normalised(const ParGenSetting& s, const std::string
       if (v < 0 || (!s.items.empty() && v >= static_cast<int>(s.items.size()))) return s.defaultValue;
       return std::to_string(v);
     }
-    case SettingKind::Number:
-      return text;
+    case SettingKind::Number: return text;
   }
   return text;
 }
@@ -101,9 +98,10 @@ ParGenSettings::LoadResult ParGenSettings::load(const std::filesystem::path& fil
     message = "The file " + displayPath(file) + " is not well-formed XML (" + f.notWellFormed +
               "); the settings show what could be read of it.";
   if (hidesContent(f))
-    message += (message.empty() ? "" : "\n") + ("The file " + displayPath(file) +
-               " does not begin with its settings element, so the settings are shown with their defaults; "
-               "saving replaces the values the file holds.");
+    message += (message.empty() ? "" : "\n") +
+               ("The file " + displayPath(file) +
+                " does not begin with its settings element, so the settings are shown with their defaults; "
+                "saving replaces the values the file holds.");
   return {true, message};
 }
 

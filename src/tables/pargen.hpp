@@ -40,19 +40,19 @@ struct ParGenMessage {
 };
 
 struct ParGenSetting {
-  std::string element;       // element name in ParGen.xml
-  std::string control;       // object name of the edit, list or check box; empty: none
+  std::string element;  // element name in ParGen.xml
+  std::string control;  // object name of the edit, list or check box; empty: none
   SettingKind kind = SettingKind::Number;
   std::string defaultValue;  // index in decimal, "0"/"1", or the edit text
 
   // What the dialog shows.
-  std::string group;         // object name of the group box
-  std::string caption;       // label (edits, lists) or check-box text; empty: none
-  int captionText = -1;      // text-table entry that replaces the caption
-  std::string labelName;     // object name of the label
-  bool continuesLine = false;  // sits on the line of the setting before it
-  bool addressByte = false;  // part of the "." chain of address edits
-  bool disabled = false;     // shown but not editable
+  std::string group;               // object name of the group box
+  std::string caption;             // label (edits, lists) or check-box text; empty: none
+  int captionText = -1;            // text-table entry that replaces the caption
+  std::string labelName;           // object name of the label
+  bool continuesLine = false;      // sits on the line of the setting before it
+  bool addressByte = false;        // part of the "." chain of address edits
+  bool disabled = false;           // shown but not editable
   std::vector<std::string> items;  // drop-down items
   std::vector<int> itemTexts;      // text-table entries that replace the items
   KindRule shownFor = KindRule::Any;
@@ -60,10 +60,10 @@ struct ParGenSetting {
 
 // One validation test, run in the order of the product type's list.
 enum class CheckKind {
-  Range,          // Text_To_Int(value, -1) within [min, max]
-  NotEqual,       // Text_To_Int(value, -1) differs from min
-  CobId11,        // a valid number (else `message`) whose bits 0..28 are at most 2047 (else `message2`)
-  Differ,         // value differs from the value of `other`
+  Range,             // Text_To_Int(value, -1) within [min, max]
+  NotEqual,          // Text_To_Int(value, -1) differs from min
+  CobId11,           // a valid number (else `message`) whose bits 0..28 are at most 2047 (else `message2`)
+  Differ,            // value differs from the value of `other`
   NoParityFor2Stop,  // index 1 (two stop bits) only when `other` (parity) is index 0
 };
 
@@ -135,7 +135,7 @@ class ParGenSettings {
   const std::string& value(std::string_view element) const;
   // Sets a setting; constants keep their value and unknown elements are ignored.
   void setValue(std::string_view element, std::string text);
-  int index(std::string_view element) const;  // Index settings
+  int index(std::string_view element) const;    // Index settings
   bool ticked(std::string_view element) const;  // Flag settings
   // Types 7 and 9: the chosen device kind; 0 otherwise.
   int deviceKind() const;
@@ -166,7 +166,6 @@ class ParGenSettings {
 
 // A project's settings as element -> text, with the dialog's defaults applied
 // (the values the settings dialog would show and save).
-std::map<std::string, std::string> readParGenSettings(ProductType type,
-                                                      const std::filesystem::path& parGenFile);
+std::map<std::string, std::string> readParGenSettings(ProductType type, const std::filesystem::path& parGenFile);
 
 }  // namespace tessaro

@@ -24,8 +24,8 @@ std::string labelFor(const std::string& control) {
   return cut == std::string::npos ? "L_" + control : "L" + control.substr(cut);
 }
 
-S number(std::string element, std::string control, std::string def, std::string group,
-         std::string caption = {}, int captionText = -1) {
+S number(std::string element, std::string control, std::string def, std::string group, std::string caption = {},
+         int captionText = -1) {
   S s;
   s.element = std::move(element);
   s.control = std::move(control);
@@ -139,9 +139,10 @@ S j1939FilterFecaTime(std::string element, std::string def) {
 // Remote request: the flag, then the Modbus registers of priority and
 // destination, PGN (two boxes on one line) and source address.
 void j1939RemoteRequest(std::vector<S>& out, const std::array<const char*, 5>& elements, KindRule shown) {
-  out.push_back(shownFor(flag(elements[0], "CB_En_Remote_Req_J1939", kJ1939, "Enable Remote Request (RTR)", 44), shown));
-  out.push_back(shownFor(
-      number(elements[1], "E_J1939_RTR_Pri_Dest", "0", kJ1939, "Priority and Destination (RTR)", 45), shown));
+  out.push_back(
+      shownFor(flag(elements[0], "CB_En_Remote_Req_J1939", kJ1939, "Enable Remote Request (RTR)", 44), shown));
+  out.push_back(
+      shownFor(number(elements[1], "E_J1939_RTR_Pri_Dest", "0", kJ1939, "Priority and Destination (RTR)", 45), shown));
   out.push_back(shownFor(number(elements[2], "E_J1939_RTR_PGN1", "0", kJ1939, "PGN (RTR)", 46), shown));
   out.push_back(shownFor(onLine(number(elements[3], "E_J1939_RTR_PGN2", "0", kJ1939)), shown));
   out.push_back(shownFor(number(elements[4], "E_J1939_RTR_SA", "0", kJ1939, "Source Address (RTR)", 47), shown));
@@ -151,22 +152,47 @@ void j1939RemoteRequest(std::vector<S>& out, const std::array<const char*, 5>& e
 
 struct AddressBlock {
   std::string group;
-  std::string ip, sm, enGat, gat, port;         // element names; the bytes get 1..4
+  std::string ip, sm, enGat, gat, port;  // element names; the bytes get 1..4
   std::string ipCtl, smCtl, enGatCtl, gatCtl, portCtl;
   int captionIp, captionSm, captionGat, captionPort;
   KindRule gatewayShown = KindRule::Any;
   bool withPort = true;
 };
 
-AddressBlock modbusTcpSlaveBlock(std::string ip, std::string sm, std::string enGat, std::string gat,
-                                 std::string port) {
-  return {"GB_Modbus_TCP_Slave", std::move(ip), std::move(sm), std::move(enGat), std::move(gat), std::move(port),
-          "E_IP", "E_SM", "CB_ModTCPs_EN_GAT", "E_GAT", "E_PORT", 209, 210, 211, 212};
+AddressBlock modbusTcpSlaveBlock(std::string ip, std::string sm, std::string enGat, std::string gat, std::string port) {
+  return {"GB_Modbus_TCP_Slave",
+          std::move(ip),
+          std::move(sm),
+          std::move(enGat),
+          std::move(gat),
+          std::move(port),
+          "E_IP",
+          "E_SM",
+          "CB_ModTCPs_EN_GAT",
+          "E_GAT",
+          "E_PORT",
+          209,
+          210,
+          211,
+          212};
 }
 
 AddressBlock ethernetBlock(std::string ip, std::string sm, std::string enGat, std::string gat, std::string port) {
-  return {"GB_Ethernet", std::move(ip), std::move(sm), std::move(enGat), std::move(gat), std::move(port),
-          "E_ETH_IP", "E_ETH_SM", "CB_ETH_EN_GAT", "E_ETH_GAT", "E_ETH_PORT", 209, 210, 211, 212};
+  return {"GB_Ethernet",
+          std::move(ip),
+          std::move(sm),
+          std::move(enGat),
+          std::move(gat),
+          std::move(port),
+          "E_ETH_IP",
+          "E_ETH_SM",
+          "CB_ETH_EN_GAT",
+          "E_ETH_GAT",
+          "E_ETH_PORT",
+          209,
+          210,
+          211,
+          212};
 }
 
 void addAddressBlock(std::vector<S>& out, const AddressBlock& b) {
@@ -194,8 +220,7 @@ void addAddressBlock(std::vector<S>& out, const AddressBlock& b) {
 // Range checks of the address block: four IP bytes, four mask bytes, the
 // gateway bytes when the gateway is ticked, then the port; the messages are
 // consecutive texts from `firstText`.
-void addAddressChecks(std::vector<C>& out, const AddressBlock& b, int firstText,
-                      KindRule gatewayKind = KindRule::Any) {
+void addAddressChecks(std::vector<C>& out, const AddressBlock& b, int firstText, KindRule gatewayKind = KindRule::Any) {
   for (int i = 1; i <= 4; ++i) out.push_back(range(b.ip + std::to_string(i), 0, 255, firstText + i - 1));
   for (int i = 1; i <= 4; ++i) out.push_back(range(b.sm + std::to_string(i), 0, 255, firstText + 3 + i));
   for (int i = 1; i <= 4; ++i)
@@ -319,16 +344,26 @@ ParGenSchema type2() {
            824),
       number("J1939_SSF_Num_Fails", "E_J1939_SSF_NumFails", "1", kJ1939, "Number of Fails", 825),
   };
-  AddressBlock block{"GB_Modbus_TCP_Master",   "MODBUS_TCP_MASTER_IP",  "MODBUS_TCP_MASTER_SM",
-                     "MODBUS_TCP_MASTER_EN_GAT", "MODBUS_TCP_MASTER_GAT", "MODBUS_TCP_MASTER_Port",
-                     "E_MTCPM_IP",             "E_MTCPM_SM",            "CB_MTCPM_EN_GAT",
-                     "E_MTCPM_GAT",            "E_MTCPM_PORT",          228,
-                     229,                      230,                     231};
+  AddressBlock block{"GB_Modbus_TCP_Master",
+                     "MODBUS_TCP_MASTER_IP",
+                     "MODBUS_TCP_MASTER_SM",
+                     "MODBUS_TCP_MASTER_EN_GAT",
+                     "MODBUS_TCP_MASTER_GAT",
+                     "MODBUS_TCP_MASTER_Port",
+                     "E_MTCPM_IP",
+                     "E_MTCPM_SM",
+                     "CB_MTCPM_EN_GAT",
+                     "E_MTCPM_GAT",
+                     "E_MTCPM_PORT",
+                     228,
+                     229,
+                     230,
+                     231};
   addAddressBlock(t.settings, block);
   t.settings.push_back(
       number("MODBUS_TCP_MASTER_TimeOut", "E_TO_Modbus_TCP_Master", "1000", block.group, "TimeOut (ms)", 232));
-  t.settings.push_back(number("MODBUS_TCP_MASTER_CyclicDelay", "E_CD_Modbus_TCP_Master", "100", block.group,
-                              "Cyclic Delay (ms)", 233));
+  t.settings.push_back(
+      number("MODBUS_TCP_MASTER_CyclicDelay", "E_CD_Modbus_TCP_Master", "100", block.group, "Cyclic Delay (ms)", 233));
   t.checks = {
       range("J1939_TIMEOUT", 0, 100000, 58),
       range("J1939_SSF_Num_Fails", 2, 200, 826, {"J1939_Stop_Send_Frames"}),
@@ -372,7 +407,8 @@ ParGenSchema type4() {
   const char* g = "GB_CANopen";
   t.settings.push_back(number("CANopen_ID", "E_ID_CANopen", "5", g, "ID Device", 346));
   t.settings.push_back(index("CANopen_Baud", "CB_Baud_CANopen", 8, kCANopenBauds, g, "Baudrate", 40));
-  t.settings.push_back(flag("CANopen_Set_Operational", "CB_Set_Ope_CANopen", g, "Set Operational State at Start-Up", 347));
+  t.settings.push_back(
+      flag("CANopen_Set_Operational", "CB_Set_Ope_CANopen", g, "Set Operational State at Start-Up", 347));
   t.settings.push_back(
       flag("CANopen_Net_Operational", "CB_Net_Ope_CANopen", g, "Network Start at Start-up. Delay (s)", 348));
   t.settings.push_back(onLine(number("CANopen_Delay", "E_NO_Delay_CANopen", "10", g)));
@@ -380,7 +416,8 @@ ParGenSchema type4() {
   t.settings.push_back(
       number("CANopen_SDO_Client_TimeOut", "E_SDO_Client_TO_CANopen", "10000", g, "TimeOut SDO (1/10 ms)", 350));
   t.settings.push_back(flag("CANopen_En_NodeGuard", "CB_En_NodeGuard_CANopen", g, "Enable NodeGuarding", 351));
-  t.settings.push_back(flag("CANopen_NG_Send_Frames", "CB_NG_SendFrame_CANopen", g, "Send state on J1939 Network", 352));
+  t.settings.push_back(
+      flag("CANopen_NG_Send_Frames", "CB_NG_SendFrame_CANopen", g, "Send state on J1939 Network", 352));
   t.settings.push_back(
       number("CANopen_NG_Time_Send_Frames", "E_NG_SF_Time_CANopen", "1000", g, "Send Frames every (ms)", 353));
   t.checks.push_back(range("CANopen_ID", 1, 127, 371));
@@ -466,13 +503,13 @@ ParGenSchema type7() {
   t.settings.push_back(shownFor(j1939DeviceId(), KindRule::Kind1));
   addAddressBlock(t.settings, modbusTcpSlaveBlock("IP", "SN", "Enable_GAT", "GA", "PORT"));
   const char* g = "GB_Modbus_TCP_Slave";
-  t.settings.push_back(shownFor(
-      flag("Write_J1939", "CB_ModTCPs_EnWriteOnReq", g, "Enable write J1939 on request"), KindRule::Kind0));
-  t.settings.push_back(shownFor(
-      flag("Enable_FUN", "CB_ModTCPs_EnFunStatus", g, "Enable Modbus Fun 1, 2, 5 and 15"), KindRule::Kind0));
-  t.settings.push_back(shownFor(
-      flag("WMR_in_Read", "CB_ModTCPs_WriteModRegInRead", g, "Write Modbus Registers also in read mode"),
-      KindRule::Kind0));
+  t.settings.push_back(
+      shownFor(flag("Write_J1939", "CB_ModTCPs_EnWriteOnReq", g, "Enable write J1939 on request"), KindRule::Kind0));
+  t.settings.push_back(
+      shownFor(flag("Enable_FUN", "CB_ModTCPs_EnFunStatus", g, "Enable Modbus Fun 1, 2, 5 and 15"), KindRule::Kind0));
+  t.settings.push_back(
+      shownFor(flag("WMR_in_Read", "CB_ModTCPs_WriteModRegInRead", g, "Write Modbus Registers also in read mode"),
+               KindRule::Kind0));
   return t;  // no checks
 }
 
@@ -545,8 +582,7 @@ ParGenSchema type1006() {
       fixedRange("CUSTOM_J1939_TX2", 0, 0x1FFFFFFF,
                  "Error Custom!! J1939 TX 2 CobID must be between 0x00000000 and 0x1FFFFFFF"),
       fixedRange("CUSTOM_CAN_TIMEOUT", 0, 1000000, "Error Custom!! CAN TimeOut must be between 0 and 1000000 ms"),
-      fixedRange("CUSTOM_J1939_TIMEOUT", 0, 1000000,
-                 "Error Custom!! J1939 TimeOut must be between 0 and 1000000 ms"),
+      fixedRange("CUSTOM_J1939_TIMEOUT", 0, 1000000, "Error Custom!! J1939 TimeOut must be between 0 and 1000000 ms"),
   };
   return t;
 }

@@ -144,9 +144,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
   grid.clear();
   TableLoadResult result;
   // Every message of the load, in the order found.
-  auto note = [&result](const std::string& text) {
-    result.message += (result.message.empty() ? "" : "\n") + text;
-  };
+  auto note = [&result](const std::string& text) { result.message += (result.message.empty() ? "" : "\n") + text; };
   XmlFile xml = loadXmlFile(file);
   if (xml.status == XmlFile::Status::Missing) return result;
   if (!xml.ok()) {
@@ -219,8 +217,7 @@ std::vector<int> tableRows(const TableSchema& schema, const TableGrid& grid) {
   return rows;
 }
 
-void buildTableDocument(const TableSchema& schema, const TableGrid& grid, ProductType type,
-                        pugi::xml_document& doc) {
+void buildTableDocument(const TableSchema& schema, const TableGrid& grid, ProductType type, pugi::xml_document& doc) {
   pugi::xml_node root;
   if (schema.writesVersionComment) {
     root = startXmlDocument(doc, schema.rootName.c_str(), versionComment(type));

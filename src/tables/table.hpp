@@ -31,14 +31,14 @@ struct FrameListSource {
 };
 
 struct ColumnSchema {
-  std::string attribute;          // empty for the row-number column
-  int headerText = -1;            // text-table index of the header
-  std::string fixedHeader;        // used when headerText is -1
+  std::string attribute;    // empty for the row-number column
+  int headerText = -1;      // text-table index of the header
+  std::string fixedHeader;  // used when headerText is -1
   CellEditor editor = CellEditor::Text;
-  std::vector<std::string> items; // drop-down choices
-  bool optional = false;          // may be missing from a row on load
-  std::string missingValue;       // cell text when an optional attribute is missing
-  int width = 64;                 // pixels
+  std::vector<std::string> items;  // drop-down choices
+  bool optional = false;           // may be missing from a row on load
+  std::string missingValue;        // cell text when an optional attribute is missing
+  int width = 64;                  // pixels
   bool hidden = false;
   // A frame-reference column (frameReferenceColumn): `items` are filled from
   // the project each time the table is loaded (fillProjectItems).
@@ -82,15 +82,15 @@ enum class TableExtent {
 };
 
 struct TableSchema {
-  std::string window;         // "TFReceive_J1939_803"
+  std::string window;  // "TFReceive_J1939_803"
   std::string gridName = "sga";
   ProjectFile file = ProjectFile::J1939Receive;
-  std::string rootName;       // root element written
+  std::string rootName;  // root element written
   // On load, the root is the document's top-level element named rootName
   // (anywhere among the document's nodes) instead of its first node.
   bool rootByName = false;
   bool writesVersionComment = true;
-  int gridRows = 251;         // header row included
+  int gridRows = 251;                 // header row included
   std::vector<ColumnSchema> columns;  // column 0 is the row number
   int keyColumn = 1;
   TableExtent extent = TableExtent::UpToFirstBlankKey;
@@ -99,9 +99,9 @@ struct TableSchema {
   int captionText = -1;
   int descriptionText = -1;
   int okText = -1, cancelText = -1, deleteRowText = -1, insertRowText = -1;  // -1: no button
-  int deleteQuestionText = -1;  // "Are you sure to delete the Row number "
-  int deleteQuestionSuffixText = -1;  // "?" in some dialogs
-  int errorPrefixText = -1;     // "Error in row " / "Error row "
+  int deleteQuestionText = -1;                                               // "Are you sure to delete the Row number "
+  int deleteQuestionSuffixText = -1;                                         // "?" in some dialogs
+  int errorPrefixText = -1;                                                  // "Error in row " / "Error row "
   int clientWidth = 780, clientHeight = 337;
 
   int dataRows() const { return gridRows - 1; }
@@ -118,8 +118,12 @@ class TableGrid {
 
   int rows() const { return static_cast<int>(cells_.size()); }
   int columns() const { return columns_; }
-  const std::string& cell(int row, int col) const { return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]; }
-  void setCell(int row, int col, std::string text) { cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text); }
+  const std::string& cell(int row, int col) const {
+    return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)];
+  }
+  void setCell(int row, int col, std::string text) {
+    cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = std::move(text);
+  }
 
   // Row numbers in column 0, every other cell empty.
   void clear();
@@ -154,8 +158,7 @@ std::vector<int> tableRows(const TableSchema& schema, const TableGrid& grid);
 
 // The document to save: root, version comment (when the table writes one),
 // one row per table row with the attributes in column order.
-void buildTableDocument(const TableSchema& schema, const TableGrid& grid, ProductType type,
-                        pugi::xml_document& doc);
+void buildTableDocument(const TableSchema& schema, const TableGrid& grid, ProductType type, pugi::xml_document& doc);
 IoResult saveTable(const TableSchema& schema, const TableGrid& grid, ProductType type,
                    const std::filesystem::path& file);
 
@@ -167,8 +170,7 @@ struct ValidationError {
   int column = 0;               // the grid column of the failed test; 0 when none
   std::string detail;           // what the test wanted, said in full (the dialog's status line)
 };
-using TableValidator =
-    std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
+using TableValidator = std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
 
 // A table's schema and validator as they apply to one project.
 struct TableRules {

@@ -23,9 +23,12 @@ std::string mapCodeNote(const TableSchema& schema, const RequestTableRules& rule
   if (rules.map < static_cast<int>(schema.columns.size()))
     column = schema.columns[static_cast<std::size_t>(rules.map)].attribute;
   std::string meaning = "map check code";
-  if (e.message == "2") meaning = "the map string is malformed";
-  else if (e.message == "3") meaning = "a position of the map is out of range";
-  else if (e.message == "4") meaning = "the number of map pairs differs from NPoint";
+  if (e.message == "2")
+    meaning = "the map string is malformed";
+  else if (e.message == "3")
+    meaning = "a position of the map is out of range";
+  else if (e.message == "4")
+    meaning = "the number of map pairs differs from NPoint";
   return "map check of " + column + ": " + meaning;
 }
 
@@ -113,9 +116,12 @@ ProjectTableChecks projectTableChecks(ProductType type) {
       continue;
     }
     const TableRecord* record = findTableRecord(w);
-    if (record && record->isGrid()) result.checks.push_back(forOpeningProjects(type, w, gridCheck(type, *record)));
-    else if (record && record->check) result.checks.push_back(forOpeningProjects(type, w, formCheck(type, *record)));
-    else result.unchecked.push_back(w);
+    if (record && record->isGrid())
+      result.checks.push_back(forOpeningProjects(type, w, gridCheck(type, *record)));
+    else if (record && record->check)
+      result.checks.push_back(forOpeningProjects(type, w, formCheck(type, *record)));
+    else
+      result.unchecked.push_back(w);
   }
   return result;
 }

@@ -25,8 +25,7 @@ struct TableCheck {
 };
 
 // Runs every check and returns the first issue of each table that has one.
-std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks,
-                                       const std::filesystem::path& projectDir);
+std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks, const std::filesystem::path& projectDir);
 
 struct ProjectTableChecks {
   std::vector<TableCheck> checks;      // in the order of the step buttons

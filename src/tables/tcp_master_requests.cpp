@@ -32,20 +32,20 @@ TableSchema requestSchema(ProductType type) {
 TableSchema readSchema(ProductType type, int positions) {
   TableSchema s = requestSchema(type);
   s.gridName = "ACG_Modbus_Read";
-  s.columns = {rowNumberColumn(278, 35),
-               textColumn(attr::IP_Address, 324, 100),
-               textColumn(attr::Port, 325, 45),
-               textColumn(attr::SlaveID, 279, 52),
-               dropDownColumn(attr::Type, 280, 108,
-                              {"Coil Status", "Input Status", "Holding Register", "Input Register"}),
-               textColumn(attr::Address, 281, 55),
-               textColumn(attr::NPoint, 282, 52),
-               textColumn(attr::PollTime, 283, 60),
-               textColumn(attr::MaxError, 284, 60),
-               dropDownColumn(attr::Position, 285, 58, numbers(positions)),
-               dropDownColumn(attr::StartBit, 286, 52, numbers(8)),
-               optionalColumn(checkBoxColumn(attr::Swap, 712, 42), "N"),  // newer than the file format
-               textColumn(attr::Mnemonic, 287, 95)};
+  s.columns = {
+      rowNumberColumn(278, 35),
+      textColumn(attr::IP_Address, 324, 100),
+      textColumn(attr::Port, 325, 45),
+      textColumn(attr::SlaveID, 279, 52),
+      dropDownColumn(attr::Type, 280, 108, {"Coil Status", "Input Status", "Holding Register", "Input Register"}),
+      textColumn(attr::Address, 281, 55),
+      textColumn(attr::NPoint, 282, 52),
+      textColumn(attr::PollTime, 283, 60),
+      textColumn(attr::MaxError, 284, 60),
+      dropDownColumn(attr::Position, 285, 58, numbers(positions)),
+      dropDownColumn(attr::StartBit, 286, 52, numbers(8)),
+      optionalColumn(checkBoxColumn(attr::Swap, 712, 42), "N"),  // newer than the file format
+      textColumn(attr::Mnemonic, 287, 95)};
   s.captionText = 276;
   s.descriptionText = 277;
   s.okText = 288;
@@ -201,8 +201,7 @@ std::optional<ValidationError> validateModbusReadRequest(const TableGrid& grid, 
 
 std::optional<ValidationError> validateModbusReadRequestInProject(const TableGrid& grid, const TextTable& texts,
                                                                   ProductType type, const ProjectFiles& files) {
-  return validateRequests(readRules(readPositionCount(dm1Sending(files))), modbusReadRequestSchema(type), grid,
-                          texts);
+  return validateRequests(readRules(readPositionCount(dm1Sending(files))), modbusReadRequestSchema(type), grid, texts);
 }
 
 std::optional<ValidationError> validateModbusWriteRequest(const TableGrid& grid, const TextTable& texts,

@@ -25,13 +25,35 @@ inline constexpr int kDm1DataBytes = 100;
 // Columns of the read tables (the DM1 table has the same).
 namespace tcpRead {
 enum : int {
-  IP_Address = 1, Port, SlaveID, Type, Address, NPoint, PollTime, MaxError, Position, StartBit, Swap, Mnemonic
+  IP_Address = 1,
+  Port,
+  SlaveID,
+  Type,
+  Address,
+  NPoint,
+  PollTime,
+  MaxError,
+  Position,
+  StartBit,
+  Swap,
+  Mnemonic
 };
 }
 // Columns of the write table.
 namespace tcpWrite {
 enum : int {
-  IP_Address = 1, Port, SlaveID, Type, Address, NPoint, PollTime, OnChange, MaxError, Position, StartBit, Swap,
+  IP_Address = 1,
+  Port,
+  SlaveID,
+  Type,
+  Address,
+  NPoint,
+  PollTime,
+  OnChange,
+  MaxError,
+  Position,
+  StartBit,
+  Swap,
   Mnemonic
 };
 }

@@ -22,7 +22,8 @@ void runBusy(QWidget* parent, const QString& label, const std::function<void()>&
 template <class R>
 R runBusyFor(QWidget* parent, const QString& label, const std::function<R()>& work, int delayMs = kBusyDelayMs) {
   std::optional<R> result;
-  runBusy(parent, label, [&] { result = work(); }, delayMs);
+  runBusy(
+      parent, label, [&] { result = work(); }, delayMs);
   return std::move(*result);
 }
 

@@ -22,8 +22,8 @@ void BoxMessages::information(QWidget* parent, const QString& text) {
 }
 
 bool BoxMessages::question(QWidget* parent, const QString& text) {
-  return QMessageBox::question(parent, QApplication::applicationName(), text,
-                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(parent, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 Messages& messages() {

@@ -40,8 +40,7 @@ std::optional<IpFields> Valid_IP(std::string_view ip) {
 }
 
 std::string formatIp(const IpFields& f) {
-  return std::to_string(f[0]) + "." + std::to_string(f[1]) + "." + std::to_string(f[2]) + "." +
-         std::to_string(f[3]);
+  return std::to_string(f[0]) + "." + std::to_string(f[1]) + "." + std::to_string(f[2]) + "." + std::to_string(f[3]);
 }
 
 std::optional<std::string> addressFromFields(const std::array<std::string, 4>& edits) {

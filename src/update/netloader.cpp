@@ -92,15 +92,14 @@ std::optional<std::string> netLoaderXml(ProductType type, const UpdateFolders& f
 
   if (o.firmware) {
     appendOperation(operations,
-                    {f.masterFile(route.firmwareFile), "0x8000", "1", o.readFirmware, "1", "0x78100",
-                     !o.configuration},
+                    {f.masterFile(route.firmwareFile), "0x8000", "1", o.readFirmware, "1", "0x78100", !o.configuration},
                     writer);
   }
   if (o.configuration) {
     for (std::size_t i = 0; i < banks.size(); ++i) {
       appendOperation(operations,
-                      {f.binFile(banks[i].file), banks[i].startAddress, "2", o.readConfiguration, "0",
-                       "0x50100", i + 1 == banks.size()},
+                      {f.binFile(banks[i].file), banks[i].startAddress, "2", o.readConfiguration, "0", "0x50100",
+                       i + 1 == banks.size()},
                       writer);
     }
   }

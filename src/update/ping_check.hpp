@@ -10,8 +10,8 @@ namespace tessaro {
 // The outcome of one echo request.
 struct EchoResult {
   enum Kind { Reply, NoReply, Error } kind = NoReply;
-  int bytes = 0;       // bytes received with the reply
-  std::string error;   // for Error: why nothing could be sent or received
+  int bytes = 0;      // bytes received with the reply
+  std::string error;  // for Error: why nothing could be sent or received
 };
 
 // Sends one echo request to an IPv4 address and waits for its reply up to the

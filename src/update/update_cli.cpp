@@ -44,10 +44,14 @@ std::optional<UpdateOptions> parseOptions(const std::string& text, std::string& 
   while (from <= upper.size()) {
     std::size_t comma = upper.find(',', from);
     std::string token = trim(upper.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (token == "FW") o.firmware = true;
-    else if (token == "FR") o.readFirmware = true;
-    else if (token == "PW") o.configuration = true;
-    else if (token == "PR") o.readConfiguration = true;
+    if (token == "FW")
+      o.firmware = true;
+    else if (token == "FR")
+      o.readFirmware = true;
+    else if (token == "PW")
+      o.configuration = true;
+    else if (token == "PR")
+      o.readConfiguration = true;
     else {
       error = "unknown option \"" + token + "\" in --options (use FW, FR, PW, PR)";
       return std::nullopt;
@@ -171,11 +175,16 @@ int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, st
   if (!options) options = listForm ? optionsFromEntry(0, false) : UpdateOptions{};
 
   std::optional<UpdaterStart> start;
-  if (r.route == "can") start = bootCanStart(r.type, folders, r.port, r.bitRateIndex, *options);
-  else if (r.route == "usb") start = bootUsbStart(r.type, folders, r.port, options);
-  else if (r.route == "serial") start = bootSerStart(r.type, folders, r.port, *options);
-  else if (r.route == "tcp") start = bootTcpStart(r.type, folders, r.ip, *options);
-  else start = bootEthernetStart(r.type, folders);
+  if (r.route == "can")
+    start = bootCanStart(r.type, folders, r.port, r.bitRateIndex, *options);
+  else if (r.route == "usb")
+    start = bootUsbStart(r.type, folders, r.port, options);
+  else if (r.route == "serial")
+    start = bootSerStart(r.type, folders, r.port, *options);
+  else if (r.route == "tcp")
+    start = bootTcpStart(r.type, folders, r.ip, *options);
+  else
+    start = bootEthernetStart(r.type, folders);
   if (!start) {
     err << "update-command: product type " << r.type << " has no " << r.route << " update route\n";
     return 1;

@@ -27,9 +27,7 @@ std::string UpdateFolders::programPath(const std::string& program) const {
   return programFolder + style.separator + program + style.programSuffix;
 }
 
-std::string UpdateFolders::netLoaderXmlPath() const {
-  return programFolder + style.separator + "NetLoader.xml";
-}
+std::string UpdateFolders::netLoaderXmlPath() const { return programFolder + style.separator + "NetLoader.xml"; }
 
 UpdateFolders UpdateFolders::native(const std::filesystem::path& programFolder,
                                     const std::filesystem::path& projectPath,

@@ -39,8 +39,7 @@ struct UpdateFolders {
 
   // From real folders, written in the native style; an empty `masterFolder`
   // is the program folder's MASTER.
-  static UpdateFolders native(const std::filesystem::path& programFolder,
-                              const std::filesystem::path& projectPath,
+  static UpdateFolders native(const std::filesystem::path& programFolder, const std::filesystem::path& projectPath,
                               const std::filesystem::path& masterFolder = {});
 };
 

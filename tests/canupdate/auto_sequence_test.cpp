@@ -6,13 +6,13 @@
 #include <map>
 #include <sstream>
 
-#include "temp_dir.hpp"
 #include "canupdate/auto_sequence.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/console.hpp"
 #include "canupdate/updater_ops.hpp"
 #include "common/atomic_file.hpp"
 #include "gateway_sim/model_transport.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::canupdate {
 namespace {
@@ -25,7 +25,7 @@ UpdaterArgs args(const std::string& fw, const std::string& fr, const std::string
 }
 
 struct Scripted {
-  std::vector<std::string> trace;   // "Write 0", "Verify 1", "Wait 500" ...
+  std::vector<std::string> trace;  // "Write 0", "Verify 1", "Wait 500" ...
   AutoStatus status;
   FailStage failure;
   bool toApp;
@@ -39,8 +39,9 @@ Scripted script(const UpdaterArgs& a, const std::function<std::optional<R>(const
   EXPECT_EQ(seq.status(), (AutoStatus{0, a.PFirm ? 1 : 0, a.PProj ? 1 : 0}));
   for (int guard = 0; act.kind != K::Done && guard < 100; ++guard) {
     static const std::map<K, std::string> names = {
-        {K::CheckSizes, "Sizes"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"}, {K::Wait, "Wait"}, {K::CheckFiles, "Check"},
-        {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"}, {K::GoToApp, "App"}};
+        {K::CheckSizes, "Sizes"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"},          {K::Wait, "Wait"},
+        {K::CheckFiles, "Check"}, {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"},
+        {K::GoToApp, "App"}};
     std::string t = names.at(act.kind);
     if (act.kind == K::Wait) t += " " + std::to_string(act.ms);
     if (act.kind == K::WriteFile || act.kind == K::Verify) t += " " + std::to_string(act.section);
@@ -57,10 +58,10 @@ auto allOk = [](const AutoAction&) -> std::optional<R> { return std::nullopt; };
 
 TEST(AutoSequenceMachine, FullUpdateStepsAndWaits) {
   Scripted s = script(args("FW", "FR", "PW", "PR"), allOk);
-  const std::vector<std::string> expected = {
-      "Sizes", "Connect", "Boot", "Wait 500", "Check", "Write 0", "Wait 500", "Record", "Wait 1100", "Verify 0",
-      "Wait 500", "Check", "Write 1", "Wait 500", "Verify 1", "Wait 100", "Write 2", "Wait 500",
-      "Verify 2", "Wait 500", "App"};
+  const std::vector<std::string> expected = {"Sizes",    "Connect",  "Boot",      "Wait 500", "Check",    "Write 0",
+                                             "Wait 500", "Record",   "Wait 1100", "Verify 0", "Wait 500", "Check",
+                                             "Write 1",  "Wait 500", "Verify 1",  "Wait 100", "Write 2",  "Wait 500",
+                                             "Verify 2", "Wait 500", "App"};
   EXPECT_EQ(s.trace, expected);
   EXPECT_EQ(s.status, (AutoStatus{1, 2, 2}));
   EXPECT_EQ(s.failure, FailStage::None);
@@ -76,50 +77,139 @@ TEST(AutoSequenceMachine, Outcomes) {
     FailStage failure;
     bool toApp;
   } cases[] = {
-      {"firmware only stays in the boot loader", args("FW", "NO", "NO", "NO"), allOk, {1, 2, 0}, FailStage::None, false},
+      {"firmware only stays in the boot loader",
+       args("FW", "NO", "NO", "NO"),
+       allOk,
+       {1, 2, 0},
+       FailStage::None,
+       false},
       {"banks without read-back", args("NO", "NO", "PW", "NO"), allOk, {1, 0, 2}, FailStage::None, true},
-      {"a file larger than its section: nothing is even connected", args("FW", "FR", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::CheckSizes) return R::Failed; return {}; },
-       {4, 5, 5}, FailStage::FileTooLarge, false},
-      {"port", args("FW", "FR", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Connect) return R::Failed; return {}; },
-       {2, 5, 5}, FailStage::Port, false},
-      {"device not found", args("FW", "NO", "NO", "NO"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::BootEntry) return R::Failed; return {}; },
-       {2, 5, 0}, FailStage::DeviceNotFound, false},
-      {"missing firmware goes to the application", args("FW", "FR", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::CheckFiles && x.file2.empty()) return R::Failed; return {}; },
-       {1, 7, 1}, FailStage::MissingFile, true},
-      {"missing bank goes to the application", args("NO", "NO", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::CheckFiles) return R::Failed; return {}; },
-       {1, 0, 7}, FailStage::MissingFile, true},
-      {"firmware read-back differs: no banks", args("FW", "FR", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::Differ; return {}; },
-       {1, 6, 1}, FailStage::ReadBack, true},
-      {"firmware write gave up", args("FW", "FR", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteFile) return R::Failed; return {}; },
-       {1, 5, 1}, FailStage::Write, true},
-      {"firmware could not start", args("FW", "NO", "NO", "NO"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteFile) return R::NotStarted; return {}; },
-       {1, 5, 0}, FailStage::Write, true},
-      {"check record not acknowledged", args("FW", "NO", "NO", "NO"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteCheckRecord) return R::Failed; return {}; },
-       {1, 5, 0}, FailStage::Write, true},
-      {"firmware read-back failed", args("FW", "FR", "NO", "NO"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::Failed; return {}; },
-       {1, 5, 0}, FailStage::ReadFailed, true},
-      {"bank read-back could not start", args("NO", "NO", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify) return R::NotStarted; return {}; },
-       {1, 0, 5}, FailStage::ReadFailed, false},
-      {"bank 1 differs: bank 2 not written, stays in boot", args("NO", "NO", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify && x.section == 1) return R::Differ; return {}; },
-       {1, 0, 6}, FailStage::ReadBack, false},
-      {"bank 2 differs", args("NO", "NO", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::Verify && x.section == 2) return R::Differ; return {}; },
-       {1, 0, 6}, FailStage::ReadBack, false},
-      {"bank 2 write gave up", args("NO", "NO", "PW", "NO"),
-       [](const AutoAction& x) -> std::optional<R> { if (x.kind == K::WriteFile && x.section == 2) return R::Failed; return {}; },
-       {1, 0, 5}, FailStage::Write, false},
+      {"a file larger than its section: nothing is even connected",
+       args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::CheckSizes) return R::Failed;
+         return {};
+       },
+       {4, 5, 5},
+       FailStage::FileTooLarge,
+       false},
+      {"port",
+       args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::Connect) return R::Failed;
+         return {};
+       },
+       {2, 5, 5},
+       FailStage::Port,
+       false},
+      {"device not found",
+       args("FW", "NO", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::BootEntry) return R::Failed;
+         return {};
+       },
+       {2, 5, 0},
+       FailStage::DeviceNotFound,
+       false},
+      {"missing firmware goes to the application",
+       args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::CheckFiles && x.file2.empty()) return R::Failed;
+         return {};
+       },
+       {1, 7, 1},
+       FailStage::MissingFile,
+       true},
+      {"missing bank goes to the application",
+       args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::CheckFiles) return R::Failed;
+         return {};
+       },
+       {1, 0, 7},
+       FailStage::MissingFile,
+       true},
+      {"firmware read-back differs: no banks",
+       args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::Verify) return R::Differ;
+         return {};
+       },
+       {1, 6, 1},
+       FailStage::ReadBack,
+       true},
+      {"firmware write gave up",
+       args("FW", "FR", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::WriteFile) return R::Failed;
+         return {};
+       },
+       {1, 5, 1},
+       FailStage::Write,
+       true},
+      {"firmware could not start",
+       args("FW", "NO", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::WriteFile) return R::NotStarted;
+         return {};
+       },
+       {1, 5, 0},
+       FailStage::Write,
+       true},
+      {"check record not acknowledged",
+       args("FW", "NO", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::WriteCheckRecord) return R::Failed;
+         return {};
+       },
+       {1, 5, 0},
+       FailStage::Write,
+       true},
+      {"firmware read-back failed",
+       args("FW", "FR", "NO", "NO"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::Verify) return R::Failed;
+         return {};
+       },
+       {1, 5, 0},
+       FailStage::ReadFailed,
+       true},
+      {"bank read-back could not start",
+       args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::Verify) return R::NotStarted;
+         return {};
+       },
+       {1, 0, 5},
+       FailStage::ReadFailed,
+       false},
+      {"bank 1 differs: bank 2 not written, stays in boot",
+       args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::Verify && x.section == 1) return R::Differ;
+         return {};
+       },
+       {1, 0, 6},
+       FailStage::ReadBack,
+       false},
+      {"bank 2 differs",
+       args("NO", "NO", "PW", "PR"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::Verify && x.section == 2) return R::Differ;
+         return {};
+       },
+       {1, 0, 6},
+       FailStage::ReadBack,
+       false},
+      {"bank 2 write gave up",
+       args("NO", "NO", "PW", "NO"),
+       [](const AutoAction& x) -> std::optional<R> {
+         if (x.kind == K::WriteFile && x.section == 2) return R::Failed;
+         return {};
+       },
+       {1, 0, 5},
+       FailStage::Write,
+       false},
   };
   for (const Case& c : cases) {
     Scripted s = script(c.a, c.outcome);
@@ -218,28 +308,49 @@ TEST(ConsoleWithModel, ExitCodes) {
     int code;
     const char* summary;
   } cases[] = {
-      {"firmware only", {"sim", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 0,
+      {"firmware only",
+       {"sim", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
+       250000,
+       {},
+       0,
        "FIRMWARE : OK | PROJECT : Not Used"},
       {"too few arguments", {"sim", "8", "FW"}, 250000, {}, 1, nullptr},
       {"index not a number", {"sim", "x", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
       {"nothing to do", {"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
       {"port", {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 2, "INIT : Device Not Found"},
-      {"wrong bit rate", {"sim", "9", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 3,
+      {"wrong bit rate",
+       {"sim", "9", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
+       250000,
+       {},
+       3,
        "INIT : Device Not Found | FIRMWARE : Error"},
-      {"missing firmware", {"sim", "8", "FW", "NO", "NO", "NO", "none.sim", "bin"}, 250000, {}, 4,
+      {"missing firmware",
+       {"sim", "8", "FW", "NO", "NO", "NO", "none.sim", "bin"},
+       250000,
+       {},
+       4,
        "FIRMWARE : File Firmware not found"},
-      {"refused writes", {"sim", "8", "FW", "NO", "PW", "NO", "fw.sim", "bin"}, 250000,
-       gatewaysim::Faults{0, 0, 1, -1, false, -1}, 5, "FIRMWARE : Error | PROJECT : Waiting..."},
-      {"bad memory cell", {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"}, 250000,
-       gatewaysim::Faults{0, 0, 0, -1, false, static_cast<long>(kBank1Address + 100)}, 6,
+      {"refused writes",
+       {"sim", "8", "FW", "NO", "PW", "NO", "fw.sim", "bin"},
+       250000,
+       gatewaysim::Faults{0, 0, 1, -1, false, -1},
+       5,
+       "FIRMWARE : Error | PROJECT : Waiting..."},
+      {"bad memory cell",
+       {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"},
+       250000,
+       gatewaysim::Faults{0, 0, 0, -1, false, static_cast<long>(kBank1Address + 100)},
+       6,
        "PROJECT : Error After Read"},
   };
   for (const Case& c : cases) {
     ModelRig rig(c.rate, c.faults);
     ConsoleRun r = rig.run(c.a);
     EXPECT_EQ(r.code, c.code) << c.name << "\n" << r.out << r.err;
-    if (c.summary) EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.name << "\n" << r.out;
-    else EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.name;
+    if (c.summary)
+      EXPECT_NE(r.out.find(c.summary), std::string::npos) << c.name << "\n" << r.out;
+    else
+      EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.name;
   }
 }
 
@@ -252,8 +363,8 @@ TEST(ConsoleWithModel, MessagesSayWhatHappened) {
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.out.find("Device not contacted: nothing was sent to it\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("boot loader"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Result: the port cannot be opened (The port missing cannot be opened)"),
-              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Result: the port cannot be opened (The port missing cannot be opened)"), std::string::npos)
+        << r.out;
   }
   {
     ModelRig rig;
@@ -270,7 +381,8 @@ TEST(ConsoleWithModel, MessagesSayWhatHappened) {
     ConsoleRun r = rig.run({"sim", "8", "FW", "FR", "NO", "NO", "fw.sim", "bin"});
     EXPECT_EQ(r.code, 5) << r.out;
     EXPECT_NE(r.out.find("Result: read-back failed (No valid reply for the block at 0x008000 after 10 attempts)"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.find("write failed"), std::string::npos) << r.out;
   }
 }
@@ -287,13 +399,22 @@ TEST(ConsoleWithModel, FileLargerThanItsSectionIsRefusedBeforeTheBootLoader) {
     std::size_t size;
     const char* says;
   } cases[] = {
-      {"300 KB firmware", {"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"}, "fw.sim", 300 * 1024,
+      {"300 KB firmware",
+       {"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"},
+       "fw.sim",
+       300 * 1024,
        "fw.sim is 307200 bytes; the firmware section of the device holds at most 294912 bytes (0x008000 up to "
        "0x050000)"},
-      {"bank 2 one byte over", {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"}, "bin/bank2.bin", 98305,
+      {"bank 2 one byte over",
+       {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"},
+       "bin/bank2.bin",
+       98305,
        "bank2.bin is 98305 bytes; the bank 2 section of the device holds at most 98304 bytes (0x050000 up to "
        "0x068000)"},
-      {"bank 1 over", {"sim", "8", "NO", "NO", "PW", "NO", "fw.sim", "bin"}, "bin/bank1.bin", 0x10001,
+      {"bank 1 over",
+       {"sim", "8", "NO", "NO", "PW", "NO", "fw.sim", "bin"},
+       "bin/bank1.bin",
+       0x10001,
        "the bank 1 section of the device holds at most 65536 bytes"},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,7 @@ TEST(ConverterLines, CommandLinesAreExact) {
 }
 
 TEST(ConverterLines, BitRateOfEveryIndex) {
-  const std::uint32_t expected[] = {250000, 5000,   10000,  20000,  50000, 62500,
+  const std::uint32_t expected[] = {250000, 5000,   10000,  20000,  50000,  62500,
                                     100000, 125000, 250000, 500000, 800000, 1000000};
   for (int i = 0; i <= 11; ++i) EXPECT_EQ(bitRateOfIndex(i), expected[i]) << i;
   EXPECT_EQ(bitRateOfIndex(-1), 250000u);
@@ -33,10 +33,14 @@ TEST(ConverterLines, BitRateOfEveryIndex) {
 
 TEST(ConverterLines, HandWorkedLinesWithoutTerminator) {
   EXPECT_EQ(lineSendPacket(kWakeUpId, kZeroData), "SEND_PACKET=2FFFFFFF000000000000000008");
-  EXPECT_EQ(lineSendPacket(0x22055088, "3030303030303030"), "SEND_PACKET=220550883030303030303030" "08");
-  const std::pair<std::uint32_t, const char*> rates[] = {
-      {5000, "BAUDRATE_CAN=00001388"},  {62500, "BAUDRATE_CAN=0000F424"},  {125000, "BAUDRATE_CAN=0001E848"},
-      {800000, "BAUDRATE_CAN=000C3500"}, {1000000, "BAUDRATE_CAN=000F4240"}};
+  EXPECT_EQ(lineSendPacket(0x22055088, "3030303030303030"),
+            "SEND_PACKET=220550883030303030303030"
+            "08");
+  const std::pair<std::uint32_t, const char*> rates[] = {{5000, "BAUDRATE_CAN=00001388"},
+                                                         {62500, "BAUDRATE_CAN=0000F424"},
+                                                         {125000, "BAUDRATE_CAN=0001E848"},
+                                                         {800000, "BAUDRATE_CAN=000C3500"},
+                                                         {1000000, "BAUDRATE_CAN=000F4240"}};
   for (const auto& [rate, line] : rates) EXPECT_EQ(lineBaudrateCan(rate), line);
   std::string m29 = "MAPPA29=01000000", m11 = "MAPPA11=";
   for (int i = 0; i < 252; ++i) m29 += "FF";
@@ -90,7 +94,7 @@ TEST(BootCommand, HandWorkedTextsSplitIntoDataFramesAndClosingFrame) {
   struct Case {
     const char* name;
     std::string command;
-    std::vector<std::string> frames;   // data texts of 0x22055000, 0x22055008, ...
+    std::vector<std::string> frames;  // data texts of 0x22055000, 0x22055008, ...
     std::string closing;
   } cases[] = {
       // 14 characters: the second frame carries "410000" and two "0" fill characters
@@ -171,8 +175,7 @@ TEST(ReadReply, HandWorkedConverterTexts) {
        std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4}},
       {"other identifier between", deadbeef + "PR=18FEF100:3230313034303330\r\n" + bytes1234, 8,
        std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4}},
-      {"fewer bytes than frames", deadbeef + bytes1234, 6,
-       std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2}},
+      {"fewer bytes than frames", deadbeef + bytes1234, 6, std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2}},
       {"frames run out", deadbeef, 8, std::nullopt},
       {"short frame ends the reply", "PR=220559FF:44414544464545\r\n" + bytes1234, 4, std::nullopt},
       {"only another identifier", "PR=18FEF100:4441454446454542\r\n", 4, std::nullopt},

@@ -1,11 +1,11 @@
 // Command line, read-back files and the project record.
 #include <gtest/gtest.h>
 
-#include "temp_dir.hpp"
 #include "canupdate/command_line.hpp"
 #include "canupdate/project_record.hpp"
 #include "canupdate/read_back.hpp"
 #include "common/atomic_file.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::canupdate {
 namespace {
@@ -19,8 +19,8 @@ TEST(CommandLine, Arguments) {
       {{"COM3", "8", "FW", "FR", "PW", "PR", "f", "b/"}, 8, true, true, true, true},
       {{"COM3", "8", "fw", "fr", "pw", "pr", "f", "b/"}, 8, true, true, true, true},
       {{"COM3", "8", "FW", "NO", "NO", "NO", "f", "b/"}, 8, true, false, false, false},
-      {{"COM3", "8", "NO", "FR", "PW", "PR", "f", "b/"}, 8, false, false, true, true},   // FR only with FW
-      {{"COM3", "8", "FW", "FR", "NO", "PR", "f", "b/"}, 8, true, true, false, false},   // PR only with PW
+      {{"COM3", "8", "NO", "FR", "PW", "PR", "f", "b/"}, 8, false, false, true, true},  // FR only with FW
+      {{"COM3", "8", "FW", "FR", "NO", "PR", "f", "b/"}, 8, true, true, false, false},  // PR only with PW
       {{"COM3", "x", "FW", "NO", "NO", "NO", "f", "b/"}, -1, true, false, false, false},
       {{"COM3"}, -1, false, false, false, false},
   };

@@ -7,12 +7,12 @@
 #include <csignal>
 #include <sstream>
 
-#include "temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/console.hpp"
 #include "common/atomic_file.hpp"
 #include "platform/serial_port.hpp"
 #include "sim_process.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::canupdate {
 namespace {
@@ -84,7 +84,7 @@ TEST_F(ConsoleE2E, MissingBank2GoesToTheApplication) {
   SimProcess sim;
   auto a = args(sim, "8", "NO NO PW PR");
   ASSERT_EQ(a[0].rfind("/dev/", 0), 0u);
-  a[0] = a[0].substr(5);   // a name under /dev works as well as the full path
+  a[0] = a[0].substr(5);  // a name under /dev works as well as the full path
   EXPECT_EQ(run(a, kFast), 4) << out;
   sim.stop();
   EXPECT_TRUE(says("PROJECT : File Project not found")) << out;
@@ -115,7 +115,7 @@ TEST_F(ConsoleE2E, PortThatCannotBeOpened) {
 }
 
 TEST_F(ConsoleE2E, WrongBitRateIndexIsDeviceNotFound) {
-  SimProcess sim;   // application at 250 kbit/s
+  SimProcess sim;  // application at 250 kbit/s
   EXPECT_EQ(run(args(sim, "9", "FW NO NO NO"), kFast), 3) << out;
   sim.stop();
   EXPECT_TRUE(says("INIT : Device Not Found")) << out;
@@ -129,7 +129,7 @@ TEST_F(ConsoleE2E, SearchFindsA500KbitDevice) {
   sim.stop();
   EXPECT_EQ(sim.state("boot_entries"), "1");
   EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
-  EXPECT_EQ(sim.state("mode"), "boot");   // firmware without banks stays in the boot loader
+  EXPECT_EQ(sim.state("mode"), "boot");  // firmware without banks stays in the boot loader
 }
 
 TEST_F(ConsoleE2E, DroppedAndCorruptedRepliesAreRetried) {
@@ -167,14 +167,13 @@ TEST_F(ConsoleE2E, SilentDeviceEndsAsAnErrorAfterTheRetryLimit) {
 // need only show that attempts ran into the limit.
 TEST_F(ConsoleE2E, ChatteringBusEndsAsAnErrorAfterThePollLimit) {
   const struct Case {
-    const char* after;   // block replies before the device falls silent and the bus chatters
+    const char* after;  // block replies before the device falls silent and the bus chatters
     int exitCode;
     std::vector<std::string> says;
     int blockCommands;
   } cases[] = {
       {"0", 3, {"INIT : Device Not Found"}, 0},
-      {"3", 5, {"block at 0x0080C0 after 10 attempts; in ", " of them the bus never went quiet"},
-       3 + kBlockRetryLimit},
+      {"3", 5, {"block at 0x0080C0 after 10 attempts; in ", " of them the bus never went quiet"}, 3 + kBlockRetryLimit},
   };
   for (const Case& c : cases) {
     SimProcess sim({"--silent-after", c.after, "--chatter-after", c.after});

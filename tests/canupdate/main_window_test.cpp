@@ -13,12 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "process_events.hpp"
-#include "temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/ui/main_window.hpp"
 #include "common/atomic_file.hpp"
 #include "gateway_sim/model_transport.hpp"
+#include "process_events.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::canupdate::ui {
 namespace {
@@ -100,7 +100,7 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
       << colour(*w, "LProj").toStdString();
   EXPECT_EQ(rig.model.memoryAt(kBank2Address, rig.b2.size()), rig.b2);
   EXPECT_EQ(rig.model.goToAppCount(), 1);
-  EXPECT_TRUE(w->isVisible());   // the window stays open on the final states
+  EXPECT_TRUE(w->isVisible());  // the window stays open on the final states
   render(*w, "canupdate_auto_done");
 
   // a transfer in progress, as the timer shows it
@@ -280,7 +280,8 @@ TEST(ManualWindow, ALongSearchShowsItsProgressAndStops) {
 // The window opens in the middle of the screen, in both modes.
 TEST(Window, OpensCentred) {
   Rig rig;
-  for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"sim", "8", "NO", "NO", "PW", "NO", "fw.sim", "bin"}}) {
+  for (auto args :
+       {std::vector<std::string>{}, std::vector<std::string>{"sim", "8", "NO", "NO", "PW", "NO", "fw.sim", "bin"}}) {
     auto w = rig.window(args);
     const QPoint middle = w->screen()->availableGeometry().center();
     EXPECT_LE((w->geometry().center() - middle).manhattanLength(), 2) << args.size();
@@ -299,7 +300,7 @@ TEST(ManualWindow, FailedSearchAndReadBackErrors) {
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
   ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label7"), "Error! Device Not Found");
-  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(0);   // search
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(0);  // search
   QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
   ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(text(*w, "Label7"), "Device Found (@ 250 Kbit/s)");

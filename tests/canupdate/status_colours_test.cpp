@@ -36,8 +36,8 @@ TEST(StatusDisplay, EveryValueTextAndColour) {
     const char *init, *firm, *proj;
     std::uint32_t initRgb, firmRgb, projRgb;
   };
-  constexpr std::uint32_t black = 0x000000, lime = 0x00FF00, red = 0xFF0000, grey = 0x808080,
-                          green = 0x008000, blue = 0x0000FF, yellow = 0xFFFF00;
+  constexpr std::uint32_t black = 0x000000, lime = 0x00FF00, red = 0xFF0000, grey = 0x808080, green = 0x008000,
+                          blue = 0x0000FF, yellow = 0xFFFF00;
   const Row rows[] = {
       {0, "Waiting...", "Not Used", "Not Used", black, grey, grey},
       {1, "OK", "Waiting...", "Waiting...", lime, black, black},

@@ -7,13 +7,13 @@
 #include <numeric>
 #include <thread>
 
-#include "temp_dir.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/boot_session.hpp"
 #include "canupdate/updater_ops.hpp"
 #include "canupdate/usb_can.hpp"
 #include "common/atomic_file.hpp"
 #include "gateway_sim/model_transport.hpp"
+#include "temp_dir.hpp"
 
 namespace tessaro::canupdate {
 namespace {
@@ -51,7 +51,9 @@ class RecordingTransport final : public Transport {
     const std::string head = "SEND_PACKET=";
     if (line.rfind(head, 0) != 0 || line.size() != head.size() + 26) return;
     const std::string id = line.substr(head.size(), 8), d = line.substr(head.size() + 8, 16);
-    auto ch = [&](int pos) { return static_cast<char>(std::stoi(d.substr(static_cast<std::size_t>(pos), 2), nullptr, 16)); };
+    auto ch = [&](int pos) {
+      return static_cast<char>(std::stoi(d.substr(static_cast<std::size_t>(pos), 2), nullptr, 16));
+    };
     const std::string chars = {ch(6), ch(4), ch(2), ch(0), ch(14), ch(12), ch(10), ch(8)};
     if (id == "220559FE") {
       commands.push_back(current_.substr(0, static_cast<std::size_t>(std::stoi(chars.substr(0, 3)))));
@@ -96,15 +98,15 @@ TEST(SearchSlave, FixedIndexAndSearchOrder) {
 }
 
 TEST(SearchSlave, SearchTriesTwentyKbitToOneMbitInOrder) {
-  GatewayModel model(1000000 + 1);   // never answers
+  GatewayModel model(1000000 + 1);  // never answers
   ModelTransport inner(model);
   RecordingTransport link(inner);
   VirtualClock clock;
   BootSession s(link, clock);
   EXPECT_EQ(s.Search_Slave(0), -1);
   const std::vector<std::string> expected = {
-      "BAUDRATE_CAN=0003D090",                            // setup at 250 kbit/s
-      "BAUDRATE_CAN=00004E20", "BAUDRATE_CAN=000F4240",   // 20 kbit/s, then the boot loader's rate
+      "BAUDRATE_CAN=0003D090",                           // setup at 250 kbit/s
+      "BAUDRATE_CAN=00004E20", "BAUDRATE_CAN=000F4240",  // 20 kbit/s, then the boot loader's rate
       "BAUDRATE_CAN=0000C350", "BAUDRATE_CAN=000F4240", "BAUDRATE_CAN=0000F424", "BAUDRATE_CAN=000F4240",
       "BAUDRATE_CAN=000186A0", "BAUDRATE_CAN=000F4240", "BAUDRATE_CAN=0001E848", "BAUDRATE_CAN=000F4240",
       "BAUDRATE_CAN=0003D090", "BAUDRATE_CAN=000F4240", "BAUDRATE_CAN=0007A120", "BAUDRATE_CAN=000F4240",
@@ -121,21 +123,30 @@ TEST(SearchSlave, BootEntrySequence) {
   VirtualClock clock;
   BootSession s(link, clock);
   ASSERT_EQ(s.Search_Slave(8), 8);
-  const std::vector<std::string> head = {
-      "DISABLE BIN MODE", "DISABLE INFO MESSAGE", "BAUDRATE_CAN=0003D090", "ENABLE CAN RXTX",
-      lineMappa29(), lineMappa11(),
-      "SEND_PACKET=2FFFFFFF000000000000000008", "SEND_PACKET=2FFFFFFF000000000000000008",
-      "SEND_PACKET=2FFFFFFF000000000000000008", "SEND_PACKET=220559FF424F4F54424F4F5408",
-      "BAUDRATE_CAN=000F4240",
-      "SEND_PACKET=220550003030303030303030" "08",
-      "SEND_PACKET=220550083030303530303030" "08",
-      "SEND_PACKET=220559FE3034313030303030" "08"};
+  const std::vector<std::string> head = {"DISABLE BIN MODE",
+                                         "DISABLE INFO MESSAGE",
+                                         "BAUDRATE_CAN=0003D090",
+                                         "ENABLE CAN RXTX",
+                                         lineMappa29(),
+                                         lineMappa11(),
+                                         "SEND_PACKET=2FFFFFFF000000000000000008",
+                                         "SEND_PACKET=2FFFFFFF000000000000000008",
+                                         "SEND_PACKET=2FFFFFFF000000000000000008",
+                                         "SEND_PACKET=220559FF424F4F54424F4F5408",
+                                         "BAUDRATE_CAN=000F4240",
+                                         "SEND_PACKET=220550003030303030303030"
+                                         "08",
+                                         "SEND_PACKET=220550083030303530303030"
+                                         "08",
+                                         "SEND_PACKET=220559FE3034313030303030"
+                                         "08"};
   EXPECT_EQ(link.lines, head);
   EXPECT_TRUE(model.inBootLoader());
 }
 
 struct Rig {
-  explicit Rig(Faults f = {}, std::uint32_t rate = 250000) : model(rate, f), ops(gatewaysim::modelTransportFactory(model), clock) {}
+  explicit Rig(Faults f = {}, std::uint32_t rate = 250000)
+      : model(rate, f), ops(gatewaysim::modelTransportFactory(model), clock) {}
   GatewayModel model;
   VirtualClock clock;
   UpdaterOps ops;
@@ -166,7 +177,7 @@ TEST(Transfer, FirmwareOf128BytesIsThreeBlocksTheLastAllZeros) {
   EXPECT_EQ(rig.model.blockCommands(), 3);
   EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, 128), fw);
   EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress + 128, 64), std::vector<std::uint8_t>(64, 0));
-  EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress + 192, 1)[0], 0xFF);   // nothing beyond
+  EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress + 192, 1)[0], 0xFF);  // nothing beyond
 
   // the check record: start, end, byte sum, least significant byte first
   ASSERT_TRUE(rig.ops.writeCheckRecord());
@@ -238,7 +249,7 @@ TEST(Transfer, SilentDeviceEndsTheTransferAsFailed) {
   EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(640))), TransferResult::Failed);
   auto back = rig.dir.path() / "fw.b79";
   EXPECT_EQ(rig.ops.readFile(0, back, 640), TransferResult::Failed);
-  EXPECT_FALSE(std::filesystem::exists(back));   // no half read-back left behind
+  EXPECT_FALSE(std::filesystem::exists(back));  // no half read-back left behind
 }
 
 TEST(Transfer, FilesThatCannotBeUsedDoNotStart) {
@@ -351,11 +362,16 @@ TEST(ProjectRecord, WriteThenReadSixteenBytes) {
 // the two quiet polls that end a reply never come. Each reply gives up after
 // kReplyPollLimit polls even though the device itself answers.
 struct ChatterRig {
-  explicit ChatterRig(int chatterAfter) : model(250000, [&] {
-    Faults f;
-    f.chatterAfter = chatterAfter;
-    return f;
-  }()), inner(model), link(inner), session(link, clock) {}
+  explicit ChatterRig(int chatterAfter)
+      : model(250000,
+              [&] {
+                Faults f;
+                f.chatterAfter = chatterAfter;
+                return f;
+              }()),
+        inner(model),
+        link(inner),
+        session(link, clock) {}
   GatewayModel model;
   ModelTransport inner;
   RecordingTransport link;
@@ -364,9 +380,9 @@ struct ChatterRig {
 };
 
 TEST(ChatteringBus, BootEntryGivesUpAfterThePollLimitOfItsStatusReply) {
-  ChatterRig rig(0);   // from the start
+  ChatterRig rig(0);  // from the start
   EXPECT_EQ(rig.session.Search_Slave(8), -1);
-  EXPECT_TRUE(rig.model.inBootLoader());   // the device did enter it
+  EXPECT_TRUE(rig.model.inBootLoader());  // the device did enter it
   EXPECT_EQ(rig.link.polls, kReplyPollLimit);
   EXPECT_TRUE(rig.session.replyNeverEnded());
 }
@@ -381,14 +397,14 @@ TEST(ChatteringBus, ReadAndWriteRepliesGiveUpAfterThePollLimit) {
       {"write", [&](BootSession& s) { return s.writeBlock(kBank2Address, kCmdWrite, block, 64); }},
   };
   for (const Case& c : cases) {
-    ChatterRig rig(1);   // the bus chatters from the second block command on
+    ChatterRig rig(1);  // the bus chatters from the second block command on
     ASSERT_EQ(rig.session.Search_Slave(8), 8) << c.name;
     EXPECT_TRUE(c.op(rig.session)) << c.name;
-    EXPECT_EQ(rig.link.polls, 3) << c.name;   // the reply, then two quiet polls
+    EXPECT_EQ(rig.link.polls, 3) << c.name;  // the reply, then two quiet polls
     EXPECT_FALSE(rig.session.replyNeverEnded()) << c.name;
 
     EXPECT_FALSE(c.op(rig.session)) << c.name;
-    EXPECT_EQ(rig.model.blockCommands(), 2) << c.name;   // the device did get the command
+    EXPECT_EQ(rig.model.blockCommands(), 2) << c.name;  // the device did get the command
     EXPECT_EQ(rig.link.polls, kReplyPollLimit) << c.name;
     EXPECT_TRUE(rig.session.replyNeverEnded()) << c.name;
   }
@@ -401,13 +417,14 @@ TEST(ChatteringBus, TransfersEndAsFailedAfterTheRetryLimit) {
   rig.boot();
   EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(640))), TransferResult::Failed);
   EXPECT_EQ(rig.model.blockCommands(), 2 + kBlockRetryLimit);
-  EXPECT_NE(rig.ops.lastError().find("0x008080 after 10 attempts; in 10 of them the bus never went quiet"), std::string::npos)
+  EXPECT_NE(rig.ops.lastError().find("0x008080 after 10 attempts; in 10 of them the bus never went quiet"),
+            std::string::npos)
       << rig.ops.lastError();
   auto back = rig.dir.path() / "fw.b79";
   EXPECT_EQ(rig.ops.readFile(0, back, 640), TransferResult::Failed);
   EXPECT_EQ(rig.model.blockCommands(), 2 + 2 * kBlockRetryLimit);
   EXPECT_FALSE(std::filesystem::exists(back));
-  EXPECT_FALSE(rig.ops.writeCheckRecord());   // sent once
+  EXPECT_FALSE(rig.ops.writeCheckRecord());  // sent once
   EXPECT_EQ(rig.model.blockCommands(), 3 + 2 * kBlockRetryLimit);
 }
 
@@ -425,7 +442,7 @@ TEST(Progress, PercentOfTheRange) {
   EXPECT_EQ(progressPercent({6, 0x8040, 0x8000, 0x8080}), 50);
   EXPECT_EQ(progressPercent({6, 0x8000 + 100, 0x8000, 0x8000 + 300}), 33);
   EXPECT_EQ(progressPercent({6, 5, 5, 5}), 0);
-  EXPECT_EQ(progressPercent({6, 0x80C0, 0x8000, 0x8080}), 100);   // the extra zero block
+  EXPECT_EQ(progressPercent({6, 0x80C0, 0x8000, 0x8080}), 100);  // the extra zero block
 }
 
 // --- the boot session's paces, waits and reply polling on virtual time ---
@@ -520,8 +537,8 @@ TEST(SessionTiming, FixedIndexBootEntryPacesAndWaits) {
       {70, "SEND_PACKET=2FFFFFFF000000000000000008"},
       {80, "SEND_PACKET=2FFFFFFF000000000000000008"},
       {90, "SEND_PACKET=220559FF424F4F54424F4F5408"},
-      {1100, "BAUDRATE_CAN=000F4240"},   // 10 ms + 1000 ms after the boot request
-      {4200, "SEND_PACKET=22055000303030303030303008"},   // 100 ms + 3000 ms later
+      {1100, "BAUDRATE_CAN=000F4240"},                   // 10 ms + 1000 ms after the boot request
+      {4200, "SEND_PACKET=22055000303030303030303008"},  // 100 ms + 3000 ms later
       {4210, "SEND_PACKET=22055008303030353030303008"},
       {4230, "SEND_PACKET=220559FE303431303030303008"},
   };
@@ -560,7 +577,7 @@ TEST(SessionTiming, SearchTriesEachRateWithItsOwnWaitsAndStopsAtTheFirstBootLoad
       {110, "SEND_PACKET=2FFFFFFF000000000000000008"},
       {120, "SEND_PACKET=2FFFFFFF000000000000000008"},
       {130, "SEND_PACKET=220559FF424F4F54424F4F5408"},
-      {640, "BAUDRATE_CAN=000F4240"},   // 10 ms + 500 ms
+      {640, "BAUDRATE_CAN=000F4240"},  // 10 ms + 500 ms
       {3740, "SEND_PACKET=22055000303030303030303008"},
       {3750, "SEND_PACKET=22055008303030353030303008"},
       {3770, "SEND_PACKET=220559FE303431303030303008"},
@@ -573,7 +590,7 @@ TEST(SessionTiming, SearchTriesEachRateWithItsOwnWaitsAndStopsAtTheFirstBootLoad
     EXPECT_EQ(l.text, std::string("BAUDRATE_CAN=") + rates[k]) << k;
     EXPECT_EQ(l.at, 60 + (3770 + 11000) * k) << k;
   }
-  EXPECT_EQ(link.lines.size(), 6u + 7 * 9);   // nothing after the try that found the boot loader
+  EXPECT_EQ(link.lines.size(), 6u + 7 * 9);  // nothing after the try that found the boot loader
 }
 
 TEST(SessionTiming, GoToApplication) {
@@ -606,8 +623,8 @@ struct PollCase {
 };
 
 TEST(SessionTiming, ReadReplyEndsAfterTwoQuietPollsElevenSecondsOrItsPollLimit) {
-  const std::string a = "PR=220559FF:4441454446454542\r\n";   // DE AD BE EF
-  const std::string b = "PR=220559FF:3230313034303330\r\n";   // 01 02 03 04
+  const std::string a = "PR=220559FF:4441454446454542\r\n";  // DE AD BE EF
+  const std::string b = "PR=220559FF:3230313034303330\r\n";  // 01 02 03 04
   const PollCase cases[] = {
       {"both at once", {{5, a + b}}, true},
       {"one quiet poll between the pieces", {{5, a}, {25, b}}, true},
@@ -672,21 +689,33 @@ TEST(WorkerCommands, FirmwareBlocksAndCheckRecordTexts) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> file;
-    std::vector<std::string> blocks;   // write commands, in order
-    std::string record;                // the check record command
+    std::vector<std::string> blocks;  // write commands, in order
+    std::string record;               // the check record command
   } cases[] = {
       // 64 x 0x11 then 0xA5: two blocks; sum 0x440 + 0xA5 = 0x4E5, end 0x8041;
       // record XOR 80 ^ 41 ^ 80 ^ E5 ^ 04 = A0
       {"65 bytes",
-       [] { std::vector<std::uint8_t> v(64, 0x11); v.push_back(0xA5); return v; }(),
+       [] {
+         std::vector<std::uint8_t> v(64, 0x11);
+         v.push_back(0xA5);
+         return v;
+       }(),
        {"00008000020040" + repeat("11", 64) + "00", "00008040020040A5" + repeat("00", 63) + "A5"},
-       "000781000B000C" "00800000" "41800000" "E5040000" "A0"},
+       "000781000B000C"
+       "00800000"
+       "41800000"
+       "E5040000"
+       "A0"},
       // 64 x 0x01: the block at 0x8040 is the extra one, all zeros; sum 0x40, end 0x8040;
       // record XOR 80 ^ 40 ^ 80 ^ 40 = 00
       {"64 bytes",
        std::vector<std::uint8_t>(64, 0x01),
        {"00008000020040" + repeat("01", 64) + "00", "00008040020040" + repeat("00", 64) + "00"},
-       "000781000B000C" "00800000" "40800000" "40000000" "00"},
+       "000781000B000C"
+       "00800000"
+       "40800000"
+       "40000000"
+       "00"},
   };
   for (const Case& c : cases) {
     GatewayModel model(250000);
@@ -734,8 +763,11 @@ TEST(WorkerCommands, ProjectRecordCommands) {
   ASSERT_TRUE(ops.readProject());
   ASSERT_TRUE(ops.goToApp());
   // XOR of the record: 90^D0^03^40^42^0F^55 = 1B
-  const std::vector<std::string> expected = {"00068000020010" "90D0030040420F005500000000000000" "1B",
-                                             "00068000030010", "00000000410000"};
+  const std::vector<std::string> expected = {
+      "00068000020010"
+      "90D0030040420F005500000000000000"
+      "1B",
+      "00068000030010", "00000000410000"};
   EXPECT_EQ(recorder->commands, expected);
 }
 
@@ -754,7 +786,7 @@ struct WorkerRig {
 };
 
 TEST(WorkerCommands, SingleReadAndInternalWriteAreSentOnce) {
-  Faults silent;   // the boot entry is answered, no block command is
+  Faults silent;  // the boot entry is answered, no block command is
   silent.dropEvery = 1;
   Faults refuse;
   refuse.refuseEvery = 1;
@@ -807,7 +839,7 @@ TEST(DeviceModel, BootEntryWriteReadAndApplicationFromHandWrittenLines) {
   EXPECT_EQ(feed("SEND_PACKET=22055000353030303030303008"), "");
   EXPECT_EQ(feed("SEND_PACKET=22055008303032303130343008"), "");
   EXPECT_EQ(feed("SEND_PACKET=22055010333032303430343008"), "");
-  EXPECT_EQ(feed("SEND_PACKET=220559FE303432303030303008"), "PR=220559FF:2E4B2E4F20202020\r\n");   // "O.K.    "
+  EXPECT_EQ(feed("SEND_PACKET=220559FE303432303030303008"), "PR=220559FF:2E4B2E4F20202020\r\n");  // "O.K.    "
   EXPECT_EQ(model.memoryAt(0x50000, 5), (std::vector<std::uint8_t>{1, 2, 3, 4, 0xFF}));
 
   // read 4 bytes at 0x050000: 00050000030004

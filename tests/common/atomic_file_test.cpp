@@ -129,8 +129,10 @@ TEST(AtomicFileSet, TargetThatCannotBeReplacedStopsTheWholeSet) {
 // exist before is removed again, and no temporary or kept copy is left.
 TEST(AtomicFileSet, RenameThatFailsHalfwayPutsTheReplacedFilesBack) {
   static const auto failOnBank3 = [](const fs::path& from, const fs::path& to, std::error_code& ec) {
-    if (to.filename() == "bank3.bin") ec = std::make_error_code(std::errc::operation_not_permitted);
-    else fs::rename(from, to, ec);
+    if (to.filename() == "bank3.bin")
+      ec = std::make_error_code(std::errc::operation_not_permitted);
+    else
+      fs::rename(from, to, ec);
   };
   TempDir dir;
   ASSERT_TRUE(writeFileAtomic(dir.path() / "bank1.bin", std::string("old bank 1")));

@@ -33,7 +33,10 @@ TEST(DataFolder, TheProgramFolderWhenWritableElseThePerUserFolder) {
   EXPECT_FALSE(managedByPackages("/usrlocal/tessaro"));
   EXPECT_FALSE(managedByPackages("/opt/tessaro"));
   EXPECT_FALSE(managedByPackages("usr/tessaro"));
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 
   if (geteuid() != 0) {  // root writes into read-only folders anyway
     const auto ro = dir.path() / "ro";

@@ -19,24 +19,23 @@ TEST_P(TextToIntTest, ReadsOrFallsBack) {
   EXPECT_EQ(Text_To_Int(c.text, -7), c.expected) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextToIntTest,
-    ::testing::Values(
-        // decimal, signs, leading blanks
-        IntCase{"0", 0}, IntCase{"12", 12}, IntCase{"+12", 12}, IntCase{"-12", -12},
-        IntCase{"   12", 12}, IntCase{"  -5", -5}, IntCase{"007", 7},
-        // every hexadecimal prefix, both cases of digits
-        IntCase{"$1F", 31}, IntCase{"x1f", 31}, IntCase{"X1F", 31}, IntCase{"0x1FEF1", 130801},
-        IntCase{"0XfF", 255}, IntCase{"-0x10", -16}, IntCase{" $10", 16},
-        // 32-bit patterns and the limits of both forms
-        IntCase{"0xFFFFFFFF", -1}, IntCase{"0x80000000", INT32_MIN}, IntCase{"0x000000001", 1},
-        IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT32_MIN},
-        // invalid: overflow of both forms, lone prefix/sign, empty, stray characters
-        IntCase{"2147483648", -7}, IntCase{"-2147483649", -7}, IntCase{"0x100000000", -7},
-        IntCase{"$", -7}, IntCase{"0x", -7}, IntCase{"x", -7}, IntCase{"-", -7}, IntCase{"", -7},
-        IntCase{"   ", -7}, IntCase{"12 ", -7}, IntCase{"1 2", -7}, IntCase{"0x1G", -7},
-        IntCase{"1.5", -7}, IntCase{"--1", -7}, IntCase{"- 1", -7}, IntCase{"\t12", -7},
-        IntCase{"12a", -7}, IntCase{"0b1", -7}));
+INSTANTIATE_TEST_SUITE_P(Cases, TextToIntTest,
+                         ::testing::Values(
+                             // decimal, signs, leading blanks
+                             IntCase{"0", 0}, IntCase{"12", 12}, IntCase{"+12", 12}, IntCase{"-12", -12},
+                             IntCase{"   12", 12}, IntCase{"  -5", -5}, IntCase{"007", 7},
+                             // every hexadecimal prefix, both cases of digits
+                             IntCase{"$1F", 31}, IntCase{"x1f", 31}, IntCase{"X1F", 31}, IntCase{"0x1FEF1", 130801},
+                             IntCase{"0XfF", 255}, IntCase{"-0x10", -16}, IntCase{" $10", 16},
+                             // 32-bit patterns and the limits of both forms
+                             IntCase{"0xFFFFFFFF", -1}, IntCase{"0x80000000", INT32_MIN}, IntCase{"0x000000001", 1},
+                             IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", INT32_MIN},
+                             // invalid: overflow of both forms, lone prefix/sign, empty, stray characters
+                             IntCase{"2147483648", -7}, IntCase{"-2147483649", -7}, IntCase{"0x100000000", -7},
+                             IntCase{"$", -7}, IntCase{"0x", -7}, IntCase{"x", -7}, IntCase{"-", -7}, IntCase{"", -7},
+                             IntCase{"   ", -7}, IntCase{"12 ", -7}, IntCase{"1 2", -7}, IntCase{"0x1G", -7},
+                             IntCase{"1.5", -7}, IntCase{"--1", -7}, IntCase{"- 1", -7}, IntCase{"\t12", -7},
+                             IntCase{"12a", -7}, IntCase{"0b1", -7}));
 
 TEST(TextToIntStrict, ReportsFailureInsteadOfADefault) {
   EXPECT_EQ(textToIntStrict("250000"), 250000);
@@ -52,11 +51,21 @@ TEST(TextToInt64Strict, SameNotationWiderRange) {
     const char* text;
     std::optional<std::int64_t> expected;
   } cases[] = {
-      {" 0x18FF0001", 0x18FF0001}, {"$1FFFFFFFF", 0x1FFFFFFFFll}, {"0xFFFFFFFF", 0xFFFFFFFFll},
-      {"0xFFFFFFFFFFFFFFFF", -1}, {"0x00000000000000001", 1}, {"-0x10", -16}, {"4294967296", 4294967296ll},
-      {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
-      {"9223372036854775808", std::nullopt}, {"-9223372036854775809", std::nullopt},
-      {"0x10000000000000000", std::nullopt}, {"12 ", std::nullopt}, {"0x", std::nullopt}, {"", std::nullopt},
+      {" 0x18FF0001", 0x18FF0001},
+      {"$1FFFFFFFF", 0x1FFFFFFFFll},
+      {"0xFFFFFFFF", 0xFFFFFFFFll},
+      {"0xFFFFFFFFFFFFFFFF", -1},
+      {"0x00000000000000001", 1},
+      {"-0x10", -16},
+      {"4294967296", 4294967296ll},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+      {"0x10000000000000000", std::nullopt},
+      {"12 ", std::nullopt},
+      {"0x", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(textToInt64Strict(c.text), c.expected) << c.text;
   // Wherever the 32-bit reading gives a value, the 64-bit reading agrees on its low 32 bits.

@@ -28,8 +28,7 @@ TEST(XmlFile, FirstNodeIsTheRootWhateverItIs) {
     ASSERT_TRUE(f.ok()) << c.text;
     EXPECT_EQ(f.root().type(), c.rootType) << c.text;
     // Only a leading element yields data.
-    EXPECT_EQ(f.root().child("A").text().get() == std::string("1"),
-              c.rootType == pugi::node_element);
+    EXPECT_EQ(f.root().child("A").text().get() == std::string("1"), c.rootType == pugi::node_element);
   }
 }
 
@@ -90,7 +89,8 @@ TEST(XmlWellFormedness, RefusesWhatTheParserLetsThroughWithLineAndReason) {
       {"bare & in text", "<T>\n\nfish & chips</T>", "line 3: a bare \"&\""},
       {"undefined entity", "<T>\n<row a=\"&foo;\"/></T>", "line 2: the entity &foo; is not defined"},
       {"undefined entity in text", "<T><A>&nbsp;</A></T>", "the entity &nbsp; is not defined"},
-      {"reference to NUL", "<T><row a=\"&#0;\"/></T>", "the character reference &#0; names a character XML does not allow"},
+      {"reference to NUL", "<T><row a=\"&#0;\"/></T>",
+       "the character reference &#0; names a character XML does not allow"},
       {"reference to a control character", "<T><A>&#x1B;</A></T>", "&#x1B; names a character XML does not allow"},
       {"reference to a surrogate", "<T><A>&#xD800;</A></T>", "&#xD800; names a character"},
       {"reference beyond Unicode", "<T><A>&#x110000;</A></T>", "&#x110000; names a character"},
@@ -120,7 +120,8 @@ TEST(XmlWellFormedness, RefusesWhatTheParserLetsThroughWithLineAndReason) {
   }
   // What the editors write and what XML allows around it.
   for (const std::string& sound : {
-           std::string("<T><row a=\"&lt;1&gt; &amp; &quot;2&quot; &apos;\" b=\"&#65;&#x1F600;\"/></T><!--SW_VERSION = 1.402-->"),
+           std::string("<T><row a=\"&lt;1&gt; &amp; &quot;2&quot; &apos;\" b=\"&#65;&#x1F600;\"/></T><!--SW_VERSION = "
+                       "1.402-->"),
            std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<T>\r\n\t<A>3<!--c-->0</A>\r\n</T>\r\n"),
            std::string("<!DOCTYPE T><T><![CDATA[a < b & c]]><?pi data?></T>"),
            std::string("<T a=\"x > y\">caf\xC3\xA9 ]] > - </T>"),
@@ -146,8 +147,7 @@ TEST(XmlFile, SavesRootThenVersionCommentRawWithoutDeclaration) {
   // What we write reads back cell for cell, blanks included.
   XmlFile back = loadXmlFile(p);
   ASSERT_TRUE(back.ok());
-  EXPECT_STREQ(back.root().first_child().attribute("Mnemonic").value(),
-               " Motor <1> & \"2\" \xC3\xA9 ");
+  EXPECT_STREQ(back.root().first_child().attribute("Mnemonic").value(), " Motor <1> & \"2\" \xC3\xA9 ");
   EXPECT_EQ(std::distance(dir.begin(), dir.end()), 1) << "no temporary file left behind";
 }
 

@@ -93,16 +93,15 @@ TEST(CanGatewayImage, Type1006SettingsWordForWord) {
   const Bytes bank = build(1006, p);
   ASSERT_EQ(bank.size(), 2048u);
   const std::uint32_t words[45] = {
-      250000, 0, 0, 0, 10, 10000, 0, 0, 0, 0,            // code 9 is not a J1939 code here; J1939 words 0
-      0, 0x800, 0, 0x800, 0, 0x800, 0, 0x800, 0, 0x800,  // seven address words left at 0x800
-      0, 0x800, 0, 0x800, 257, 514, 771, 1028, 1285, 257,
-      514, 771, 1028, 1285, 0, 0x64000, 0, 0x66000,
+      250000,     0,     0, 0,     10,  10000, 0,   0,     0,    0,  // code 9 is not a J1939 code here; J1939 words 0
+      0,          0x800, 0, 0x800, 0,   0x800, 0,   0x800, 0,    0x800,  // seven address words left at 0x800
+      0,          0x800, 0, 0x800, 257, 514,   771, 1028,  1285, 257,   514, 771, 1028, 1285, 0, 0x64000, 0, 0x66000,
       0x5A3,       // CUSTOM_CAN_RX
       0x4A0,       // CUSTOM_CAN_TX missing: its element default
       0x98FEF100,  // bit 31 set on the J1939 identifiers
       0x8CFFB9C6,  // "bad": the element default, bit 31 set
       0x80000001,  // already set
-      250, 1000};
+      250,        1000};
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < 45; ++i) {
     EXPECT_EQ(u32At(bank, 4 * i), words[i]) << "offset " << 4 * i;
@@ -141,7 +140,7 @@ TEST(CanGatewayImage, EmptyProjects) {
   EXPECT_EQ(u16At(b10, 16), 0xFFFFu);
   for (std::size_t i = 16384; i < 32768; ++i) ASSERT_EQ(b10[i], 0) << "J1939 slots all zero, byte " << i;
   const std::size_t blk = 32768;
-  EXPECT_EQ(u32At(b10, blk + 4), 250000u);  // the CAN bit rate's settings default here is 250000
+  EXPECT_EQ(u32At(b10, blk + 4), 250000u);       // the CAN bit rate's settings default here is 250000
   EXPECT_EQ(u32At(b10, blk + 40), 0xCD02A8C0u);  // 192.168.2.205
   EXPECT_EQ(u32At(b10, blk + 44), 0x00FFFFFFu);  // 255.255.255.0
   EXPECT_EQ(u32At(b10, blk + 48), 0xFFFFFFFFu);
@@ -207,8 +206,7 @@ TEST(CanGatewayImage, CanSlotsOfBothTables) {
         tableXml("Receive_CAN", {canRow("0x18FF0001", k29, "2", {"10", "11", "5000"}),
                                  canRow("0x123", k11, "2", {"7", "2000"}, "20"),  // 2000: stored as typed
                                  // Wider than 32 bits: the low 32 bits of the 64-bit value.
-                                 canRow("0x1FFFFFFFF", k11, "1", {"1"}),
-                                 canRow("4294967296", k29, "1", {"2"})}));
+                                 canRow("0x1FFFFFFFF", k11, "1", {"1"}), canRow("4294967296", k29, "1", {"2"})}));
   Row tx = canRow("0x7FF", k11, "1", {"1999"});
   tx.pop_back();
   tx.insert(tx.end(), {{"DataChange", "n"}, {"Time", "y"}, {"Time_ms", "40"}});
@@ -228,7 +226,7 @@ TEST(CanGatewayImage, CanSlotsOfBothTables) {
     EXPECT_EQ(u16At(b, 32 + 18), 2000u);
     EXPECT_EQ(u32At(b, 64), 0xFFFFFFFFu);
     EXPECT_EQ(u32At(b, 96), 0x80000000u);
-    EXPECT_EQ(u32At(b, 128), 0u);  // slot 4 empty
+    EXPECT_EQ(u32At(b, 128), 0u);       // slot 4 empty
     EXPECT_EQ(u32At(b, 8192), 0x7FFu);  // transmit slot 256
     EXPECT_EQ(u32At(b, 8192 + 4), 40u);
     EXPECT_EQ(b[8192 + 13], 0x04);
@@ -244,10 +242,9 @@ TEST(CanGatewayImage, CanSlotsOfBothTables) {
 
 TEST(CanGatewayImage, TransmitFramesOfType10) {
   ProjectInMemory p;
-  p.set("J1939_Transmit.xml",
-        tableXml("ReceiveNMEA2000", {{{"Priority", "6"}, {"PGN", "1"}, {"NumByte", "20"}},
-                                     {{"Priority", "6"}, {"PGN", "2"}},
-                                     {{"Priority", "6"}, {"PGN", "3"}, {"NumByte", "1785"}}}));
+  p.set("J1939_Transmit.xml", tableXml("ReceiveNMEA2000", {{{"Priority", "6"}, {"PGN", "1"}, {"NumByte", "20"}},
+                                                           {{"Priority", "6"}, {"PGN", "2"}},
+                                                           {{"Priority", "6"}, {"PGN", "3"}, {"NumByte", "1785"}}}));
   p.set("J1939_Receive.xml",
         tableXml("ReceiveNMEA2000", {{{"PGN", "1"}, {"TransportProtocol", "N"}, {"StartByte", "3"}, {"NumBytes", "4"}},
                                      {{"PGN", "2"}, {"TransportProtocol", "Y"}, {"StartByte", "3"}, {"NumBytes", "4"}},
@@ -287,38 +284,70 @@ TEST(CanGatewayImage, RefusedProjects) {
     std::string text;
     std::string message;  // the whole message of the BuildError
   } cases[] = {
-      {"empty TimeOut", {6, 10}, "CAN_Define_Receive.xml",
+      {"empty TimeOut",
+       {6, 10},
+       "CAN_Define_Receive.xml",
        tableXml("Receive_CAN", {canRow("1", k11, "1", {"0"}, "")}),
        "CAN_Define_Receive.xml, row 1, attribute \"TimeOut\": \"\" is not a valid integer value"},
-      {"missing Dimension", {6, 10}, "CAN_Define_Transmit.xml",
+      {"missing Dimension",
+       {6, 10},
+       "CAN_Define_Transmit.xml",
        tableXml("Transmit_CAN", {{{"Cob-ID", "1"}, {"Type", k11}}}),
        "CAN_Define_Transmit.xml, row 1, attribute \"Dimension\": the attribute is missing"},
-      {"byte within the dimension not a number", {6, 10}, "CAN_Define_Receive.xml",
+      {"byte within the dimension not a number",
+       {6, 10},
+       "CAN_Define_Receive.xml",
        tableXml("Receive_CAN", {canRow("1", k11, "1", {"0"}), canRow("1", k11, "3", {"0", "1", "x"})}),
        "CAN_Define_Receive.xml, row 2, attribute \"Byte3\": \"x\" is not a valid integer value"},
-      {"Cob-ID beyond 64 bits", {6}, "CAN_Define_Receive.xml",
+      {"Cob-ID beyond 64 bits",
+       {6},
+       "CAN_Define_Receive.xml",
        tableXml("Receive_CAN", {canRow("0x10000000000000000", k11, "1", {"0"})}),
        "CAN_Define_Receive.xml, row 1, attribute \"Cob-ID\": \"0x10000000000000000\" is not a valid integer value"},
-      {"257 receive CAN rows", {6, 10}, "CAN_Define_Receive.xml", tableXml("Receive_CAN", rows(257)),
+      {"257 receive CAN rows",
+       {6, 10},
+       "CAN_Define_Receive.xml",
+       tableXml("Receive_CAN", rows(257)),
        "CAN_Define_Receive.xml, row 257: the receive CAN frame table holds at most 256 frames"},
-      {"257 transmit CAN rows", {6, 10}, "CAN_Define_Transmit.xml", tableXml("Transmit_CAN", rows(257)),
+      {"257 transmit CAN rows",
+       {6, 10},
+       "CAN_Define_Transmit.xml",
+       tableXml("Transmit_CAN", rows(257)),
        "CAN_Define_Transmit.xml, row 257: the transmit CAN frame table holds at most 256 frames"},
-      {"257 J1939 receive rows", {10}, "J1939_Receive.xml", tableXml("ReceiveNMEA2000", j1939),
+      {"257 J1939 receive rows",
+       {10},
+       "J1939_Receive.xml",
+       tableXml("ReceiveNMEA2000", j1939),
        "J1939_Receive.xml, row 257: the receive table holds at most 256 frames"},
-      {"257 J1939 transmit rows", {10}, "J1939_Transmit.xml", tableXml("ReceiveNMEA2000", j1939),
+      {"257 J1939 transmit rows",
+       {10},
+       "J1939_Transmit.xml",
+       tableXml("ReceiveNMEA2000", j1939),
        "J1939_Transmit.xml, row 257: the J1939 transmit frame table holds at most 256 frames"},
-      {"negative byte", {6}, "CAN_Define_Receive.xml", tableXml("Receive_CAN", {canRow("1", k11, "1", {"-1"})}),
+      {"negative byte",
+       {6},
+       "CAN_Define_Receive.xml",
+       tableXml("Receive_CAN", {canRow("1", k11, "1", {"-1"})}),
        "CAN_Define_Receive.xml, row 1, attribute \"Byte1\": -1 does not fit its 16-bit field (0 to 65535)"},
-      {"dimension 256", {10}, "CAN_Define_Receive.xml", tableXml("Receive_CAN", {canRow("1", k11, "256", {})}),
+      {"dimension 256",
+       {10},
+       "CAN_Define_Receive.xml",
+       tableXml("Receive_CAN", {canRow("1", k11, "256", {})}),
        "CAN_Define_Receive.xml, row 1, attribute \"Dimension\": 256 does not fit its 8-bit field (0 to 255)"},
-      {"negative NumByte", {10}, "J1939_Transmit.xml",
+      {"negative NumByte",
+       {10},
+       "J1939_Transmit.xml",
        tableXml("ReceiveNMEA2000", {{{"PGN", "1"}, {"NumByte", "-8"}}}),
        "J1939_Transmit.xml, row 1, attribute \"NumByte\": -8 does not fit its 16-bit field (0 to 65535)"},
-      {"transport protocol of 70000 bytes", {6, 10}, "J1939_Receive.xml",
+      {"transport protocol of 70000 bytes",
+       {6, 10},
+       "J1939_Receive.xml",
        tableXml("ReceiveNMEA2000", {{{"TransportProtocol", "Y"}, {"NumBytes", "70000"}}}),
        "J1939_Receive.xml, row 1, attribute \"NumBytes\": 70000 does not fit the 16-bit field of the receive slot (0 "
        "to 65535)"},
-      {"receive data past 16 bits", {6, 10}, "J1939_Receive.xml",
+      {"receive data past 16 bits",
+       {6, 10},
+       "J1939_Receive.xml",
        tableXml("ReceiveNMEA2000", {{{"TransportProtocol", "Y"}, {"NumBytes", "65535"}},
                                     {{"TransportProtocol", "Y"}, {"NumBytes", "1"}},
                                     {{"PGN", "3"}}}),
@@ -371,10 +400,10 @@ TEST(CanGatewayImage, Type6J1939EntriesFillTheBankUpTo100000Bytes) {
 TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
   const Bytes b6 = build(6, projectFrom(fixture("type6")));
   const std::string text = dumpOf(6, b6);
-  for (const char* part : {"CAN receive slot 0 @0x00064000: identifier 0x18FF0001 (29-bit), 2 bytes [10 11 - - - - - -]",
-                           "CAN transmit slot 256 @0x00066000: identifier 0x000007FF (11-bit), 3 bytes",
-                           "cyclic), cycle 250 ms", "checksum @2044: 3819 stored, 3819 computed, ok",
-                           "J1939 transmit frame 1 @0x00068830", "banks consistent"})
+  for (const char* part :
+       {"CAN receive slot 0 @0x00064000: identifier 0x18FF0001 (29-bit), 2 bytes [10 11 - - - - - -]",
+        "CAN transmit slot 256 @0x00066000: identifier 0x000007FF (11-bit), 3 bytes", "cyclic), cycle 250 ms",
+        "checksum @2044: 3819 stored, 3819 computed, ok", "J1939 transmit frame 1 @0x00068830", "banks consistent"})
     EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   const Bytes b10 = build(10, projectFrom(fixture("type10")));
   const std::string text10 = dumpOf(10, b10);
@@ -398,7 +427,9 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
       {1006, 4 * 16, 9, "fixed 10"},
   };
   for (const Damage& d : damages) {
-    const Bytes good = d.type == 1006 ? build(1006, ProjectInMemory{}) : d.type == 6 ? b6 : build(10, projectFrom(fixture("type10")));
+    const Bytes good = d.type == 1006 ? build(1006, ProjectInMemory{})
+                       : d.type == 6  ? b6
+                                      : build(10, projectFrom(fixture("type10")));
     Bytes bad = good;
     bad[d.offset] = d.value;
     const DumpReport r = findImage(d.type)->dump({{"bank.bin", "bank.bin", bad}}, DumpFormat::Text);
@@ -444,8 +475,7 @@ TEST(CanGatewayImage, RandomValidCanTablesFillTheirSlots) {
       for (int b : c.bytes) bytes.push_back(std::to_string(b));
       std::ostringstream id;
       id << "0x" << std::hex << std::uppercase << c.id;
-      return canRow(id.str(), c.extended ? k29 : k11, std::to_string(c.dimension), bytes,
-                    std::to_string(c.time));
+      return canRow(id.str(), c.extended ? k29 : k11, std::to_string(c.dimension), bytes, std::to_string(c.time));
     };
     const std::vector<Can> rx = randomRows(), tx = randomRows();
     std::vector<Row> rxRows, txRows;
@@ -453,8 +483,9 @@ TEST(CanGatewayImage, RandomValidCanTablesFillTheirSlots) {
     for (std::size_t i = 0; i < tx.size(); ++i) {
       Row r = cells(tx[i]);
       r.pop_back();
-      r.insert(r.end(), {{"DataChange", i % 2 ? "Y" : "N"}, {"Time", i % 3 ? "Y" : "N"},
-                         {"Time_ms", std::to_string(tx[i].time)}});
+      r.insert(
+          r.end(),
+          {{"DataChange", i % 2 ? "Y" : "N"}, {"Time", i % 3 ? "Y" : "N"}, {"Time_ms", std::to_string(tx[i].time)}});
       txRows.push_back(r);
     }
     ProjectInMemory p;

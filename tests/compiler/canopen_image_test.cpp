@@ -87,16 +87,17 @@ TEST(CanopenImage, ASettingsFileWithoutElementsGivesTheElementDefaults) {
   p.set("ParGen.xml", "<Par_Gen/>");
   const Bytes b = build(p);
   const std::pair<std::size_t, std::uint32_t> expected[] = {
-      {pb::kJ1939BitRate, 250000}, {pb::kJ1939Timeout, 0},       {pb::kNodeId, 5},
-      {pb::kSecondBitRate, 1000000}, {pb::kCanopenFlags, 0},     {pb::kCanopenDelay, 10000},
+      {pb::kJ1939BitRate, 250000},    {pb::kJ1939Timeout, 0},       {pb::kNodeId, 5},
+      {pb::kSecondBitRate, 1000000},  {pb::kCanopenFlags, 0},       {pb::kCanopenDelay, 10000},
       {pb::kSdoClientTimeout, 10000}, {pb::kNodeGuardPeriod, 1000}, {pb::kSdoClientIds, 257},
       {pb::kNodeGuardIds + 4, 1285},
   };
   for (const auto& [w, v] : expected) EXPECT_EQ(word(b, w), v) << parameterWordName(w);
   // Flags count only when the text is exactly "1".
-  p.set("ParGen.xml",
-        "<Par_Gen><CANopen_Set_Operational> 1</CANopen_Set_Operational><CANopen_Net_Operational>1"
-        "</CANopen_Net_Operational><J1939_PEER_TO_PEER>01</J1939_PEER_TO_PEER><CANopen_Baud>9</CANopen_Baud></Par_Gen>");
+  p.set(
+      "ParGen.xml",
+      "<Par_Gen><CANopen_Set_Operational> 1</CANopen_Set_Operational><CANopen_Net_Operational>1"
+      "</CANopen_Net_Operational><J1939_PEER_TO_PEER>01</J1939_PEER_TO_PEER><CANopen_Baud>9</CANopen_Baud></Par_Gen>");
   const Bytes f = build(p);
   EXPECT_EQ(word(f, pb::kCanopenFlags), kNetOperational);
   EXPECT_EQ(word(f, pb::kPeerToPeer), 0u);
@@ -164,7 +165,8 @@ TEST(CanopenImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
        "<R><row TransportProtocol=\"Y\" StartByte=\"0\" NumBytes=\"70000\"/></R>",
        "J1939_Receive.xml, row 1, attribute \"NumBytes\": the byte count 70000 does not fit the 16-bit field of the "
        "frame entry (0 to 65535)"},
-      {"a negative start byte", "J1939_Receive.xml", "<R><row TransportProtocol=\"Y\" StartByte=\"-1\" NumBytes=\"8\"/></R>",
+      {"a negative start byte", "J1939_Receive.xml",
+       "<R><row TransportProtocol=\"Y\" StartByte=\"-1\" NumBytes=\"8\"/></R>",
        "J1939_Receive.xml, row 1, attribute \"StartByte\": the start byte -1 does not fit the 16-bit field of the "
        "frame entry (0 to 65535)"},
       {"a data offset beyond 16 bits", "J1939_Receive.xml",
@@ -181,7 +183,8 @@ TEST(CanopenImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
   // 251 receive frames and 10 PDOs each are fine.
   ProjectInMemory p = fullProject();
   p.set("J1939_Receive.xml", "<R>" + rows(251, rx) + "</R>");
-  p.set("CANopen_TPDO.xml", "<T>" + rows(10, "<row COB-ID=\"1\" Dimension=\"1\" Offset=\"1\" Frame_J1939=\"251\"/>") + "</T>");
+  p.set("CANopen_TPDO.xml",
+        "<T>" + rows(10, "<row COB-ID=\"1\" Dimension=\"1\" Offset=\"1\" Frame_J1939=\"251\"/>") + "</T>");
   const Bytes b = build(p);
   EXPECT_EQ(word(b, pb::kReceiveCount), 251u);
   EXPECT_EQ(word(b, pb::kTpdoCount), 10u);
@@ -200,7 +203,8 @@ TEST(CanopenImage, IdentifiersOfTheClientAndNodeGuardingFramesFallBackOneByOne) 
   p = fullProject();
   p.remove("CANopen_Define_Client_SDO.xml");
   p.set("CANopen_Define_NG_J1939_Frames.xml",
-        "<NG_J1939_Frames><row Priority=\"1\" DataPage=\"0\" PGN=\"0x10\" SA=\"2\"/><row DataPage=\"0\" PGN=\"1\" SA=\"2\"/>"
+        "<NG_J1939_Frames><row Priority=\"1\" DataPage=\"0\" PGN=\"0x10\" SA=\"2\"/><row DataPage=\"0\" PGN=\"1\" "
+        "SA=\"2\"/>"
         "<row Priority=\"-1\" DataPage=\"$1\" PGN=\"0\" SA=\"0\"/></NG_J1939_Frames>");
   b = build(p);
   EXPECT_EQ(word(b, pb::kSdoClientIds + 1), 514u);
@@ -213,16 +217,17 @@ TEST(CanopenDump, DecodesTheFixtureAndFindsDamage) {
   const Bytes b = build(ProjectFolder(kFull));
   DumpReport r = dumpOf(b);
   EXPECT_TRUE(r.ok) << r.output;
-  for (const char* line : {"word 20  @80   RPDO entries: count", "checksum @2044: 7315 stored, 7315 computed, ok",
-                           "receive frame 2 @0x00068810: identifier 0x01F00421 (data page 1, PGN 0xF004, source 33)",
-                           "TPDO 2 @0x0006889C: cob id 0x0183, dimension 4, flags 0x02, offset 5, frame 2, data offset 28",
-                           "guarded node 2 @0x000688B8: node id 127, life time factor 2, guard time ms 1000",
-                           "banks consistent"})
+  for (const char* line :
+       {"word 20  @80   RPDO entries: count", "checksum @2044: 7315 stored, 7315 computed, ok",
+        "receive frame 2 @0x00068810: identifier 0x01F00421 (data page 1, PGN 0xF004, source 33)",
+        "TPDO 2 @0x0006889C: cob id 0x0183, dimension 4, flags 0x02, offset 5, frame 2, data offset 28",
+        "guarded node 2 @0x000688B8: node id 127, life time factor 2, guard time ms 1000", "banks consistent"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
   const DumpReport j = dumpOf(b, DumpFormat::Json);
   EXPECT_TRUE(j.ok);
-  EXPECT_NE(j.output.find("\"rpdos\":[{\"address\":428204,\"cob_id\":513,\"dimension\":4,\"offset\":5,\"data_offset\":8}]"),
-            std::string::npos)
+  EXPECT_NE(
+      j.output.find("\"rpdos\":[{\"address\":428204,\"cob_id\":513,\"dimension\":4,\"offset\":5,\"data_offset\":8}]"),
+      std::string::npos)
       << j.output;
 
   struct Damage {
@@ -314,12 +319,13 @@ TEST(CanopenImage, RandomValidProjectsGiveConsistentBanks) {
             "\" LifeTimeFactor=\"" + std::to_string(pick(1, 255)) + "\" Mnemonic=\"\"/>";
     p.set("CANopen_Define_NodeGuard.xml", ng + "</Node_Guarding>");
     const bool guard = pick(0, 1);
-    p.set("ParGen.xml", std::string("<Par_Gen><CANopen_En_NodeGuard>") + (guard ? "1" : "0") +
-                            "</CANopen_En_NodeGuard></Par_Gen>");
+    p.set("ParGen.xml",
+          std::string("<Par_Gen><CANopen_En_NodeGuard>") + (guard ? "1" : "0") + "</CANopen_En_NodeGuard></Par_Gen>");
 
     const Bytes b = build(p);
-    const std::uint32_t counts[7] = {word(b, pb::kReceiveCount),  word(b, pb::kTransmitCount), word(b, pb::kSdoReadCount),
-                                     word(b, pb::kSdoWriteCount), word(b, pb::kTpdoCount),     word(b, pb::kRpdoCount),
+    const std::uint32_t counts[7] = {word(b, pb::kReceiveCount),  word(b, pb::kTransmitCount),
+                                     word(b, pb::kSdoReadCount),  word(b, pb::kSdoWriteCount),
+                                     word(b, pb::kTpdoCount),     word(b, pb::kRpdoCount),
                                      word(b, pb::kNodeGuardCount)};
     EXPECT_EQ(counts[0], static_cast<std::uint32_t>(nrx));
     EXPECT_EQ(counts[1], static_cast<std::uint32_t>(ntx));

@@ -1,15 +1,15 @@
 // Runs the built tessaro-cli program as scripts do.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
-#include "temp_dir.hpp"
 #include "compiler_test_util.hpp"
 #include "example_projects.hpp"
+#include "temp_dir.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -161,7 +161,7 @@ TEST(TessaroCli, DumpRefusesInputLargerThanAnyBankBeforeReadingIt) {
   for (const Case& c : cases) {
     CliRun r = cli({"dump", c.file});
     EXPECT_EQ(r.code, 1) << c.file << "\n" << r.out;
-    EXPECT_TRUE(contains(r.out, "Cannot read the file " )) << r.out;
+    EXPECT_TRUE(contains(r.out, "Cannot read the file ")) << r.out;
     EXPECT_TRUE(contains(r.out, c.says)) << r.out;
   }
 }
@@ -231,8 +231,9 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(contains(r.out, "J1939_Receive.xml: row 1: Error in row 1!! PGN")) << r.out;
   EXPECT_FALSE(contains(r.out, "row 2")) << r.out;
-  EXPECT_TRUE(contains(r.out, "J1939_Transmit.xml: The file " + (p.dir / "J1939_Transmit.xml").string() +
-                                  " cannot be read")) << r.out;
+  EXPECT_TRUE(
+      contains(r.out, "J1939_Transmit.xml: The file " + (p.dir / "J1939_Transmit.xml").string() + " cannot be read"))
+      << r.out;
 
   // Rows or settings behind an XML declaration are not read; the dialogs'
   // OK would replace them.
@@ -242,9 +243,11 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
   r = cli({"check", hidden.dir.string()});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(contains(r.out, "ParGen.xml: The file " + (hidden.dir / "ParGen.xml").string() +
-                                  " does not begin with its settings element")) << r.out;
+                                  " does not begin with its settings element"))
+      << r.out;
   EXPECT_TRUE(contains(r.out, "J1939_Receive.xml: The file " + (hidden.dir / "J1939_Receive.xml").string() +
-                                  " does not begin with its table element")) << r.out;
+                                  " does not begin with its table element"))
+      << r.out;
 }
 
 // `check` and `build` read a project through one reader: a file that stops
@@ -320,7 +323,8 @@ TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
   // --type before the command and after it.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--type", "4", "update-command", "--route", "can", "--port", "COM1", p.dir.string()},
-        std::vector<std::string>{"update-command", "--type", "4", "--route", "can", "--port", "COM1", p.dir.string()}}) {
+        std::vector<std::string>{"update-command", "--type", "4", "--route", "can", "--port", "COM1",
+                                 p.dir.string()}}) {
     CliRun r = cli(args);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(contains(r.out, sep + "CAN_40805_Update\n")) << r.out;
@@ -344,7 +348,9 @@ TEST(TessaroCli, BuildCheckAndDumpOfTheFrameTableTypes) {
   } const cases[] = {
       {"3", "ethernet3", {{"bank.bin", "ethernet3_expected/bank.txt"}}},
       {"8", "profibus8", {{"bank.bin", "profibus8_expected/bank.txt"}}},
-      {"9", "ethernet9", {{"bank_k.bin", "ethernet9_expected/bank_k.txt"}, {"bank.bin", "ethernet9_expected/bank.txt"}}},
+      {"9",
+       "ethernet9",
+       {{"bank_k.bin", "ethernet9_expected/bank_k.txt"}, {"bank.bin", "ethernet9_expected/bank.txt"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -397,8 +403,10 @@ TEST(TessaroCli, GsdWritesTheFileOrSaysWhatTheDialogWould) {
         << "<Par_Gen><Profi_Module>1</Profi_Module><Profi_Send_J1939>1</Profi_Send_J1939></Par_Gen>";
     if (std::string(c.says).find("no transmit") != std::string::npos)
       std::ofstream(project / "J1939_Receive.xml", std::ios::trunc) << "<ReceiveNMEA2000><row/></ReceiveNMEA2000>";
-    if (c.content) std::ofstream(project / c.file, std::ios::trunc) << c.content;
-    else fs::remove(project / c.file);
+    if (c.content)
+      std::ofstream(project / c.file, std::ios::trunc) << c.content;
+    else
+      fs::remove(project / c.file);
     const fs::path out = tmp.path() / "out.gsd";
     fs::remove(out);
     CliRun r = cli({"--type", c.type, "gsd", project.string(), out.string()});
@@ -482,7 +490,8 @@ TEST(TessaroCli, CanopenBuildCheckAndDumpWithType4) {
   // The fixture is built to exercise the compiler, not the dialogs: check names what they would refuse.
   CliRun c = cli({"--type", "4", "check", dir.string()});
   EXPECT_EQ(c.code, 1);
-  EXPECT_TRUE(contains(c.out, "CANopen_Define_Client_SDO.xml: Error in Request SDO Write (1/2)!! PGN must be between "
-                              "0x0000 and 0xFFFF"))
+  EXPECT_TRUE(contains(c.out,
+                       "CANopen_Define_Client_SDO.xml: Error in Request SDO Write (1/2)!! PGN must be between "
+                       "0x0000 and 0xFFFF"))
       << c.out;
 }

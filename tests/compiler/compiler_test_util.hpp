@@ -79,10 +79,14 @@ inline std::string tableXml(const std::string& root, const std::vector<Row>& row
   auto esc = [](const std::string& s) {
     std::string o;
     for (char c : s) {
-      if (c == '&') o += "&amp;";
-      else if (c == '<') o += "&lt;";
-      else if (c == '"') o += "&quot;";
-      else o += c;
+      if (c == '&')
+        o += "&amp;";
+      else if (c == '<')
+        o += "&lt;";
+      else if (c == '"')
+        o += "&quot;";
+      else
+        o += c;
     }
     return o;
   };

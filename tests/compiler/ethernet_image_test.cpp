@@ -16,23 +16,25 @@ namespace {
 // A receive row of product type 3 (and 8) as the editor writes it.
 Row rxRow(const std::string& pgn, const std::string& source = "0", const std::string& tp = "N",
           const std::string& start = "", const std::string& bytes = "", const std::string& cancel = "N") {
-  return {{"DataPage", "0"}, {"PGN", pgn}, {"SourceAddress", source}, {"TransportProtocol", tp}, {"StartByte", start},
-          {"NumBytes", bytes}, {"CancelData", cancel}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", ""}};
+  return {{"DataPage", "0"},      {"PGN", pgn},        {"SourceAddress", source}, {"TransportProtocol", tp},
+          {"StartByte", start},   {"NumBytes", bytes}, {"CancelData", cancel},    {"OnRequest", "N"},
+          {"OnReq_Time", "1000"}, {"Mnemonic", ""}};
 }
 // The same row under product type 9's names.
 Row cobRow(const std::string& pgn, const std::string& source = "0", const std::string& multi = "N",
            const std::string& start = "", const std::string& bytes = "", const std::string& del = "N") {
-  return {{"DataPage", "0"}, {"PGN", pgn}, {"ID_DEV", source}, {"MultiFrame", multi}, {"StartByte", start},
-          {"NByte", bytes}, {"Delete", del}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", ""}};
+  return {{"DataPage", "0"}, {"PGN", pgn},    {"ID_DEV", source}, {"MultiFrame", multi},  {"StartByte", start},
+          {"NByte", bytes},  {"Delete", del}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", ""}};
 }
 
 // Type 9 settings as its dialog writes them.
 std::map<std::string, std::string> type9Settings() {
-  return {{"Device_Type", "0"}, {"BaudRateCAN", "5"}, {"CANType", "1"}, {"TimeOut_Data", "0"},
+  return {{"Device_Type", "0"},  {"BaudRateCAN", "5"}, {"CANType", "1"},       {"TimeOut_Data", "0"},
           {"Peer_to_Peer", "0"}, {"Filter_FECA", "0"}, {"TimeOut_FECA", "50"}, {"J1939_Device_ID", "1"},
-          {"IP1", "192"}, {"IP2", "168"}, {"IP3", "0"}, {"IP4", "10"}, {"SN1", "255"}, {"SN2", "255"},
-          {"SN3", "255"}, {"SN4", "0"}, {"Enable_GAT", "0"}, {"GAT1", "192"}, {"GAT2", "168"}, {"GAT3", "0"},
-          {"GAT4", "1"}, {"PORT", "502"}, {"Protocol", "1"}};
+          {"IP1", "192"},        {"IP2", "168"},       {"IP3", "0"},           {"IP4", "10"},
+          {"SN1", "255"},        {"SN2", "255"},       {"SN3", "255"},         {"SN4", "0"},
+          {"Enable_GAT", "0"},   {"GAT1", "192"},      {"GAT2", "168"},        {"GAT3", "0"},
+          {"GAT4", "1"},         {"PORT", "502"},      {"Protocol", "1"}};
 }
 
 BuildError buildError(const ProjectSource& p, int type) {
@@ -94,7 +96,7 @@ TEST(EthernetImage, DefaultsWithoutAndWithASettingsFile) {
 
 TEST(EthernetImage, Type9StartByteCountsFromOneInTheTableOnly) {
   ProjectInMemory p({{"RCobDef.xml", tableXml("COBID", {cobRow("0xF004", "0", "Y", "1", "20"),
-                                                         cobRow("0xFECA", "0", "Y", "0", "10")})}});
+                                                        cobRow("0xFECA", "0", "Y", "0", "10")})}});
   const BankSet banks = Build_Bank(p, 9);
   const Bytes& a = bank(banks, "bank_k.bin");
   EXPECT_EQ(u16At(a, slotAt(0) + 6), 0u);
@@ -153,7 +155,8 @@ TEST(EthernetImage, ImageBSortsItsIdentifiersAndClearsSourcesPeerToPeer) {
 
 TEST(EthernetImage, ImageBDeleteBitmap) {
   std::vector<Row> rows;
-  for (int i = 0; i < 12; ++i) rows.push_back(cobRow(std::to_string(i), "0", "N", "", "", i == 0 || i == 9 ? "y" : "N"));
+  for (int i = 0; i < 12; ++i)
+    rows.push_back(cobRow(std::to_string(i), "0", "N", "", "", i == 0 || i == 9 ? "y" : "N"));
   ProjectInMemory p({{"RCobDef.xml", tableXml("COBID", rows)}, {"ParGen.xml", settingsXml(type9Settings())}});
   const Bytes b = bank(Build_Bank(p, 9), "bank.bin");
   const std::size_t bitmap = 8 + 11 * 12 + 21;
@@ -180,9 +183,13 @@ TEST(EthernetImage, ImageBStopsOnFieldsThatAreNotNumbers) {
   Row singleWithoutStart = cobRow("1");
   singleWithoutStart.erase(singleWithoutStart.begin() + 4);  // StartByte is not read for a single frame
   const Case cases[] = {
-      {"PGN not a number", tableXml("COBID", {cobRow("1"), cobRow("abc")}), {},
+      {"PGN not a number",
+       tableXml("COBID", {cobRow("1"), cobRow("abc")}),
+       {},
        "RCobDef.xml, row 2, attribute \"PGN\": \"abc\" is not a valid integer value"},
-      {"multi-frame start byte missing", tableXml("COBID", {noStart}), {},
+      {"multi-frame start byte missing",
+       tableXml("COBID", {noStart}),
+       {},
        "RCobDef.xml, row 1, attribute \"StartByte\": \"\" is not a valid integer value"},
       {"single frame without a start byte", tableXml("COBID", {singleWithoutStart}), {}, ""},
       {"settings element missing", tableXml("COBID", {cobRow("1")}), withoutProtocol,
@@ -207,7 +214,8 @@ TEST(EthernetImage, CapacitiesAreRefusedWithTableRowAndLimit) {
   EXPECT_EQ(bank(Build_Bank(p, 3), "bank.bin").size(), kLargestImageA);
   rows.push_back(rxRow("61444"));
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", rows));
-  EXPECT_EQ(std::string(buildError(p, 3).what()), "J1939_Receive.xml, row 257: the receive table holds at most 256 frames");
+  EXPECT_EQ(std::string(buildError(p, 3).what()),
+            "J1939_Receive.xml, row 257: the receive table holds at most 256 frames");
 
   std::vector<Row> cob(257, cobRow("61444"));
   ProjectInMemory p9({{"RCobDef.xml", tableXml("COBID", cob)}});

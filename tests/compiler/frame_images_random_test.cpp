@@ -70,8 +70,9 @@ TEST(FrameImages, RandomValidProjectsGiveConsistentBanks) {
       ProjectInMemory p;
       p.set(projectFileName(type, ProjectFile::J1939Receive), receiveXml(type, frames));
       if (type == 8) {
-        std::vector<Row> tx(rng() % 31, Row{{"Priority", "6"}, {"DataPage", "0"}, {"PGN", "65280"},
-                                             {"SourceAddress", "128"}, {"NumByte", "8"}});
+        std::vector<Row> tx(
+            rng() % 31,
+            Row{{"Priority", "6"}, {"DataPage", "0"}, {"PGN", "65280"}, {"SourceAddress", "128"}, {"NumByte", "8"}});
         p.set("J1939_Transmit.xml", tableXml("ReceiveNMEA2000", tx));
       }
       const BankSet banks = Build_Bank(p, type);
@@ -110,16 +111,28 @@ TEST(FrameImages, DamagedBanksNeverBringTheDumpsDown) {
   for (ProductType type : {3, 8, 9}) {
     ProjectInMemory p;
     p.set(projectFileName(type, ProjectFile::J1939Receive), receiveXml(type, randomFrames(rng, type)));
-    p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"}, {"TimeOut_Data", "1"}, {"Peer_to_Peer", "1"},
-                                     {"Filter_FECA", "0"}, {"TimeOut_FECA", "5"}, {"IP1", "1"}, {"IP2", "2"},
-                                     {"IP3", "3"}, {"IP4", "4"}, {"SN1", "255"}, {"SN2", "0"}, {"SN3", "0"},
-                                     {"SN4", "0"}, {"PORT", "1"}, {"Protocol", "0"}}));
+    p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"},
+                                     {"TimeOut_Data", "1"},
+                                     {"Peer_to_Peer", "1"},
+                                     {"Filter_FECA", "0"},
+                                     {"TimeOut_FECA", "5"},
+                                     {"IP1", "1"},
+                                     {"IP2", "2"},
+                                     {"IP3", "3"},
+                                     {"IP4", "4"},
+                                     {"SN1", "255"},
+                                     {"SN2", "0"},
+                                     {"SN3", "0"},
+                                     {"SN4", "0"},
+                                     {"PORT", "1"},
+                                     {"Protocol", "0"}}));
     const BankSet banks = Build_Bank(p, type);
     for (int i = 0; i < 300; ++i) {
       std::vector<BankInput> inputs;
       for (const BankFile& b : banks) {
         BankInput in{b.name, b.name, b.bytes};
-        for (int k = 0; k < 6 && !in.bytes.empty(); ++k) in.bytes[rng() % in.bytes.size()] = static_cast<std::uint8_t>(rng());
+        for (int k = 0; k < 6 && !in.bytes.empty(); ++k)
+          in.bytes[rng() % in.bytes.size()] = static_cast<std::uint8_t>(rng());
         if (rng() % 3 == 0) in.bytes.resize(rng() % (in.bytes.size() + 64));
         inputs.push_back(std::move(in));
       }

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "compiler/bank.hpp"
-#include "compiler/modbus_master_dump.hpp"
 #include "compiler/j1939_frame_entries.hpp"
+#include "compiler/modbus_master_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler_test_util.hpp"
 
@@ -30,8 +30,8 @@ std::string receiveTable() {
   std::string x = "<ReceiveJ1939>";
   for (int i = 0; i < kReceive; ++i) {
     const int bytes = i == kReceive - 1 ? 8 : (i < 340 ? 86 : 85);
-    x += "<row PGN=\"" + std::to_string(0xF000 + i) + "\" TransportProtocol=\"Y\" NumBytes=\"" +
-         std::to_string(bytes) + "\"/>";
+    x += "<row PGN=\"" + std::to_string(0xF000 + i) + "\" TransportProtocol=\"Y\" NumBytes=\"" + std::to_string(bytes) +
+         "\"/>";
   }
   return x + "</ReceiveJ1939><!--SW_VERSION = 1.402-->";
 }
@@ -75,8 +75,8 @@ std::string compilerSeed() {
 }
 
 ProjectInMemory projectOf(const std::string& seed) {
-  static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml",
-                                       "Modbus_Write_Req.xml", "Modbus_Read_Req.xml"};
+  static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml",
+                                       "Modbus_Read_Req.xml"};
   ProjectInMemory p;
   std::size_t from = 0;
   for (const char* file : kFiles) {

@@ -42,10 +42,11 @@ TEST(BankDump, DecodesEveryEntryOfTheFixture) {
   EXPECT_EQ(d.bank2->reads[2].function, 1);
 
   const std::string text = dumpText(d);
-  for (const char* part : {"J1939 bit rate (bit/s)", "500000", "checksum @2044: 1464 stored, 1464 computed, ok",
-                           "transmit frame 1 @0x00050060", "defaults 01 02 03 04 05 06 07 08",
-                           "write request 2 @0x000500F4", "write multiple registers", "point 2 (17): high byte 3, low byte 4",
-                           "read request 2", "byte 31, bit 8", "banks consistent"})
+  for (const char* part :
+       {"J1939 bit rate (bit/s)", "500000", "checksum @2044: 1464 stored, 1464 computed, ok",
+        "transmit frame 1 @0x00050060", "defaults 01 02 03 04 05 06 07 08", "write request 2 @0x000500F4",
+        "write multiple registers", "point 2 (17): high byte 3, low byte 4", "read request 2", "byte 31, bit 8",
+        "banks consistent"})
     EXPECT_TRUE(contains(text, part)) << part << "\n" << text;
 
   const std::string json = dumpJson(d);
@@ -60,8 +61,8 @@ BankDump decodeFixture() {
   return decodeBanks(f.b1, f.b2);
 }
 
-using FrameFields = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, unsigned, unsigned,
-                               unsigned, unsigned, unsigned>;
+using FrameFields = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, unsigned, unsigned, unsigned,
+                               unsigned, unsigned>;
 FrameFields fields(const FrameView& f) {
   return {f.address, f.identifier, f.word4, f.word8, f.dataOffset, f.startByte, f.byteCount, f.multiPacket, f.flags};
 }
@@ -69,7 +70,8 @@ FrameFields fields(const FrameView& f) {
 using RequestFields = std::tuple<std::uint32_t, std::uint32_t, unsigned, unsigned, unsigned, unsigned, unsigned,
                                  std::uint32_t, std::uint32_t, std::vector<MapPoint>>;
 RequestFields fields(const RequestView& q) {
-  return {q.address, q.mapAddress, q.slaveId, q.function, q.modbusAddress, q.points, q.flags, q.pollTime, q.maxError, q.map};
+  return {q.address, q.mapAddress, q.slaveId,  q.function, q.modbusAddress,
+          q.points,  q.flags,      q.pollTime, q.maxError, q.map};
 }
 
 // The dump reads back every field the way the builder packs it: each entry of
@@ -79,8 +81,8 @@ TEST(BankDump, EveryFieldOfTheFixtureReadsBackAsPacked) {
   ASSERT_TRUE(d.ok()) << dumpText(d);
   ASSERT_TRUE(d.bank1 && d.bank2);
 
-  const std::uint32_t words[22] = {500000, 2000, 0, 32, 19200, 2, 500, 50, 0, 0, 0,
-                                   3, 0x50000, 4, 0x50060, 3, 0x500E0, 3, 0x5011C, 32, 31, 500000};
+  const std::uint32_t words[22] = {500000, 2000,    0, 32,      19200, 2,       500, 50,      0,  0,  0,
+                                   3,      0x50000, 4, 0x50060, 3,     0x500E0, 3,   0x5011C, 32, 31, 500000};
   for (std::size_t i = 0; i < 22; ++i) EXPECT_EQ(d.bank1->words[i], words[i]) << "word " << i;
 
   // address, identifier, offset 4, offset 8, data offset, start byte, bytes, multi-packet, flags
@@ -175,9 +177,12 @@ TEST(BankDump, ReportsInconsistentBanks) {
 // area exactly is not.
 TEST(BankDump, FlagsABank2LargerThanItsDeviceArea) {
   ProjectInMemory p;
-  p.set("Modbus_Read_Req.xml",
-        tableXml("ModbusWriteRequest", {{{"SlaveID", "1"}, {"Type", "Holding Register"}, {"Address", "0"},
-                                         {"NPoint", "24571"}, {"PollTime", "100"}, {"MaxError", "0"}}}));
+  p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {{{"SlaveID", "1"},
+                                                                {"Type", "Holding Register"},
+                                                                {"Address", "0"},
+                                                                {"NPoint", "24571"},
+                                                                {"PollTime", "100"},
+                                                                {"MaxError", "0"}}}));
   BankSet banks = Build_Bank(p, 5);
   DumpInput b1{"bank1.bin", banks[0].bytes}, b2{"bank2.bin", banks[1].bytes};
   ASSERT_EQ(b2.bytes.size(), 98304u);

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "compiler/bank.hpp"
-#include "compiler/modbus_master_dump.hpp"
 #include "compiler/build_error.hpp"
+#include "compiler/modbus_master_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler_test_util.hpp"
 
@@ -34,7 +34,7 @@ Image build(const ProjectSource& p) {
 }
 
 Row requestRow(const std::string& type, const std::string& npoint, const std::string& map = "") {
-  return {{"SlaveID", "1"}, {"Type", type},        {"Address", "0"},          {"NPoint", npoint},
+  return {{"SlaveID", "1"},    {"Type", type},    {"Address", "0"},        {"NPoint", npoint},
           {"PollTime", "100"}, {"MaxError", "0"}, {"Regs_Status_Map", map}};
 }
 
@@ -57,8 +57,8 @@ BuildError buildError(const ProjectSource& p) {
 TEST(ModbusMasterImage, EmptyProjectUsesSettingsDefaults) {
   Image img = build(ProjectInMemory{});
   ASSERT_EQ(img.b1.size(), 4096u);
-  const std::uint32_t words[22] = {1000000, 0, 0,       0, 9600,    0, 1000,    100, 0, 0, 0,
-                                   0,       0x50000, 0, 0x50000, 0, 0x50000, 0,   0x50000, 0, 0, 1000000};
+  const std::uint32_t words[22] = {1000000, 0,       0, 0,       9600, 0,       1000, 100,     0, 0, 0,
+                                   0,       0x50000, 0, 0x50000, 0,    0x50000, 0,    0x50000, 0, 0, 1000000};
   for (std::size_t i = 0; i < 22; ++i) EXPECT_EQ(img.word(i), words[i]) << "word " << i;
   for (std::size_t i = 88; i < 2044; ++i) ASSERT_EQ(img.b1[i], 0) << i;
   EXPECT_EQ(Bytes(img.b1.begin() + 2044, img.b1.begin() + 2048), (Bytes{0x2A, 0x03, 0x00, 0x00}));
@@ -83,16 +83,16 @@ TEST(ModbusMasterImage, SettingsConversions) {
     std::size_t word;
     std::uint32_t expected;
   } cases[] = {
-      {"J1939_BAUDRATE", "9", 0, 250000},      {"J1939_BAUDRATE", "8", 0, 1000000},
-      {"J1939_BAUDRATE", "0", 21, 10000},      {"J1939_BAUDRATE", "abc", 0, 250000},
-      {"J1939_TIMEOUT", "3", 1, 3000},         {"J1939_TIMEOUT", "x", 1, 5000},
-      {"J1939_PEER_TO_PEER", "1", 2, 1},       {"J1939_PEER_TO_PEER", "Y", 2, 0},
-      {"J1939_PEER_TO_PEER", " 1", 2, 0},      {"J1939_Device_ID", "0x20", 3, 32},
+      {"J1939_BAUDRATE", "9", 0, 250000},       {"J1939_BAUDRATE", "8", 0, 1000000},
+      {"J1939_BAUDRATE", "0", 21, 10000},       {"J1939_BAUDRATE", "abc", 0, 250000},
+      {"J1939_TIMEOUT", "3", 1, 3000},          {"J1939_TIMEOUT", "x", 1, 5000},
+      {"J1939_PEER_TO_PEER", "1", 2, 1},        {"J1939_PEER_TO_PEER", "Y", 2, 0},
+      {"J1939_PEER_TO_PEER", " 1", 2, 0},       {"J1939_Device_ID", "0x20", 3, 32},
       {"MODBUS_MASTER_BAUDRATE", "0", 4, 1200}, {"MODBUS_MASTER_BAUDRATE", "8", 4, 9600},
-      {"MODBUS_MASTER_PARITY", "0", 5, 0},     {"MODBUS_MASTER_PARITY", "1", 5, 3},
-      {"MODBUS_MASTER_PARITY", "2", 5, 2},     {"MODBUS_MASTER_PARITY", "5", 5, 5},
+      {"MODBUS_MASTER_PARITY", "0", 5, 0},      {"MODBUS_MASTER_PARITY", "1", 5, 3},
+      {"MODBUS_MASTER_PARITY", "2", 5, 2},      {"MODBUS_MASTER_PARITY", "5", 5, 5},
       {"MODBUS_MASTER_TimeOut", "250", 6, 250}, {"MODBUS_MASTER_CyclicDelay", "7", 7, 7},
-      {"MODBUS_MASTER_STOPBITS", "1", 8, 2},   {"MODBUS_MASTER_STOPBITS", "2", 8, 0},
+      {"MODBUS_MASTER_STOPBITS", "1", 8, 2},    {"MODBUS_MASTER_STOPBITS", "2", 8, 0},
   };
   for (const auto& c : cases) {
     ProjectInMemory p;
@@ -105,14 +105,15 @@ TEST(ModbusMasterImage, ReceiveFrames) {
   ProjectInMemory p;
   p.set("ParGen.xml", settingsXml({{"J1939_TIMEOUT", "4"}}));
   p.set("J1939_Receive.xml",
-        tableXml("ReceiveJ1939",
-                 {
-                     {{"DataPage", "0"}, {"PGN", "0xFEF1"}, {"SourceAddress", "3"}, {"CancelData", "Y"}},
-                     {{"DataPage", "0"}, {"PGN", "1"}, {"StartByte", ""}, {"NumBytes", "4"}},
-                     {{"DataPage", "0"}, {"PGN", "2"}, {"StartByte", "2"}, {"NumBytes", "3"}, {"CancelData", "y"}},
-                     {{"DataPage", "1"}, {"PGN", "3"}, {"TransportProtocol", "Y"}},
-                     {{"DataPage", "0"}, {"PGN", "4"}, {"TransportProtocol", "y"}, {"StartByte", "1"}, {"NumBytes", "30"}},
-                 }));
+        tableXml(
+            "ReceiveJ1939",
+            {
+                {{"DataPage", "0"}, {"PGN", "0xFEF1"}, {"SourceAddress", "3"}, {"CancelData", "Y"}},
+                {{"DataPage", "0"}, {"PGN", "1"}, {"StartByte", ""}, {"NumBytes", "4"}},
+                {{"DataPage", "0"}, {"PGN", "2"}, {"StartByte", "2"}, {"NumBytes", "3"}, {"CancelData", "y"}},
+                {{"DataPage", "1"}, {"PGN", "3"}, {"TransportProtocol", "Y"}},
+                {{"DataPage", "0"}, {"PGN", "4"}, {"TransportProtocol", "y"}, {"StartByte", "1"}, {"NumBytes", "30"}},
+            }));
   Image img = build(p);
   struct Expect {
     std::uint32_t id, cancel, offset, start, count, tp;
@@ -144,15 +145,23 @@ TEST(ModbusMasterImage, ReceiveFrames) {
 
 TEST(ModbusMasterImage, TransmitFrames) {
   ProjectInMemory p;
-  p.set("J1939_Transmit.xml",
-        tableXml("TransmitJ1939",
-                 {
-                     {{"Priority", "6"}, {"PGN", "0xFF10"}, {"SourceAddress", "0x80"}, {"NumByte", "12"},
-                      {"OnTimer", "y"}, {"SendTimer", "250"}, {"Request", "Y"}},
-                     {{"Priority", "3"}, {"DataPage", "1"}, {"PGN", "1"}, {"NumByte", "8"},
-                      {"OnTimer", "Y"}, {"SendTimer", "bad"}, {"DataChange", "y"}},
-                     {{"PGN", "2"}, {"SendTimer", "99"}},
-                 }));
+  p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {
+                                                            {{"Priority", "6"},
+                                                             {"PGN", "0xFF10"},
+                                                             {"SourceAddress", "0x80"},
+                                                             {"NumByte", "12"},
+                                                             {"OnTimer", "y"},
+                                                             {"SendTimer", "250"},
+                                                             {"Request", "Y"}},
+                                                            {{"Priority", "3"},
+                                                             {"DataPage", "1"},
+                                                             {"PGN", "1"},
+                                                             {"NumByte", "8"},
+                                                             {"OnTimer", "Y"},
+                                                             {"SendTimer", "bad"},
+                                                             {"DataChange", "y"}},
+                                                            {{"PGN", "2"}, {"SendTimer", "99"}},
+                                                        }));
   Image img = build(p);
   struct Expect {
     std::uint32_t id, period, offset, count, multi, flags;
@@ -183,10 +192,9 @@ TEST(ModbusMasterImage, DefaultValuesAcceptedOrRejectedAsAWhole) {
     const char* text;
     Bytes stored;
   } cases[] = {
-      {"1, 2,, 3", {1, 2, 3}},       {" 0x10,$20 ,7, ", {0x10, 0x20, 7}},
-      {"1,2", {0xFF, 0xFF, 0xFF}},   {"1,2,300", {0xFF, 0xFF, 0xFF}},
-      {"1,2,3,4", {0xFF, 0xFF, 0xFF}}, {"1,x,3", {0xFF, 0xFF, 0xFF}},
-      {"", {0xFF, 0xFF, 0xFF}},      {"-1,2,3", {0xFF, 0xFF, 0xFF}},
+      {"1, 2,, 3", {1, 2, 3}},         {" 0x10,$20 ,7, ", {0x10, 0x20, 7}}, {"1,2", {0xFF, 0xFF, 0xFF}},
+      {"1,2,300", {0xFF, 0xFF, 0xFF}}, {"1,2,3,4", {0xFF, 0xFF, 0xFF}},     {"1,x,3", {0xFF, 0xFF, 0xFF}},
+      {"", {0xFF, 0xFF, 0xFF}},        {"-1,2,3", {0xFF, 0xFF, 0xFF}},
   };
   for (const auto& c : cases) {
     ProjectInMemory p;
@@ -208,16 +216,11 @@ TEST(ModbusMasterImage, FunctionCodesAndFlags) {
     const char* npoint;
     std::uint8_t function;
   } cases[] = {
-      {"Modbus_Write_Req.xml", "Holding Register", "1", 6},
-      {"Modbus_Write_Req.xml", "Holding Register", "2", 16},
-      {"Modbus_Write_Req.xml", "holding register", "1", 6},
-      {"Modbus_Write_Req.xml", "Coil Status", "1", 5},
-      {"Modbus_Write_Req.xml", "Coil Status", "2", 15},
-      {"Modbus_Write_Req.xml", "", "3", 15},
-      {"Modbus_Read_Req.xml", "Coil Status", "2", 1},
-      {"Modbus_Read_Req.xml", "input status", "2", 2},
-      {"Modbus_Read_Req.xml", "Holding Register", "2", 3},
-      {"Modbus_Read_Req.xml", "Input Register", "2", 4},
+      {"Modbus_Write_Req.xml", "Holding Register", "1", 6}, {"Modbus_Write_Req.xml", "Holding Register", "2", 16},
+      {"Modbus_Write_Req.xml", "holding register", "1", 6}, {"Modbus_Write_Req.xml", "Coil Status", "1", 5},
+      {"Modbus_Write_Req.xml", "Coil Status", "2", 15},     {"Modbus_Write_Req.xml", "", "3", 15},
+      {"Modbus_Read_Req.xml", "Coil Status", "2", 1},       {"Modbus_Read_Req.xml", "input status", "2", 2},
+      {"Modbus_Read_Req.xml", "Holding Register", "2", 3},  {"Modbus_Read_Req.xml", "Input Register", "2", 4},
       {"Modbus_Read_Req.xml", " Holding Register", "2", 4},  // the type is not trimmed
   };
   for (const auto& c : cases) {
@@ -241,9 +244,12 @@ TEST(ModbusMasterImage, FunctionCodesAndFlags) {
 
 TEST(ModbusMasterImage, RequestFields) {
   ProjectInMemory p;
-  p.set("Modbus_Read_Req.xml",
-        tableXml("ModbusWriteRequest", {{{"SlaveID", "0x2F"}, {"Type", "Input Register"}, {"Address", "65535"},
-                                         {"NPoint", "2"}, {"PollTime", "100000000"}, {"MaxError", "$10"}}}));
+  p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {{{"SlaveID", "0x2F"},
+                                                                {"Type", "Input Register"},
+                                                                {"Address", "65535"},
+                                                                {"NPoint", "2"},
+                                                                {"PollTime", "100000000"},
+                                                                {"MaxError", "$10"}}}));
   Image img = build(p);
   EXPECT_EQ(u32At(img.b2, 0), 0x50000u + 20);  // the map follows the only entry
   EXPECT_EQ(img.b2[4], 0x2F);
@@ -266,12 +272,12 @@ TEST(ModbusMasterImage, MapRule) {
     P expected;
   } cases[] = {
       {"[1,2] [5,2500] [3,4]", 3, false, {{1, 2}, {3, 4}, {0, 0}}},
-      {"[10,0]", 1, true, {{0, 0}}},                         // bit 0 is skipped
-      {"[10,9][10,8]", 1, true, {{10, 8}}},                  // bit 9 too
-      {"[1,x][2,3]", 2, false, {{0, 0}, {0, 0}}},            // a bad number stops at once
+      {"[10,0]", 1, true, {{0, 0}}},               // bit 0 is skipped
+      {"[10,9][10,8]", 1, true, {{10, 8}}},        // bit 9 too
+      {"[1,x][2,3]", 2, false, {{0, 0}, {0, 0}}},  // a bad number stops at once
       {"[1,2][-1,3][4,5]", 3, false, {{1, 2}, {0, 0}, {0, 0}}},
-      {"[-2,3][4,5]", 2, false, {{4, 5}, {0, 0}}},           // out of range, not -1: skipped
-      {"[1,2][3,4][5,6]", 2, false, {{1, 2}, {3, 4}}},       // surplus pairs dropped
+      {"[-2,3][4,5]", 2, false, {{4, 5}, {0, 0}}},      // out of range, not -1: skipped
+      {"[1,2][3,4][5,6]", 2, false, {{1, 2}, {3, 4}}},  // surplus pairs dropped
       {" x[ 7 , 0x08 ]y[2001,1][2000,2000", 2, false, {{7, 8}, {0, 0}}},
       {"[1,2", 1, false, {{0, 0}}},
       {"", 2, true, {{0, 0}, {0, 0}}},
@@ -281,8 +287,9 @@ TEST(ModbusMasterImage, MapRule) {
 
   // In the image: each request owns NPoint entries; the next slice follows.
   ProjectInMemory p;
-  p.set("Modbus_Write_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "3", "[1,2] [5,2500] [3,4]"),
-                                                                requestRow("Coil Status", "1", "[10,0]")}));
+  p.set("Modbus_Write_Req.xml",
+        tableXml("ModbusWriteRequest", {requestRow("Holding Register", "3", "[1,2] [5,2500] [3,4]"),
+                                        requestRow("Coil Status", "1", "[10,0]")}));
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Coil Status", "1", "[10,0]")}));
   Image img = build(p);
   const std::uint32_t map = 0x50000 + 3 * 20;
@@ -328,8 +335,10 @@ TEST(ModbusMasterImage, BadUnguardedFieldStopsTheBuild) {
       for (const char* value : std::initializer_list<const char*>{"abc", "", "12 ", nullptr}) {
         Row bad;
         for (const auto& kv : requestRow("Holding Register", "1"))
-          if (kv.first != attr) bad.push_back(kv);
-          else if (value) bad.push_back({kv.first, value});
+          if (kv.first != attr)
+            bad.push_back(kv);
+          else if (value)
+            bad.push_back({kv.first, value});
         ProjectInMemory p;
         p.set(file, tableXml("ModbusWriteRequest", {requestRow("Coil Status", "1"), bad}));
         BuildError e = buildError(p);
@@ -341,7 +350,8 @@ TEST(ModbusMasterImage, BadUnguardedFieldStopsTheBuild) {
   }
   // The first bad field in reading order is the one named.
   ProjectInMemory p;
-  p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {{{"SlaveID", "1"}, {"NPoint", "x"}, {"MaxError", "y"}}}));
+  p.set("Modbus_Read_Req.xml",
+        tableXml("ModbusWriteRequest", {{{"SlaveID", "1"}, {"NPoint", "x"}, {"MaxError", "y"}}}));
   EXPECT_EQ(buildError(p).attribute(), "Address");
 
   // A negative point count cannot be laid out.
@@ -352,8 +362,8 @@ TEST(ModbusMasterImage, BadUnguardedFieldStopsTheBuild) {
 }
 
 TEST(ModbusMasterImage, MalformedFileStopsTheBuild) {
-  for (const char* file : {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml",
-                           "Modbus_Read_Req.xml"}) {
+  for (const char* file :
+       {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml", "Modbus_Read_Req.xml"}) {
     ProjectInMemory p;
     p.set(file, "<Root><row a=\"1\"></Root>");
     BuildError e = buildError(p);
@@ -371,20 +381,34 @@ TEST(ModbusMasterImage, CapacitiesAreEnforced) {
     int row;
     const char* limit;
   } cases[] = {
-      {"1025 frames", {{"J1939_Receive.xml", std::vector<Row>(1000, frame)}, {"J1939_Transmit.xml", std::vector<Row>(25, frame)}},
-       "J1939_Transmit.xml", 25, "1024"},
+      {"1025 frames",
+       {{"J1939_Receive.xml", std::vector<Row>(1000, frame)}, {"J1939_Transmit.xml", std::vector<Row>(25, frame)}},
+       "J1939_Transmit.xml",
+       25,
+       "1024"},
       {"1025 requests",
        {{"Modbus_Write_Req.xml", std::vector<Row>(1000, requestRow("Coil Status", "0"))},
         {"Modbus_Read_Req.xml", std::vector<Row>(25, requestRow("Coil Status", "0"))}},
-       "Modbus_Read_Req.xml", 25, "1024"},
-      {"257 transmit frames of 8 bytes", {{"J1939_Transmit.xml", std::vector<Row>(257, frame)}}, "J1939_Transmit.xml", 257, "2048"},
+       "Modbus_Read_Req.xml",
+       25,
+       "1024"},
+      {"257 transmit frames of 8 bytes",
+       {{"J1939_Transmit.xml", std::vector<Row>(257, frame)}},
+       "J1939_Transmit.xml",
+       257,
+       "2048"},
       {"bank2 beyond the device's 98304 bytes",
        {{"Modbus_Read_Req.xml", std::vector<Row>(20, requestRow("Coil Status", "1250"))}},
-       "Modbus_Read_Req.xml", 20, "98304"},
+       "Modbus_Read_Req.xml",
+       20,
+       "98304"},
       {"receive data offsets beyond 16 bits",
        {{"J1939_Receive.xml",
-         std::vector<Row>(38, Row{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "1785"}})}},
-       "J1939_Receive.xml", 38, "65535"},
+         std::vector<Row>(38,
+                          Row{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "1785"}})}},
+       "J1939_Receive.xml",
+       38,
+       "65535"},
   };
   const std::map<std::string, std::string> roots = {{"J1939_Receive.xml", "ReceiveJ1939"},
                                                     {"J1939_Transmit.xml", "TransmitJ1939"},
@@ -446,11 +470,11 @@ TEST(ModbusMasterImage, RequestFieldsAreStoredInTheirWidths) {
     int width;
     std::uint32_t expected;
   } cases[] = {
-      {"SlaveID", "0x1FF", 4, 1, 0xFF},       {"SlaveID", "256", 4, 1, 0},
-      {"SlaveID", "-1", 4, 1, 0xFF},          {"Address", "70000", 6, 2, 4464},
-      {"Address", "-1", 6, 2, 0xFFFF},        {"Address", "$1234", 6, 2, 0x1234},
-      {"PollTime", "-1", 12, 4, 0xFFFFFFFF},  {"PollTime", "0xFFFFFFFE", 12, 4, 0xFFFFFFFE},
-      {"MaxError", "-2", 16, 4, 0xFFFFFFFE},  {"MaxError", " +7", 16, 4, 7},
+      {"SlaveID", "0x1FF", 4, 1, 0xFF},      {"SlaveID", "256", 4, 1, 0},
+      {"SlaveID", "-1", 4, 1, 0xFF},         {"Address", "70000", 6, 2, 4464},
+      {"Address", "-1", 6, 2, 0xFFFF},       {"Address", "$1234", 6, 2, 0x1234},
+      {"PollTime", "-1", 12, 4, 0xFFFFFFFF}, {"PollTime", "0xFFFFFFFE", 12, 4, 0xFFFFFFFE},
+      {"MaxError", "-2", 16, 4, 0xFFFFFFFE}, {"MaxError", " +7", 16, 4, 7},
   };
   for (const auto& c : cases) {
     for (const char* file : {"Modbus_Write_Req.xml", "Modbus_Read_Req.xml"}) {
@@ -505,15 +529,16 @@ TEST(ModbusMasterImage, ReceiveStartAndCountDefaults) {
     const char* count;
     std::uint16_t startByte, byteCount;
   } cases[] = {
-      {"N", "-1", "4", 0, 8},          {"N", "2", "0xFFFFFFFF", 0, 8}, {"N", "abc", "3", 0, 8},
-      {"N", "2", "3 ", 0, 8},          {"N", "0", "0", 0, 0},          {"N", "$3", "0x2", 3, 2},
-      {"Y", "abc", "12", 0, 12},       {"Y", "4", "", 4, 0},           {"Y", "0x10", "$20", 16, 32},
+      {"N", "-1", "4", 0, 8},    {"N", "2", "0xFFFFFFFF", 0, 8}, {"N", "abc", "3", 0, 8},
+      {"N", "2", "3 ", 0, 8},    {"N", "0", "0", 0, 0},          {"N", "$3", "0x2", 3, 2},
+      {"Y", "abc", "12", 0, 12}, {"Y", "4", "", 4, 0},           {"Y", "0x10", "$20", 16, 32},
   };
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set("J1939_Receive.xml",
-          tableXml("ReceiveJ1939", {{{"PGN", "1"}, {"TransportProtocol", c.tp}, {"StartByte", c.start}, {"NumBytes", c.count}},
-                                    {{"PGN", "2"}}}));
+          tableXml("ReceiveJ1939",
+                   {{{"PGN", "1"}, {"TransportProtocol", c.tp}, {"StartByte", c.start}, {"NumBytes", c.count}},
+                    {{"PGN", "2"}}}));
     const Image img = build(p);
     const std::string what = std::string(c.tp) + " " + c.start + " " + c.count;
     EXPECT_EQ(u16At(img.b2, 14), c.startByte) << what;
@@ -553,15 +578,15 @@ TEST(ModbusMasterImage, TransmitNumByteAndTimer) {
     std::uint32_t period;
     std::uint8_t flags;
   } cases[] = {
-      {"9", "N", "100", 9, 1, 0, 0x01},    {"abc", "Y", "0x10", 8, 0, 16, 0x11},
-      {"0x0C", "y", " 20", 12, 1, 20, 0x11}, {"1", "Y", "20 ", 1, 0, 0, 0x11},
-      {"8 ", "", "5", 8, 0, 0, 0x01},
+      {"9", "N", "100", 9, 1, 0, 0x01}, {"abc", "Y", "0x10", 8, 0, 16, 0x11}, {"0x0C", "y", " 20", 12, 1, 20, 0x11},
+      {"1", "Y", "20 ", 1, 0, 0, 0x11}, {"8 ", "", "5", 8, 0, 0, 0x01},
   };
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set("J1939_Transmit.xml",
-          tableXml("TransmitJ1939", {{{"PGN", "1"}, {"NumByte", c.numByte}, {"OnTimer", c.onTimer}, {"SendTimer", c.sendTimer}},
-                                     {{"PGN", "2"}, {"NumByte", "1"}}}));
+          tableXml("TransmitJ1939",
+                   {{{"PGN", "1"}, {"NumByte", c.numByte}, {"OnTimer", c.onTimer}, {"SendTimer", c.sendTimer}},
+                    {{"PGN", "2"}, {"NumByte", "1"}}}));
     const Image img = build(p);
     const std::string what = std::string(c.numByte) + "/" + c.onTimer + "/" + c.sendTimer;
     EXPECT_EQ(u16At(img.b2, 16), c.count) << what;
@@ -608,9 +633,8 @@ TEST(ModbusMasterImage, DocumentsThatAreNotWellFormedStopTheBuild) {
     }
   }
   // What the editors write, and the other things a document may hold around its root.
-  for (const std::string& text :
-       {good, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + good + "\n", "<!--a-->" + good + "<?pi x?>",
-        "<!DOCTYPE ReceiveJ1939>" + good}) {
+  for (const std::string& text : {good, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + good + "\n",
+                                  "<!--a-->" + good + "<?pi x?>", "<!DOCTYPE ReceiveJ1939>" + good}) {
     ProjectInMemory p;
     p.set("J1939_Receive.xml", text);
     EXPECT_FALSE(buildStop(p)) << text;
@@ -625,12 +649,20 @@ TEST(ModbusMasterImage, FrameByteCountsThatDoNotFitTheirFieldsStopTheBuild) {
     Row row;
     const char* attribute;
   } cases[] = {
-      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "-4"}}, "NumBytes"},
-      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "-3"}, {"NumBytes", "4"}}, "StartByte"},
+      {"J1939_Receive.xml",
+       {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "-4"}},
+       "NumBytes"},
+      {"J1939_Receive.xml",
+       {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "-3"}, {"NumBytes", "4"}},
+       "StartByte"},
       {"J1939_Receive.xml", {{"PGN", "1"}, {"StartByte", "0"}, {"NumBytes", "-2"}}, "NumBytes"},
       {"J1939_Receive.xml", {{"PGN", "1"}, {"StartByte", "-2"}, {"NumBytes", "3"}}, "StartByte"},
-      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "65536"}}, "NumBytes"},
-      {"J1939_Receive.xml", {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65536"}, {"NumBytes", "1"}}, "StartByte"},
+      {"J1939_Receive.xml",
+       {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "0"}, {"NumBytes", "65536"}},
+       "NumBytes"},
+      {"J1939_Receive.xml",
+       {{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65536"}, {"NumBytes", "1"}},
+       "StartByte"},
       {"J1939_Transmit.xml", {{"PGN", "1"}, {"NumByte", "-3"}}, "NumByte"},
   };
   for (const auto& c : cases) {
@@ -644,7 +676,9 @@ TEST(ModbusMasterImage, FrameByteCountsThatDoNotFitTheirFieldsStopTheBuild) {
   }
   // The largest values that fit still build.
   ProjectInMemory p;
-  p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65535"}, {"NumBytes", "65535"}}}));
+  p.set("J1939_Receive.xml",
+        tableXml("ReceiveJ1939",
+                 {{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65535"}, {"NumBytes", "65535"}}}));
   p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {{{"PGN", "1"}, {"NumByte", "0"}}}));
   const Image img = build(p);
   EXPECT_EQ(u16At(img.b2, 14), 65535u);

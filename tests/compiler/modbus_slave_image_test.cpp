@@ -29,21 +29,17 @@ BuildError buildError(const ProjectSource& p, int type) {
 
 Row rxRow0(const std::string& pgn, const std::string& tp = "N", const std::string& start = "",
            const std::string& count = "") {
-  return {{"DataPage", "0"}, {"PGN", pgn},         {"SourceAddress", "1"}, {"TransportProtocol", tp},
-          {"StartByte", start}, {"NumBytes", count}, {"CancelData", "N"},   {"Mnemonic", ""}};
+  return {{"DataPage", "0"},    {"PGN", pgn},        {"SourceAddress", "1"}, {"TransportProtocol", tp},
+          {"StartByte", start}, {"NumBytes", count}, {"CancelData", "N"},    {"Mnemonic", ""}};
 }
 Row txRow0(const std::string& pgn) {
-  return {{"Priority", "6"},
-          {"DataPage", "0"},
-          {"PGN", pgn},
-          {"SourceAddress", "1"},
-          {"TransmitionType", "On Data Change"},
-          {"SendTimer", ""},
-          {"Mnemonic", ""}};
+  return {
+      {"Priority", "6"}, {"DataPage", "0"}, {"PGN", pgn}, {"SourceAddress", "1"}, {"TransmitionType", "On Data Change"},
+      {"SendTimer", ""}, {"Mnemonic", ""}};
 }
 Row rxRow7(const std::string& pgn, const std::string& multi = "N", const std::string& start = "",
            const std::string& count = "") {
-  return {{"DataPage", "0"}, {"PGN", pgn},     {"ID_DEV", "0"},  {"MultiFrame", multi},
+  return {{"DataPage", "0"},    {"PGN", pgn},     {"ID_DEV", "0"}, {"MultiFrame", multi},
           {"StartByte", start}, {"NByte", count}, {"Delete", "N"}, {"Mnemonic", ""}};
 }
 Row txRow7(const std::string& pgn) {
@@ -124,12 +120,18 @@ TEST(ModbusSlaveRtuImage, BadFieldsStopTheBuildNamingFileRowAndAttribute) {
       {"J1939_Receive.xml", tableXml("ReceiveJ1939", {rxRow0("1", "Y", "1", "")}),
        "J1939_Receive.xml, row 1, attribute \"NumBytes\": \"\" is not a valid integer value"},
       {"J1939_Receive.xml", tableXml("ReceiveJ1939", {rxRow0("1", "Y", "-1", "8")}),
-       "J1939_Receive.xml, row 1, attribute \"StartByte\": -1 does not fit the 16-bit field of the frame entry (0 to 65535)"},
+       "J1939_Receive.xml, row 1, attribute \"StartByte\": -1 does not fit the 16-bit field of the frame entry (0 to "
+       "65535)"},
       // Anything but "ON DATA CHANGE", an empty text included, is a timed frame.
-      {"J1939_Transmit.xml", tableXml("TransmitJ1939", {[] { Row r = txRow0("1"); r[4].second = ""; return r; }()}),
+      {"J1939_Transmit.xml", tableXml("TransmitJ1939", {[] {
+                                        Row r = txRow0("1");
+                                        r[4].second = "";
+                                        return r;
+                                      }()}),
        "J1939_Transmit.xml, row 1, attribute \"SendTimer\": \"\" is not a valid integer value"},
       {"Define_J1939_Tra.xml",
-       tableXml("DefineTransJ1939", {{{"Num_Frame", "0"}, {"Mod_Index", "1"}, {"Byte_HiPart", "1"}, {"Byte_LoPart", "1"}}}),
+       tableXml("DefineTransJ1939",
+                {{{"Num_Frame", "0"}, {"Mod_Index", "1"}, {"Byte_HiPart", "1"}, {"Byte_LoPart", "1"}}}),
        "Define_J1939_Tra.xml, row 1, attribute \"Send_on_Write\": the attribute is missing"},
   };
   for (const auto& c : cases) {
@@ -220,9 +222,12 @@ TEST(ModbusSlaveTcpImage, StartByteOfType7) {
     EXPECT_EQ(u16At(bank(banks, "bank_data.bin"), 5), c.data) << c.start;
   }
   ProjectInMemory p;
-  p.set("J1939_Receive.xml",
-        tableXml("ReceiveNMEA2000", {{{"DataPage", "0"}, {"PGN", "1"}, {"SourceAddress", "0"}, {"TransportProtocol", "Y"},
-                                      {"StartByte", "3"}, {"NumBytes", "10"}}}));
+  p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", {{{"DataPage", "0"},
+                                                           {"PGN", "1"},
+                                                           {"SourceAddress", "0"},
+                                                           {"TransportProtocol", "Y"},
+                                                           {"StartByte", "3"},
+                                                           {"NumBytes", "10"}}}));
   EXPECT_EQ(u16At(bank(build(p, 1), "bank.bin"), 6), 3u);
 }
 
@@ -231,7 +236,8 @@ TEST(ModbusSlaveTcpImage, MapPositionsAreTheFrameDataOffsetPlusTheByte) {
   Row single = {{"DataPage", "0"}, {"PGN", "1"}, {"SourceAddress", "0"}, {"TransportProtocol", "N"}};
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", {single, single, single}));
   p.set("Define_J1939_Rec.xml",
-        tableXml("DefineRecJ1939", {{{"Num_Frame", "2"}, {"Mod_Index", "40001"}, {"Byte_HiPart", "2"}, {"Byte_LoPart", "0"}}}));
+        tableXml("DefineRecJ1939",
+                 {{{"Num_Frame", "2"}, {"Mod_Index", "40001"}, {"Byte_HiPart", "2"}, {"Byte_LoPart", "0"}}}));
   const Bytes b = bank(build(p, 1), "bank.bin");
   EXPECT_EQ(u16At(b, 16384), 40001u);
   EXPECT_EQ(u16At(b, 16384 + 2), 2u);
@@ -241,9 +247,19 @@ TEST(ModbusSlaveTcpImage, MapPositionsAreTheFrameDataOffsetPlusTheByte) {
 
 TEST(ModbusSlaveTcpImage, ReceiveIdentifiersAreSortedAndPeerToPeerClearsTheSource) {
   ProjectInMemory p;
-  p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"}, {"TimeOut_Data", "0"}, {"TO_ModReg", "0"},
-                                   {"Peer_to_Peer", "0"}, {"IP1", "1"}, {"IP2", "2"}, {"IP3", "3"}, {"IP4", "4"},
-                                   {"SN1", "255"}, {"SN2", "0"}, {"SN3", "0"}, {"SN4", "0"}, {"PORT", "502"}}));
+  p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"},
+                                   {"TimeOut_Data", "0"},
+                                   {"TO_ModReg", "0"},
+                                   {"Peer_to_Peer", "0"},
+                                   {"IP1", "1"},
+                                   {"IP2", "2"},
+                                   {"IP3", "3"},
+                                   {"IP4", "4"},
+                                   {"SN1", "255"},
+                                   {"SN2", "0"},
+                                   {"SN3", "0"},
+                                   {"SN4", "0"},
+                                   {"PORT", "502"}}));
   Row a = rxRow7("65265"), b = rxRow7("61444");
   b[2].second = "0x104";  // ID_DEV taken modulo 256 in the list
   p.set("RCobDef.xml", tableXml("COBID", {a, b}));
@@ -251,14 +267,24 @@ TEST(ModbusSlaveTcpImage, ReceiveIdentifiersAreSortedAndPeerToPeerClearsTheSourc
   EXPECT_EQ(u32At(pg, 500), 0x00F00404u);
   EXPECT_EQ(u32At(pg, 504), 0x00FEF100u);
   EXPECT_EQ(pg[508], 0xFF);
-  EXPECT_EQ(pg[60], 0u);      // Filter_FECA missing: 0
+  EXPECT_EQ(pg[60], 0u);          // Filter_FECA missing: 0
   EXPECT_EQ(u16At(pg, 61), 50u);  // TimeOut_FECA missing: 50
   EXPECT_EQ(u16At(pg, 69), 100u);
   EXPECT_EQ(pg[71], 255);
 
-  p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"}, {"TimeOut_Data", "0"}, {"TO_ModReg", "0"},
-                                   {"Peer_to_Peer", "1"}, {"IP1", "1"}, {"IP2", "2"}, {"IP3", "3"}, {"IP4", "4"},
-                                   {"SN1", "255"}, {"SN2", "0"}, {"SN3", "0"}, {"SN4", "0"}, {"PORT", "502"}}));
+  p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"},
+                                   {"TimeOut_Data", "0"},
+                                   {"TO_ModReg", "0"},
+                                   {"Peer_to_Peer", "1"},
+                                   {"IP1", "1"},
+                                   {"IP2", "2"},
+                                   {"IP3", "3"},
+                                   {"IP4", "4"},
+                                   {"SN1", "255"},
+                                   {"SN2", "0"},
+                                   {"SN3", "0"},
+                                   {"SN4", "0"},
+                                   {"PORT", "502"}}));
   pg = bank(build(p, 7), "bank_pg.bin");
   EXPECT_EQ(u32At(pg, 500), 0x00F00400u);
   EXPECT_EQ(u32At(pg, 504), 0x00FEF100u);
@@ -278,8 +304,8 @@ TEST(ModbusSlaveTcpImage, DataRecordsOfAMultiFrameRow) {
   const BankSet banks = build(p, 7);
   const Bytes& d = bank(banks, "bank_data.bin");
   EXPECT_EQ(Bytes(d.begin(), d.begin() + 22),
-            (Bytes{0, 0xF1, 0xFE, 0, 1, 5, 0, 30, 0, 0, 0,   // multi-frame, start 5, 30 bytes, offset 0
-                   0, 0x04, 0xF0, 0, 0, 0, 0, 0, 0, 30, 0}));  // single frame: 0 and 0, offset 30
+            (Bytes{0, 0xF1, 0xFE, 0, 1, 5, 0, 30, 0, 0,  0,     // multi-frame, start 5, 30 bytes, offset 0
+                   0, 0x04, 0xF0, 0, 0, 0, 0, 0,  0, 30, 0}));  // single frame: 0 and 0, offset 30
   EXPECT_EQ(d[22], 0xFF);
   EXPECT_EQ(Bytes(d.begin() + 10000, d.begin() + 10008), (Bytes{7, 0, 30, 0, 2, 0, 3, 0}));
   const Bytes& b = bank(banks, "bank.bin");
@@ -297,28 +323,35 @@ TEST(ModbusSlaveTcpImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
       {7, "RCobDef.xml", tableXml("COBID", rows(251, [](int i) { return rxRow7(std::to_string(i)); })),
        "RCobDef.xml, row 251: the receive identifier list of bank_pg.bin holds at most 250 identifiers"},
       {1, "J1939_Receive.xml",
-       tableXml("ReceiveNMEA2000", rows(257, [](int i) {
-                  return Row{{"DataPage", "0"}, {"PGN", std::to_string(i)}, {"SourceAddress", "0"}};
-                })),
+       tableXml("ReceiveNMEA2000",
+                rows(257,
+                     [](int i) {
+                       return Row{{"DataPage", "0"}, {"PGN", std::to_string(i)}, {"SourceAddress", "0"}};
+                     })),
        "J1939_Receive.xml, row 257: the receive table holds at most 256 frames"},
       {7, "TCobDef.xml", tableXml("COBID", rows(257, [](int i) { return txRow7(std::to_string(i)); })),
        "TCobDef.xml, row 257: the transmit frame table of bank.bin holds at most 256 frames"},
       {1, "Define_J1939_Tra.xml",
-       tableXml("DefineTransJ1939", rows(4097, [](int) {
-                  return Row{{"Num_Frame", "0"}, {"Mod_Index", "1"}, {"Byte_HiPart", "1"}, {"Byte_LoPart", "1"}};
-                })),
+       tableXml("DefineTransJ1939",
+                rows(4097,
+                     [](int) {
+                       return Row{{"Num_Frame", "0"}, {"Mod_Index", "1"}, {"Byte_HiPart", "1"}, {"Byte_LoPart", "1"}};
+                     })),
        "Define_J1939_Tra.xml, row 4097: the transmit map table of bank.bin holds at most 4096 entries"},
       {7, "RInfoCob.xml",
-       tableXml("RInfoCob", rows(3751, [](int) { return Row{{"Index", "1"}, {"NrPdo", "1"}, {"PosComp", "1"}}; })),
+       tableXml("RInfoCob", rows(3751,
+                                 [](int) {
+                                   return Row{{"Index", "1"}, {"NrPdo", "1"}, {"PosComp", "1"}};
+                                 })),
        "RInfoCob.xml, row 3751: the receive map area of bank_data.bin holds at most 3750 records"},
-      {7, "RCobDef.xml",
-       tableXml("COBID", rows(38, [](int i) { return rxRow7(std::to_string(i), "Y", "1", "1784"); })),
-       "RCobDef.xml, row 38: the data of this frame would start at byte 66008; receive data offsets reach at most 65535"},
+      {7, "RCobDef.xml", tableXml("COBID", rows(38, [](int i) { return rxRow7(std::to_string(i), "Y", "1", "1784"); })),
+       "RCobDef.xml, row 38: the data of this frame would start at byte 66008; receive data offsets reach at most "
+       "65535"},
   };
   for (const auto& c : cases) {
     ProjectInMemory p;
-    p.set(c.type == 7 ? "RCobDef.xml" : "J1939_Receive.xml", tableXml(c.type == 7 ? "COBID" : "ReceiveNMEA2000",
-                                                                      {c.type == 7 ? rxRow7("1") : rxRow0("1")}));
+    p.set(c.type == 7 ? "RCobDef.xml" : "J1939_Receive.xml",
+          tableXml(c.type == 7 ? "COBID" : "ReceiveNMEA2000", {c.type == 7 ? rxRow7("1") : rxRow0("1")}));
     p.set(c.type == 7 ? "TCobDef.xml" : "J1939_Transmit.xml",
           c.type == 7 ? tableXml("COBID", {txRow7("1")})
                       : tableXml("ReceiveNMEA2000", {{{"Priority", "6"}, {"DataPage", "0"}, {"PGN", "1"}}}));
@@ -331,8 +364,8 @@ TEST(ModbusSlaveTcpImage, DumpFindsACorruptedImage) {
   BankSet banks = build(ProjectFolder(dataDir() / "slave_tcp7"), 7);
   std::vector<BankInput> inputs;
   for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});
-  inputs[2].bytes[81920 + 40] ^= 1;         // an IP byte: the checksum no longer holds
-  inputs[1].bytes[10000 + 16] = 0;          // a byte after the receive map records
+  inputs[2].bytes[81920 + 40] ^= 1;  // an IP byte: the checksum no longer holds
+  inputs[1].bytes[10000 + 16] = 0;   // a byte after the receive map records
   const DumpReport report = findImage(7)->dump(inputs, DumpFormat::Json);
   EXPECT_FALSE(report.ok);
   EXPECT_NE(report.output.find("checksum"), std::string::npos) << report.output;

@@ -27,10 +27,10 @@ struct RxFrame {
 
 struct TxFrame {
   int priority, dataPage, pgn, source;
-  int numByte;        // 8 unless the table carries its own count
-  bool timed;         // type 0
+  int numByte;  // 8 unless the table carries its own count
+  bool timed;   // type 0
   int timer;
-  bool hasNumByte;    // type 7: the byte-budget table (device kind 1)
+  bool hasNumByte;  // type 7: the byte-budget table (device kind 1)
 };
 
 struct Register {
@@ -45,7 +45,9 @@ struct Project {
   std::vector<Register> rxMap, txMap;
 };
 
-int pick(std::mt19937& rng, int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); }
+int pick(std::mt19937& rng, int lo, int hi) {
+  return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
+}
 
 std::vector<Register> registers(std::mt19937& rng, const std::vector<int>& frameBytes, std::set<int>& used) {
   std::vector<Register> out;
@@ -75,7 +77,8 @@ Project randomProject(std::mt19937& rng, ProductType type) {
   int sum = 0;
   const int rxRows = pick(rng, 0, 250);
   for (int i = 0; i < rxRows; ++i) {
-    RxFrame f{pick(rng, 0, 1), pick(rng, 0, 65535), pick(rng, 0, 255), pick(rng, 0, 3) == 0, 0, 0, pick(rng, 0, 1) == 1};
+    RxFrame f{pick(rng, 0, 1),     pick(rng, 0, 65535), pick(rng, 0, 255), pick(rng, 0, 3) == 0, 0, 0,
+              pick(rng, 0, 1) == 1};
     if (f.tp) {
       f.start = pick(rng, type == 0 ? 1 : 0, 60);
       f.count = pick(rng, 1, 120);
@@ -87,8 +90,9 @@ Project randomProject(std::mt19937& rng, ProductType type) {
   const int txRows = pick(rng, 0, 250);
   int txSum = 0;
   for (int i = 0; i < txRows; ++i) {
-    TxFrame f{pick(rng, 0, 7), pick(rng, 0, 1), pick(rng, 0, 65535), pick(rng, 0, type == 0 ? 239 : 255),
-              8, pick(rng, 0, 1) == 1, pick(rng, 1, 65535), type == 7 && p.kind == 1};
+    TxFrame f{
+        pick(rng, 0, 7),      pick(rng, 0, 1),     pick(rng, 0, 65535),     pick(rng, 0, type == 0 ? 239 : 255), 8,
+        pick(rng, 0, 1) == 1, pick(rng, 1, 65535), type == 7 && p.kind == 1};
     if (f.hasNumByte) f.numByte = pick(rng, 1, 30);
     if (f.hasNumByte && txSum + f.numByte > 2048) break;
     txSum += f.numByte;
@@ -112,10 +116,20 @@ ProjectInMemory files(const Project& p) {
   const bool g2 = t == 7;
   ProjectInMemory m;
   if (t == 7)
-    m.set("ParGen.xml", settingsXml({{"Device_Type", s(p.kind)}, {"BaudRateCAN", "5"}, {"TimeOut_Data", "2"},
-                                     {"TO_ModReg", "0"}, {"Peer_to_Peer", "0"}, {"IP1", "192"}, {"IP2", "168"},
-                                     {"IP3", "0"}, {"IP4", "10"}, {"SN1", "255"}, {"SN2", "255"}, {"SN3", "255"},
-                                     {"SN4", "0"}, {"PORT", "502"}}));
+    m.set("ParGen.xml", settingsXml({{"Device_Type", s(p.kind)},
+                                     {"BaudRateCAN", "5"},
+                                     {"TimeOut_Data", "2"},
+                                     {"TO_ModReg", "0"},
+                                     {"Peer_to_Peer", "0"},
+                                     {"IP1", "192"},
+                                     {"IP2", "168"},
+                                     {"IP3", "0"},
+                                     {"IP4", "10"},
+                                     {"SN1", "255"},
+                                     {"SN2", "255"},
+                                     {"SN3", "255"},
+                                     {"SN4", "0"},
+                                     {"PORT", "502"}}));
   std::vector<Row> rx, tx, rxMap, txMap;
   for (const RxFrame& f : p.rx) {
     Row r = {{"DataPage", s(f.dataPage)},
@@ -133,7 +147,9 @@ ProjectInMemory files(const Project& p) {
     rx.push_back(r);
   }
   for (const TxFrame& f : p.tx) {
-    Row r = {{"Priority", s(f.priority)}, {g2 ? "DP" : "DataPage", s(f.dataPage)}, {"PGN", s(f.pgn)},
+    Row r = {{"Priority", s(f.priority)},
+             {g2 ? "DP" : "DataPage", s(f.dataPage)},
+             {"PGN", s(f.pgn)},
              {g2 ? "ID_DEV" : "SourceAddress", s(f.source)}};
     if (t == 0) {
       r.push_back({"TransmitionType", f.timed ? "On Timer" : "On Data Change"});
@@ -150,15 +166,30 @@ ProjectInMemory files(const Project& p) {
   }
   for (const Register& r : p.rxMap)
     rxMap.push_back(g2 ? Row{{"Index", s(r.index)}, {"NrPdo", s(r.frame + 1)}, {"PosComp", s(r.hi * 65536 + r.lo)}}
-                       : Row{{"Num_Frame", s(r.frame)}, {"Mod_Index", s(r.index)}, {"Byte_HiPart", s(r.hi)},
+                       : Row{{"Num_Frame", s(r.frame)},
+                             {"Mod_Index", s(r.index)},
+                             {"Byte_HiPart", s(r.hi)},
                              {"Byte_LoPart", s(r.lo)}});
   for (const Register& r : p.txMap)
-    txMap.push_back(g2 ? Row{{"Index", s(r.index)}, {"NrPdo", s(r.frame + 1)}, {"PosComp", s(r.hi * 16 + r.lo)},
-                             {"Write_J1939", s(r.write)}, {"Byte_HiPart", s(r.hi)}, {"Byte_LoPart", s(r.lo)}}
-                       : Row{{"Num_Frame", s(r.frame)}, {"Mod_Index", s(r.index)}, {"Byte_HiPart", s(r.hi)},
-                             {"Byte_LoPart", s(r.lo)}, {"Send_on_Write", s(r.write)}});
-  m.set(projectFileName(t, ProjectFile::J1939Receive), tableXml(g2 ? "COBID" : t == 1 ? "ReceiveNMEA2000" : "ReceiveJ1939", rx));
-  m.set(projectFileName(t, ProjectFile::J1939Transmit), tableXml(g2 ? "COBID" : t == 1 ? "ReceiveNMEA2000" : "TransmitJ1939", tx));
+    txMap.push_back(g2 ? Row{{"Index", s(r.index)},
+                             {"NrPdo", s(r.frame + 1)},
+                             {"PosComp", s(r.hi * 16 + r.lo)},
+                             {"Write_J1939", s(r.write)},
+                             {"Byte_HiPart", s(r.hi)},
+                             {"Byte_LoPart", s(r.lo)}}
+                       : Row{{"Num_Frame", s(r.frame)},
+                             {"Mod_Index", s(r.index)},
+                             {"Byte_HiPart", s(r.hi)},
+                             {"Byte_LoPart", s(r.lo)},
+                             {"Send_on_Write", s(r.write)}});
+  m.set(projectFileName(t, ProjectFile::J1939Receive), tableXml(g2       ? "COBID"
+                                                                : t == 1 ? "ReceiveNMEA2000"
+                                                                         : "ReceiveJ1939",
+                                                                rx));
+  m.set(projectFileName(t, ProjectFile::J1939Transmit), tableXml(g2       ? "COBID"
+                                                                 : t == 1 ? "ReceiveNMEA2000"
+                                                                          : "TransmitJ1939",
+                                                                 tx));
   m.set(projectFileName(t, ProjectFile::DefineJ1939Rec), tableXml(g2 ? "RInfoCob" : "DefineRecJ1939", rxMap));
   m.set(projectFileName(t, ProjectFile::DefineJ1939Tra), tableXml(g2 ? "TInfoCob" : "DefineTransJ1939", txMap));
   return m;
@@ -235,11 +266,14 @@ void checkBankTcp(const Project& p, const Bytes& b) {
   for (std::size_t i = 0; i < p.tx.size(); ++i) {
     const TxFrame& f = p.tx[i];
     const std::size_t at = 8192 + 32 * i;
-    EXPECT_EQ(u32At(b, at), static_cast<std::uint32_t>(((f.priority * 4 + f.dataPage) * 65536 + f.pgn) * 256 + f.source));
+    EXPECT_EQ(u32At(b, at),
+              static_cast<std::uint32_t>(((f.priority * 4 + f.dataPage) * 65536 + f.pgn) * 256 + f.source));
     EXPECT_EQ(u16At(b, at + 8), static_cast<std::uint32_t>(f.numByte));
     EXPECT_EQ(u16At(b, at + 10), txOffsets[i]);
   }
-  auto position = [](std::uint32_t offset, int part) { return part == 0 ? 0u : offset + static_cast<std::uint32_t>(part); };
+  auto position = [](std::uint32_t offset, int part) {
+    return part == 0 ? 0u : offset + static_cast<std::uint32_t>(part);
+  };
   for (std::size_t i = 0; i < p.rxMap.size(); ++i) {
     const Register& r = p.rxMap[i];
     const std::size_t at = 16384 + 8 * i;
@@ -263,7 +297,8 @@ void checkBankTcp(const Project& p, const Bytes& b) {
 
 void checkPacked(const Project& p, const Bytes& pg, const Bytes& data) {
   std::vector<std::uint32_t> ids;
-  for (const RxFrame& f : p.rx) ids.push_back(static_cast<std::uint32_t>((f.dataPage * 65536 + f.pgn) * 256 + f.source));
+  for (const RxFrame& f : p.rx)
+    ids.push_back(static_cast<std::uint32_t>((f.dataPage * 65536 + f.pgn) * 256 + f.source));
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(u16At(pg, 15), p.rx.size());
   EXPECT_EQ(u16At(pg, 17), p.rxMap.size());
@@ -315,8 +350,10 @@ TEST(ModbusSlaveImages, RandomValidProjectsGiveConsistentBanks) {
       for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});
       const DumpReport report = findImage(type)->dump(inputs, DumpFormat::Text);
       ASSERT_TRUE(report.ok) << report.output;
-      if (type == 0) checkType0(p, bank(banks, "bank.bin"));
-      else checkBankTcp(p, bank(banks, "bank.bin"));
+      if (type == 0)
+        checkType0(p, bank(banks, "bank.bin"));
+      else
+        checkBankTcp(p, bank(banks, "bank.bin"));
       if (type == 7) checkPacked(p, bank(banks, "bank_pg.bin"), bank(banks, "bank_data.bin"));
     }
   }
@@ -330,7 +367,8 @@ TEST(ModbusSlaveImages, DamagedBanksNeverBringTheDumpsDown) {
       std::vector<BankInput> inputs;
       for (const BankFile& b : banks) {
         BankInput in{b.name, b.name, b.bytes};
-        for (int k = 0; k < 6 && !in.bytes.empty(); ++k) in.bytes[rng() % in.bytes.size()] = static_cast<std::uint8_t>(rng());
+        for (int k = 0; k < 6 && !in.bytes.empty(); ++k)
+          in.bytes[rng() % in.bytes.size()] = static_cast<std::uint8_t>(rng());
         if (rng() % 3 == 0) in.bytes.resize(rng() % (in.bytes.size() + 64));
         inputs.push_back(std::move(in));
       }

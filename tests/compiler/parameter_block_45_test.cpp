@@ -100,8 +100,8 @@ TEST(ParameterBlock45, ReadsBackWhatWasWrittenAndFindsDamage) {
   EXPECT_NE(d->storedChecksum, d->computedChecksum);
   EXPECT_FALSE(d->consistent());
 
-  EXPECT_FALSE(read(b, 9));               // one byte short
-  EXPECT_FALSE(read(b, b.size() + 1));    // offset past the end
+  EXPECT_FALSE(read(b, 9));             // one byte short
+  EXPECT_FALSE(read(b, b.size() + 1));  // offset past the end
 }
 
 }  // namespace

@@ -13,11 +13,12 @@ using namespace tessaro::profibus;
 namespace {
 
 Row rxRow(const std::string& pgn, const std::string& tp = "N", const std::string& bytes = "") {
-  return {{"DataPage", "0"}, {"PGN", pgn}, {"SourceAddress", "0"}, {"TransportProtocol", tp}, {"StartByte", "0"},
-          {"NumBytes", bytes}, {"CancelData", "N"}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", ""}};
+  return {{"DataPage", "0"},      {"PGN", pgn},        {"SourceAddress", "0"}, {"TransportProtocol", tp},
+          {"StartByte", "0"},     {"NumBytes", bytes}, {"CancelData", "N"},    {"OnRequest", "N"},
+          {"OnReq_Time", "1000"}, {"Mnemonic", ""}};
 }
 Row txRow(const std::string& pgn) {
-  return {{"Priority", "6"}, {"DataPage", "0"}, {"PGN", pgn}, {"SourceAddress", "0"}, {"NumByte", "8"},
+  return {{"Priority", "6"},  {"DataPage", "0"},   {"PGN", pgn},     {"SourceAddress", "0"},  {"NumByte", "8"},
           {"OnRequest", "N"}, {"DataChange", "N"}, {"OnTimer", "Y"}, {"OnTimer_Time", "100"}, {"Mnemonic", ""}};
 }
 
@@ -35,7 +36,8 @@ std::size_t txSlot(std::size_t i) { return kTransmitSlotsOffset + 32 * i; }
 }  // namespace
 
 TEST(ProfibusImage, HandComputedFixture) {
-  EXPECT_EQ(build(ProjectFolder(dataDir() / "profibus8")), readExpectedImage(dataDir() / "profibus8_expected" / "bank.txt"));
+  EXPECT_EQ(build(ProjectFolder(dataDir() / "profibus8")),
+            readExpectedImage(dataDir() / "profibus8_expected" / "bank.txt"));
 }
 
 TEST(ProfibusImage, EmptyProjectIsAllSlotsZeroWithChecksum1945) {
@@ -61,8 +63,8 @@ TEST(ProfibusImage, ThirtyRowsPerTableTheRestIsNotRead) {
 }
 
 TEST(ProfibusImage, ReceiveDataOffsetsAndInputLength) {
-  ProjectInMemory p({{"J1939_Receive.xml",
-                      tableXml("ReceiveNMEA2000", {rxRow("1"), rxRow("2", "Y", "20"), rxRow("3", "y", "4")})}});
+  ProjectInMemory p(
+      {{"J1939_Receive.xml", tableXml("ReceiveNMEA2000", {rxRow("1"), rxRow("2", "Y", "20"), rxRow("3", "y", "4")})}});
   const Bytes b = build(p);
   EXPECT_EQ(u16At(b, rxSlot(0) + 10), 0u);
   EXPECT_EQ(u16At(b, rxSlot(1) + 10), 8u);
@@ -123,7 +125,8 @@ TEST(ProfibusImage, DumpChecksTheBank) {
   bad[kChecksumOffset] = static_cast<std::uint8_t>(bad[kChecksumOffset] + 1);
   r = image->dump({{"bank.bin", "bank.bin", bad}}, DumpFormat::Text);
   EXPECT_NE(r.output.find("PROBLEM: bank.bin: data lengths 30 in and 25 out; the slots give 29 and 25"),
-            std::string::npos) << r.output;
+            std::string::npos)
+      << r.output;
   bad = b;
   bad[kBankSize - 1] = 1;
   EXPECT_FALSE(image->dump({{"bank.bin", "bank.bin", bad}}, DumpFormat::Text).ok);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "temp_dir.hpp"
 #include "compiler_test_util.hpp"
+#include "temp_dir.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -17,7 +17,10 @@ namespace {
 struct Project {
   TempDir tmp;
   fs::path dir = tmp.path() / "Pump";
-  Project() { copyProject(dataDir() / "full", dir); fs::create_directory(dir / "bin"); }
+  Project() {
+    copyProject(dataDir() / "full", dir);
+    fs::create_directory(dir / "bin");
+  }
   fs::path bin(const char* name = "") const { return dir / "bin" / name; }
   std::vector<std::string> binEntries() const {
     std::vector<std::string> names;
@@ -53,7 +56,8 @@ TEST(BuildAndSave, BuildErrorLeavesOldBanksUntouched) {
     const char* text;
     std::vector<std::string> mentioned;
   } cases[] = {
-      {"J1939_Transmit.xml", "<TransmitJ1939><row PGN=\"1\"></TransmitJ1939>",
+      {"J1939_Transmit.xml",
+       "<TransmitJ1939><row PGN=\"1\"></TransmitJ1939>",
        {"J1939_Transmit.xml", "not well-formed", "line 1"}},
       {"Modbus_Write_Req.xml",
        "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Coil Status\" Address=\"1\" NPoint=\"1\" "

@@ -38,9 +38,9 @@ std::optional<BuildError> buildError(const ProjectSource& p) {
 }
 
 Row readRow(const std::string& type, const std::string& points, const std::string& startBit = "") {
-  return {{"IP_Address", "10.0.0.1"}, {"Port", "502"},       {"SlaveID", "1"},       {"Type", type},
-          {"Address", "0"},           {"NPoint", points},    {"PollTime", "100"},    {"MaxError", "0"},
-          {"Position", "0"},          {"StartBit", startBit}, {"Swap", "N"},         {"Mnemonic", ""}};
+  return {{"IP_Address", "10.0.0.1"}, {"Port", "502"},        {"SlaveID", "1"},    {"Type", type},
+          {"Address", "0"},           {"NPoint", points},     {"PollTime", "100"}, {"MaxError", "0"},
+          {"Position", "0"},          {"StartBit", startBit}, {"Swap", "N"},       {"Mnemonic", ""}};
 }
 
 Row writeRow(const std::string& type, const std::string& points, const std::string& startBit = "") {
@@ -50,8 +50,8 @@ Row writeRow(const std::string& type, const std::string& points, const std::stri
 }
 
 Row alarmRow(const std::string& position = "0") {
-  return {{"Position", position}, {"Bit_Pos", "1"}, {"SNP", "100"}, {"FMI", "2"},  {"CM", "0"},
-          {"Ver_CM", "4"},        {"MIL", "1"},     {"RSL", "1"},   {"AWL", "1"},  {"PL", "1"},
+  return {{"Position", position}, {"Bit_Pos", "1"}, {"SNP", "100"}, {"FMI", "2"}, {"CM", "0"},
+          {"Ver_CM", "4"},        {"MIL", "1"},     {"RSL", "1"},   {"AWL", "1"}, {"PL", "1"},
           {"FMIL", "0"},          {"FRSL", "0"},    {"FAWL", "0"},  {"FPL", "0"}, {"Mnemonic", ""}};
 }
 
@@ -90,8 +90,8 @@ TEST(TcpMasterImage, HandComputedProjectByteForByte) {
 
   const ImageRecord* image = findImage(2);
   ASSERT_NE(image, nullptr);
-  const DumpReport dump = image->dump({{"bank1.bin", "b1", banks[0].bytes}, {"bank2.bin", "b2", banks[1].bytes}},
-                                      DumpFormat::Text);
+  const DumpReport dump =
+      image->dump({{"bank1.bin", "b1", banks[0].bytes}, {"bank2.bin", "b2", banks[1].bytes}}, DumpFormat::Text);
   EXPECT_TRUE(dump.ok) << dump.output;
   for (const char* seen : {"request 3 @2112 (DM1 read): slave 5 at 192.168.0.22:502, function 2", "position 1904",
                            "DM1 alarm 2 @32784: position 1905 (DM1 byte 5), bit 7, trouble code 0x007D1F80",
@@ -105,8 +105,8 @@ TEST(TcpMasterImage, EmptyProjectHasFixedSizesAndEmptySlots) {
   ASSERT_EQ(img.b2.size(), 34816u);
   EXPECT_EQ(img.param(0), 250000u);
   EXPECT_EQ(img.param(kChecksumOffset), 1209u);
-  const std::pair<std::size_t, std::uint32_t> fixed[] = {
-      {12, 9600}, {60, 9600}, {116, 2000}, {120, 2000}, {284, 0x60000}, {96, 0x10000001}};
+  const std::pair<std::size_t, std::uint32_t> fixed[] = {{12, 9600},  {60, 9600},     {116, 2000},
+                                                         {120, 2000}, {284, 0x60000}, {96, 0x10000001}};
   for (const auto& [offset, value] : fixed) EXPECT_EQ(img.param(offset), value) << offset;
   EXPECT_EQ(u16At(img.b1, 16), 8u);
   EXPECT_EQ(u16At(img.b1, 64), 8u);
@@ -150,7 +150,8 @@ TEST(TcpMasterImage, GatewayAndStopSendingFollowTheirSwitches) {
       {{{"MODBUS_TCP_MASTER_GAT1", "10"}}, {255, 255, 255, 255}, 0},
       {{{"MODBUS_TCP_MASTER_EN_GAT", "0"}, {"MODBUS_TCP_MASTER_GAT1", "10"}}, {255, 255, 255, 255}, 0},
       {{{"MODBUS_TCP_MASTER_EN_GAT", "1"}, {"MODBUS_TCP_MASTER_GAT1", "10"}, {"MODBUS_TCP_MASTER_GAT4", "x"}},
-       {10, 168, 0, 1}, 0},
+       {10, 168, 0, 1},
+       0},
       {{{"J1939_Stop_Send_Frames", "1"}}, {255, 255, 255, 255}, 0},
       {{{"J1939_Stop_Send_Frames", "1"}, {"J1939_SSF_Num_Fails", "abc"}}, {255, 255, 255, 255}, 1},
       {{{"J1939_Stop_Send_Frames", "1"}, {"J1939_SSF_Num_Fails", "7"}}, {255, 255, 255, 255}, 7},
@@ -168,7 +169,8 @@ TEST(TcpMasterImage, GatewayAndStopSendingFollowTheirSwitches) {
 TEST(TcpMasterImage, PeerToPeerLeavesOutTheSourceAddress) {
   ProjectInMemory p;
   p.set("ParGen.xml", settingsXml({{"J1939_PEER_TO_PEER", "1"}}));
-  p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {{{"DataPage", "1"}, {"PGN", "0xFECA"}, {"SourceAddress", "3"}}}));
+  p.set("J1939_Receive.xml",
+        tableXml("ReceiveJ1939", {{{"DataPage", "1"}, {"PGN", "0xFECA"}, {"SourceAddress", "3"}}}));
   const Banks img = build(p);
   EXPECT_EQ(img.param(152), 1u);
   EXPECT_EQ(u32At(img.b2, 0), 0x01FECA00u);
@@ -217,19 +219,21 @@ TEST(TcpMasterImage, FunctionCodesAndDataBytes) {
     const char* points;
     std::uint32_t function, dataBytes;
   } cases[] = {
-      {false, "Coil Status", "10", 1, 2},        {false, "coil status", "8", 1, 1},
-      {false, "Input Status", "2000", 2, 250},   {false, "Holding Register", "10", 3, 20},
-      {false, "Input Register", "125", 4, 250},  {false, "Input Register", "200", 4, 144},
-      {false, "Holding Register", "128", 3, 0},  {false, "Discrete", "3", 0, 6},
-      {false, " Coil Status", "10", 0, 20},      {true, "Coil Status", "1", 5, 0},
-      {true, "Coil Status", "9", 15, 0},         {true, "holding register", "1", 6, 0},
-      {true, "Holding Register", "2", 16, 0},    {true, "Input Register", "2", 0, 0},
+      {false, "Coil Status", "10", 1, 2},       {false, "coil status", "8", 1, 1},
+      {false, "Input Status", "2000", 2, 250},  {false, "Holding Register", "10", 3, 20},
+      {false, "Input Register", "125", 4, 250}, {false, "Input Register", "200", 4, 144},
+      {false, "Holding Register", "128", 3, 0}, {false, "Discrete", "3", 0, 6},
+      {false, " Coil Status", "10", 0, 20},     {true, "Coil Status", "1", 5, 0},
+      {true, "Coil Status", "9", 15, 0},        {true, "holding register", "1", 6, 0},
+      {true, "Holding Register", "2", 16, 0},   {true, "Input Register", "2", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " x" + c.points);
     ProjectInMemory p;
-    if (c.write) p.set("Modbus_Write_Req.xml", tableXml("ModbusWriteRequest", {writeRow(c.type, c.points, "0")}));
-    else p.set("Modbus_Read_Req.xml", tableXml("ModbusReadRequest", {readRow(c.type, c.points, "0")}));
+    if (c.write)
+      p.set("Modbus_Write_Req.xml", tableXml("ModbusWriteRequest", {writeRow(c.type, c.points, "0")}));
+    else
+      p.set("Modbus_Read_Req.xml", tableXml("ModbusReadRequest", {readRow(c.type, c.points, "0")}));
     const Banks img = build(p);
     EXPECT_EQ(u8At(img.b1, img.request(0) + kReqFunction), c.function);
     EXPECT_EQ(u8At(img.b1, img.request(0) + kReqDataBytes), c.dataBytes);
@@ -278,8 +282,8 @@ TEST(TcpMasterImage, RequestFieldsAsRead) {
         tableXml("ModbusWriteRequest", {set(set(writeRow("Holding Register", "1"), "OnChange", "y"), "Swap", "Y")}));
   const Banks img = build(p);
   EXPECT_EQ(u32At(img.b1, img.request(0) + kReqIp), 0xC0A8012Cu);  // octets trimmed, 300 kept to its byte
-  EXPECT_EQ(u16At(img.b1, img.request(0) + kReqPort), 502u);        // not a number
-  EXPECT_EQ(u16At(img.b1, img.request(1) + kReqPort), 502u);        // missing
+  EXPECT_EQ(u16At(img.b1, img.request(0) + kReqPort), 502u);       // not a number
+  EXPECT_EQ(u16At(img.b1, img.request(1) + kReqPort), 502u);       // missing
   EXPECT_EQ(u8At(img.b1, img.request(0) + kReqFlags), kReqSwap);
   EXPECT_EQ(u8At(img.b1, img.request(2) + kReqFlags), kReqOnChange | kReqSwap);
 }
@@ -290,14 +294,18 @@ TEST(TcpMasterImage, UnguardedFieldsStopTheBuild) {
     std::string xml;
     const char* attribute;
   } cases[] = {
-      {"Modbus_Read_Req.xml", tableXml("R", {set(readRow("Holding Register", "1"), "IP_Address", "10.0.0")}), "IP_Address"},
-      {"Modbus_Read_Req.xml", tableXml("R", {set(readRow("Holding Register", "1"), "IP_Address", "1.2.3.4.5")}), "IP_Address"},
-      {"Modbus_Read_Req.xml", tableXml("R", {set(readRow("Holding Register", "1"), "IP_Address", "1.2.x.4")}), "IP_Address"},
+      {"Modbus_Read_Req.xml", tableXml("R", {set(readRow("Holding Register", "1"), "IP_Address", "10.0.0")}),
+       "IP_Address"},
+      {"Modbus_Read_Req.xml", tableXml("R", {set(readRow("Holding Register", "1"), "IP_Address", "1.2.3.4.5")}),
+       "IP_Address"},
+      {"Modbus_Read_Req.xml", tableXml("R", {set(readRow("Holding Register", "1"), "IP_Address", "1.2.x.4")}),
+       "IP_Address"},
       {"Modbus_Read_Req.xml", tableXml("R", {without(readRow("Holding Register", "1"), "SlaveID")}), "SlaveID"},
       {"Modbus_Write_Req.xml", tableXml("W", {set(writeRow("Holding Register", "1"), "Position", "")}), "Position"},
       {"Modbus_Write_Req.xml", tableXml("W", {set(writeRow("Holding Register", "1"), "PollTime", "1s")}), "PollTime"},
       {"J1939_Transmit.xml", tableXml("T", {{{"Priority", "6"}, {"DataPage", "0"}, {"SourceAddress", "1"}}}), "PGN"},
-      {"J1939_Transmit.xml", tableXml("T", {{{"Priority", "x"}, {"DataPage", "0"}, {"PGN", "1"}, {"SourceAddress", "1"}}}), "Priority"},
+      {"J1939_Transmit.xml",
+       tableXml("T", {{{"Priority", "x"}, {"DataPage", "0"}, {"PGN", "1"}, {"SourceAddress", "1"}}}), "Priority"},
   };
   for (const auto& c : cases) {
     ProjectInMemory p;
@@ -324,11 +332,15 @@ TEST(TcpMasterImage, TroubleCodeWords) {
     std::int32_t spn, fmi, cm, ver;
     std::uint32_t word;
   } cases[] = {
-      {0x12345, 3, 0, 4, 0x45232300}, {0x12345, 3, 1, 0, 0x45232380}, {0x12345, 3, 1, 3, 0x45232380},
+      {0x12345, 3, 0, 4, 0x45232300},
+      {0x12345, 3, 1, 0, 0x45232380},
+      {0x12345, 3, 1, 3, 0x45232380},
       {0x12345, 35, 0, 4, 0x45232300},  // FMI modulo 32
       // version 1: (s / 2048) % 256, (s / 8) % 256, s % 8; version 2 swaps the two bytes
-      {0x12345, 3, 1, 1, 0x2468A380}, {0x12345, 3, 1, 2, 0x6824A380},
-      {524287, 31, 0, 4, 0xFFFFFF00}, {0, 0, 0, 4, 0},
+      {0x12345, 3, 1, 1, 0x2468A380},
+      {0x12345, 3, 1, 2, 0x6824A380},
+      {524287, 31, 0, 4, 0xFFFFFF00},
+      {0, 0, 0, 4, 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(troubleCodeWord(c.spn, c.fmi, c.cm, c.ver), c.word) << c.spn << " " << c.cm << " " << c.ver;
@@ -362,7 +374,9 @@ TEST(TcpMasterImage, ProjectsBeyondATableAreRefusedNamingLimitAndCount) {
     const char* words;
   } tables[] = {
       {"J1939_Receive.xml", {{"PGN", "1"}}, 512, "the receive frame table holds at most 512 frames"},
-      {"J1939_Transmit.xml", {{"Priority", "6"}, {"DataPage", "0"}, {"PGN", "1"}, {"SourceAddress", "1"}}, 512,
+      {"J1939_Transmit.xml",
+       {{"Priority", "6"}, {"DataPage", "0"}, {"PGN", "1"}, {"SourceAddress", "1"}},
+       512,
        "the transmit frame table holds at most 512 frames"},
       {"Define_Alarms_DM1.xml", alarmRow(), 128, "the DM1 alarm table holds at most 128 alarms"},
   };
@@ -386,7 +400,8 @@ TEST(TcpMasterImage, DumpFindsDamagedBanks) {
   const ImageRecord* image = findImage(2);
   ASSERT_NE(image, nullptr);
   auto dumpWith = [&](std::size_t bankIndex, std::size_t offset, std::uint8_t value) {
-    std::vector<BankInput> in = {{"bank1.bin", "bank1.bin", banks[0].bytes}, {"bank2.bin", "bank2.bin", banks[1].bytes}};
+    std::vector<BankInput> in = {{"bank1.bin", "bank1.bin", banks[0].bytes},
+                                 {"bank2.bin", "bank2.bin", banks[1].bytes}};
     in[bankIndex].bytes.at(offset) = value;
     return image->dump(in, DumpFormat::Text);
   };

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "temp_dir.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
 #include "compiler/tcp_master_layout.hpp"
@@ -13,6 +12,7 @@
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/tcp_master_alarms.hpp"
 #include "tables/tcp_master_requests.hpp"
+#include "temp_dir.hpp"
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -28,7 +28,9 @@ class Generator {
   int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
   bool chance(int percent) { return between(1, 100) <= percent; }
   template <class T>
-  const T& pick(const std::vector<T>& v) { return v[static_cast<std::size_t>(between(0, static_cast<int>(v.size()) - 1))]; }
+  const T& pick(const std::vector<T>& v) {
+    return v[static_cast<std::size_t>(between(0, static_cast<int>(v.size()) - 1))];
+  }
   // A number as a user may type it: decimal or hexadecimal.
   std::string number(int v) {
     if (v >= 0 && chance(20)) {
@@ -97,22 +99,23 @@ Request randomRequest(Generator& g, bool write, int positions) {
 std::vector<std::string> requestCells(Generator& g, const Request& q, bool write) {
   std::string ip;
   for (int i = 3; i >= 0; --i) ip += std::to_string(q.ip >> (8 * i) & 0xFF) + (i ? "." : "");
-  std::vector<std::string> cells = {ip, g.number(q.port), g.number(q.slave), q.type, g.number(q.address),
-                                    g.number(q.points), g.number(q.poll)};
+  std::vector<std::string> cells = {
+      ip, g.number(q.port), g.number(q.slave), q.type, g.number(q.address), g.number(q.points), g.number(q.poll)};
   if (write) cells.push_back(q.onChange ? "Y" : g.pick<std::string>({"N", ""}));
-  cells.insert(cells.end(), {g.number(q.maxError), std::to_string(q.position),
-                             q.startBit < 0 ? "" : std::to_string(q.startBit), q.swap ? g.pick<std::string>({"Y", "y"}) : "N",
-                             "request"});
+  cells.insert(cells.end(),
+               {g.number(q.maxError), std::to_string(q.position), q.startBit < 0 ? "" : std::to_string(q.startBit),
+                q.swap ? g.pick<std::string>({"Y", "y"}) : "N", "request"});
   return cells;
 }
 
 // Fills the table's grid, checks that its window accepts it, and saves it as
 // the window's OK does.
-void saveAccepted(const TableSchema& schema, const TableValidator& validate, const std::vector<std::vector<std::string>>& rows,
-                  const std::filesystem::path& dir) {
+void saveAccepted(const TableSchema& schema, const TableValidator& validate,
+                  const std::vector<std::vector<std::string>>& rows, const std::filesystem::path& dir) {
   TableGrid grid(schema);
   for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c) grid.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      grid.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
   static const TextTable texts;
   const auto error = validate(grid, texts, kType);
   ASSERT_FALSE(error) << schema.window << ": " << error->message;
@@ -124,10 +127,9 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
   p.dm1 = g.chance(50);
   p.peerToPeer = g.chance(30);
   p.timeoutS = g.between(0, 255);
-  EXPECT_TRUE(writeFileAtomic(dir / "ParGen.xml",
-                              settingsXml({{"J1939_Send_DM1", p.dm1 ? "1" : "0"},
-                                           {"J1939_PEER_TO_PEER", p.peerToPeer ? "1" : "0"},
-                                           {"J1939_TIMEOUT", std::to_string(p.timeoutS)}})));
+  EXPECT_TRUE(writeFileAtomic(dir / "ParGen.xml", settingsXml({{"J1939_Send_DM1", p.dm1 ? "1" : "0"},
+                                                               {"J1939_PEER_TO_PEER", p.peerToPeer ? "1" : "0"},
+                                                               {"J1939_TIMEOUT", std::to_string(p.timeoutS)}})));
 
   std::vector<std::vector<std::string>> rows;
   for (int i = g.between(0, 12); i > 0; --i) {
@@ -186,7 +188,8 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
            [&files](const TableGrid& grid, const TextTable& t, ProductType type) {
              return validateModbusReadRequestInProject(grid, t, type, files);
            });
-  requests(p.dm1Reads, false, tessaro::kDm1DataBytes, 10, modbusReadRequestDM1Schema(kType), validateModbusReadRequestDM1);
+  requests(p.dm1Reads, false, tessaro::kDm1DataBytes, 10, modbusReadRequestDM1Schema(kType),
+           validateModbusReadRequestDM1);
   requests(p.writes, true, tessaro::kDataAreaBytes, 25, modbusWriteRequestSchema(kType), validateModbusWriteRequest);
 
   rows.clear();
@@ -200,8 +203,8 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
     a.ver = a.cm == 0 ? 4 : g.between(1, 3);
     for (int& l : a.lamps) l = g.between(0, 3);
     p.alarms.push_back(a);
-    std::vector<std::string> r = {std::to_string(a.position), std::to_string(a.bit), g.number(a.spn),
-                                  g.number(a.fmi), std::to_string(a.cm), std::to_string(a.ver)};
+    std::vector<std::string> r = {std::to_string(a.position), std::to_string(a.bit), g.number(a.spn), g.number(a.fmi),
+                                  std::to_string(a.cm),       std::to_string(a.ver)};
     for (int l : a.lamps) r.push_back(std::to_string(l));
     r.push_back("alarm");
     rows.push_back(r);
@@ -322,7 +325,8 @@ TEST(TcpMasterRandomProjects, WhatTheWindowsAcceptBuildsEntryForEntry) {
     }
     for (std::size_t i = kAlarmsOffset + 16 * alarms; i < b2.size(); ++i) ASSERT_EQ(b2[i], 0) << i;
 
-    const DumpReport dump = findImage(kType)->dump({{"bank1.bin", "b1", b1}, {"bank2.bin", "b2", b2}}, DumpFormat::Text);
+    const DumpReport dump =
+        findImage(kType)->dump({{"bank1.bin", "b1", b1}, {"bank2.bin", "b2", b2}}, DumpFormat::Text);
     EXPECT_TRUE(dump.ok) << dump.output;
   }
 }

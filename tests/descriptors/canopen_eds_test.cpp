@@ -60,8 +60,10 @@ std::vector<std::string> variable(const std::string& name, const std::string& pa
   return v;
 }
 
-std::vector<std::string> header(const std::string& name, int subs, const std::string& parameter, const std::string& type) {
-  return {"[" + name + "]", "SubNumber=" + std::to_string(subs), "ParameterName=" + parameter, "ObjectType=" + type, ""};
+std::vector<std::string> header(const std::string& name, int subs, const std::string& parameter,
+                                const std::string& type) {
+  return {"[" + name + "]", "SubNumber=" + std::to_string(subs), "ParameterName=" + parameter, "ObjectType=" + type,
+          ""};
 }
 
 std::string pdoRows(const std::string& root, const std::vector<std::pair<std::string, std::string>>& pdos) {
@@ -199,16 +201,47 @@ TEST(CanopenEds, ServerSdosGroupedByIndexReadFileFirst) {
   const std::vector<std::string> lines = linesOf(text);
   const auto at = std::find(lines.begin(), lines.end(), "[1280sub3]");
   ASSERT_NE(at, lines.end());
-  const std::vector<std::string> expected = {
-      "[2000sub1]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0005", "LowLimit=0x00",
-      "HighLimit=0xFF", "DefaultValue=0x00", "AccessType=ro", "PDOMapping=0", "",
-      "[2000sub12]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0007",
-      "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF", "DefaultValue=0x00000000", "AccessType=rw", "PDOMapping=0", "",
-      "[2100sub0]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0006", "LowLimit=0x0000",
-      "HighLimit=0xFFFF", "DefaultValue=0x0000", "AccessType=ro", "PDOMapping=0", "",
-      "[5FFFsub255]", "ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0007",
-      "LowLimit=0x00000000", "HighLimit=0xFFFFFFFF", "DefaultValue=0x00000000", "AccessType=rw", "PDOMapping=0", "",
-      ""};
+  const std::vector<std::string> expected = {"[2000sub1]",
+                                             "ParameterName=Application Variable",
+                                             "ObjectType=0x7",
+                                             "DataType=0x0005",
+                                             "LowLimit=0x00",
+                                             "HighLimit=0xFF",
+                                             "DefaultValue=0x00",
+                                             "AccessType=ro",
+                                             "PDOMapping=0",
+                                             "",
+                                             "[2000sub12]",
+                                             "ParameterName=Application Variable",
+                                             "ObjectType=0x7",
+                                             "DataType=0x0007",
+                                             "LowLimit=0x00000000",
+                                             "HighLimit=0xFFFFFFFF",
+                                             "DefaultValue=0x00000000",
+                                             "AccessType=rw",
+                                             "PDOMapping=0",
+                                             "",
+                                             "[2100sub0]",
+                                             "ParameterName=Application Variable",
+                                             "ObjectType=0x7",
+                                             "DataType=0x0006",
+                                             "LowLimit=0x0000",
+                                             "HighLimit=0xFFFF",
+                                             "DefaultValue=0x0000",
+                                             "AccessType=ro",
+                                             "PDOMapping=0",
+                                             "",
+                                             "[5FFFsub255]",
+                                             "ParameterName=Application Variable",
+                                             "ObjectType=0x7",
+                                             "DataType=0x0007",
+                                             "LowLimit=0x00000000",
+                                             "HighLimit=0xFFFFFFFF",
+                                             "DefaultValue=0x00000000",
+                                             "AccessType=rw",
+                                             "PDOMapping=0",
+                                             "",
+                                             ""};
   EXPECT_EQ(std::vector<std::string>(at + 6, lines.end()), expected);
   // Not listed among the objects.
   EXPECT_EQ(sectionOf(text, "OptionalObjects").at(1), "SupportedObjects=5");
@@ -226,8 +259,7 @@ TEST(CanopenEds, AValueThatIsNotANumberStopsTheWriterAndNothingIsWritten) {
        "CANopen_Define_Server_SDO_Write.xml, row 2, attribute \"SubIndex\": \"x\" is not a valid integer value"},
       {"CANopen_Define_Server_SDO_Read.xml", sdoRows("DefineSDOServerRecJ1939", {{"", "1", "0"}}),
        "CANopen_Define_Server_SDO_Read.xml, row 1, attribute \"Index\": \"\" is not a valid integer value"},
-      {"CANopen_Define_Server_SDO_Read.xml",
-       "<D><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\"/></D>",
+      {"CANopen_Define_Server_SDO_Read.xml", "<D><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\"/></D>",
        "CANopen_Define_Server_SDO_Read.xml, row 1, attribute \"Dimension\": the attribute is missing"},
       {"CANopen_TPDO.xml", pdoRows("Define_TPDO", std::vector<std::pair<std::string, std::string>>(11, {"1", "1"})),
        "CANopen_TPDO.xml, row 11: a PDO table holds at most 10 PDOs; the file has 11 rows"},

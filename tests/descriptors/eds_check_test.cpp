@@ -61,12 +61,14 @@ TEST(EdsCheck, TheSoundFilePassesAndEachDamageIsFound) {
        "0x60000210 maps 16 bits of [6000sub2], which has 8"},
       {"a mapping to an object that cannot be mapped", replaced(good, "0x60500108", "0x10010008"),
        "0x10010008 maps [1001], which is not PDO-mappable"},
-      {"NrOfRXPDO wrong", replaced(good, "NrOfRXPDO=1", "NrOfRXPDO=2"), "NrOfRXPDO=2 but 1 PDO communication objects are there"},
+      {"NrOfRXPDO wrong", replaced(good, "NrOfRXPDO=1", "NrOfRXPDO=2"),
+       "NrOfRXPDO=2 but 1 PDO communication objects are there"},
       {"a section twice", good + "[1000]\r\nParameterName=x\r\n", "the section [1000] appears a second time"},
       {"a key twice", replaced(good, "Lines=0", "Lines=0\r\nlines=1"), "the key lines appears twice in [Comments]"},
       {"a line that is no entry", replaced(good, "Lines=0", "Lines 0"),
        "a line that is neither a section, a key=value entry nor a comment"},
-      {"a character outside ASCII", replaced(good, "Vendor Id", "Vendor \xC3\xA9"), "a character outside printable ASCII"},
+      {"a character outside ASCII", replaced(good, "Vendor Id", "Vendor \xC3\xA9"),
+       "a character outside printable ASCII"},
       {"no mandatory objects", replaced(good, "[MandatoryObjects]", "[Mandatory]"),
        "the section [MandatoryObjects] is missing"},
   };
@@ -78,7 +80,8 @@ TEST(EdsCheck, TheSoundFilePassesAndEachDamageIsFound) {
 }
 
 TEST(EdsCheck, ProblemsNameTheirLines) {
-  const std::string text = "[FileInfo]\nEDSVersion=4.0\n[DeviceInfo]\nNrOfRXPDO=1\n[MandatoryObjects]\nSupportedObjects=0\n";
+  const std::string text =
+      "[FileInfo]\nEDSVersion=4.0\n[DeviceInfo]\nNrOfRXPDO=1\n[MandatoryObjects]\nSupportedObjects=0\n";
   const auto problems = checkEds(text);
   ASSERT_FALSE(problems.empty());
   EXPECT_EQ(formatEdsProblems(problems).substr(0, 8), "line 4: ");

@@ -70,11 +70,11 @@ std::string failureOf(const ProjectSource& p) {
 TEST(GsdWriter, PackedModulesOfAtMost64Bytes) {
   // 3 receive frames of 8 bytes and 2 transmit frames: one module each way.
   std::string text = gsd::writeGsd(project("0", "0", {rx(), rx(), rx()}, 2));
-  EXPECT_EQ(moduleSection(text),
-            (std::vector<std::string>{"Module=\"DI  (PORT1)    \" 0x42,0x17,0x00,0x01", "1", "EndModule",
-                                      "Module=\"DO  (PORT2)    \" 0x82,0x0F,0x00,0x02", "2", "EndModule",
-                                      "SlotDefinition", "Slot(1) = \"Slot 1\" 1 1", "Slot(2) = \"Slot 2\" 2 2",
-                                      "EndSlotDefinition"}));
+  EXPECT_EQ(
+      moduleSection(text),
+      (std::vector<std::string>{"Module=\"DI  (PORT1)    \" 0x42,0x17,0x00,0x01", "1", "EndModule",
+                                "Module=\"DO  (PORT2)    \" 0x82,0x0F,0x00,0x02", "2", "EndModule", "SlotDefinition",
+                                "Slot(1) = \"Slot 1\" 1 1", "Slot(2) = \"Slot 2\" 2 2", "EndSlotDefinition"}));
   EXPECT_EQ(lineStarting(text, "Max_Module="), "Max_Module=2");
   EXPECT_EQ(lineStarting(text, "Max_Input_Len="), "Max_Input_Len=24");
   EXPECT_EQ(lineStarting(text, "Max_Output_Len="), "Max_Output_Len=16");
@@ -149,7 +149,8 @@ TEST(GsdWriter, SettingsAreReadAsIntegersAndTablesMayBeMissing) {
   EXPECT_EQ(gsd::gsdRefusal(project("1", "1", {rx()}, 0), texts).substr(0, 19), "J1939_Transmit.xml:");
   // A receive row without the attribute is a single frame.
   ProjectInMemory bare;
-  bare.set("J1939_Receive.xml", "<ReceiveNMEA2000><row/><row TransportProtocol=\"y\" NumBytes=\"x\"/></ReceiveNMEA2000>");
+  bare.set("J1939_Receive.xml",
+           "<ReceiveNMEA2000><row/><row TransportProtocol=\"y\" NumBytes=\"x\"/></ReceiveNMEA2000>");
   EXPECT_EQ(gsd::computeSizes(bare).receiveBytes, (std::vector<int>{8, 0}));
 }
 
@@ -212,10 +213,9 @@ TEST(GsdWriter, TextLayout) {
   struct Block {
     const char* title;
     std::size_t width;
-  } const blocks[] = {{"Prm-Text-Def-List", 85},     {"Ext-User-Prm-Data-Def-List", 86},
-                      {"General DP Keywords", 86},   {"Supported baudrates", 79},
-                      {"Slave specific values", 79}, {"User-Prm-Data", 79},
-                      {"Modulstatus", 79},           {"Module-Definition-List", 79}};
+  } const blocks[] = {{"Prm-Text-Def-List", 85},   {"Ext-User-Prm-Data-Def-List", 86}, {"General DP Keywords", 86},
+                      {"Supported baudrates", 79}, {"Slave specific values", 79},      {"User-Prm-Data", 79},
+                      {"Modulstatus", 79},         {"Module-Definition-List", 79}};
   std::size_t from = 0;
   for (const Block& b : blocks) {
     const std::string head = std::string(";==== ") + b.title + " ";
@@ -257,10 +257,12 @@ TEST(GsdWriter, RegisteredForTheProfibusSlaveAndWrittenAtomically) {
   struct NameCase {
     const char* chosen;
     const char* written;
-  } const names[] = {{"unit.GSD", "unit.GSD"}, {"unit", "unit.gsd"}, {"unit.gsd.txt", "unit.gsd.txt.gsd"},
-                     {"a.gsd.gsd", "a.gsd.gsd.gsd"}, {"x.gsd/unit", "x.gsd/unit.gsd"}};
-  for (const NameCase& n : names)
-    EXPECT_EQ(withExtension(*r, n.chosen).generic_string(), n.written) << n.chosen;
+  } const names[] = {{"unit.GSD", "unit.GSD"},
+                     {"unit", "unit.gsd"},
+                     {"unit.gsd.txt", "unit.gsd.txt.gsd"},
+                     {"a.gsd.gsd", "a.gsd.gsd.gsd"},
+                     {"x.gsd/unit", "x.gsd/unit.gsd"}};
+  for (const NameCase& n : names) EXPECT_EQ(withExtension(*r, n.chosen).generic_string(), n.written) << n.chosen;
 
   TempDir dir;
   const auto out = dir.path() / "out.gsd";

@@ -78,9 +78,8 @@ Station::Station(const std::vector<std::uint8_t>& firmware, std::uint32_t applic
     : prefix_(tmp_.path() / "line station"),
       programFolder_(prefix_ / TESSARO_INSTALL_PROGRAMDIR),
       firmwareName_(updateRoute(kProductType, 0, 0).firmwareFile) {
-  const ProgramResult install =
-      runProgram(TESSARO_CMAKE_COMMAND, {"--install", TESSARO_BUILD_DIR, "--prefix", prefix_.string()},
-                 kInstallHangGuardMs);
+  const ProgramResult install = runProgram(
+      TESSARO_CMAKE_COMMAND, {"--install", TESSARO_BUILD_DIR, "--prefix", prefix_.string()}, kInstallHangGuardMs);
   if (install.code != 0)
     throw std::runtime_error("cmake --install failed (exit " + std::to_string(install.code) + ")\n" + install.out +
                              install.err);
@@ -119,11 +118,11 @@ LineRun Station::runLine(const fs::path& project, const LineSettings& settings) 
   if (run.build->code != 0) return run;
 
   run.steps.push_back("update-command");
-  run.updateCommand = runProgram(cli,
-                                 {"update-command", "--route", "can", "--port", sim_->device(), "--bitrate-index",
-                                  std::to_string(settings.bitRateIndex), "--options", settings.options,
-                                  project.string()},
-                                 kCliHangGuardMs);
+  run.updateCommand =
+      runProgram(cli,
+                 {"update-command", "--route", "can", "--port", sim_->device(), "--bitrate-index",
+                  std::to_string(settings.bitRateIndex), "--options", settings.options, project.string()},
+                 kCliHangGuardMs);
   if (run.updateCommand->code != 0) return run;
   run.program = printedValue(run.updateCommand->out, "Program");
   run.commandLine = printedValue(run.updateCommand->out, "Command line");

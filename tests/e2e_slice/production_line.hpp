@@ -32,8 +32,7 @@ struct ProgramResult {
 
 // Runs a program to its end; `hangGuardMs` only keeps a hung program from
 // stopping the test run.
-ProgramResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
-                         int hangGuardMs);
+ProgramResult runProgram(const std::filesystem::path& program, const std::vector<std::string>& args, int hangGuardMs);
 
 struct LineSettings {
   int bitRateIndex = 9;
@@ -50,8 +49,8 @@ struct LineRun {
   std::vector<std::string> steps;
   std::optional<ProgramResult> build;
   std::optional<ProgramResult> updateCommand;
-  std::string program;       // as update-command printed it
-  std::string commandLine;   // as update-command printed it
+  std::string program;      // as update-command printed it
+  std::string commandLine;  // as update-command printed it
   std::vector<std::string> updaterArgs;
   std::optional<ProgramResult> updater;
 };

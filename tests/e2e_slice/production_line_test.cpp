@@ -76,24 +76,19 @@ void deliverExamplePump(const LineSettings& settings) {
   // program folder is where tessaro-cli lies, not where its link was started.
   EXPECT_EQ(fs::path(run.program), station.programFolder() / "CAN_40806_Update");
   EXPECT_TRUE(fs::is_regular_file(run.program));
-  const std::vector<std::string> expectedArgs{station.device().device(),
-                                              std::to_string(kBitRateIndex),
-                                              "FW",
-                                              "FR",
-                                              "PW",
-                                              "PR",
-                                              station.firmwareFile().string(),
-                                              bin.string() + "/"};
+  const std::vector<std::string> expectedArgs{
+      station.device().device(), std::to_string(kBitRateIndex), "FW", "FR", "PW", "PR", station.firmwareFile().string(),
+      bin.string() + "/"};
   EXPECT_EQ(run.updaterArgs, expectedArgs) << run.commandLine;
 
   // The update.
   ASSERT_TRUE(run.updater->finished) << describe(run.updater);
   EXPECT_EQ(run.updater->code, 0) << describe(run.updater);
   const std::string console = run.updater->out;
-  EXPECT_TRUE(inOrder(console, {"INIT : OK", "FIRMWARE : Write in Progress...", "FIRMWARE : Read in Progress...",
-                                "FIRMWARE : OK", "PROJECT : Write in Progress...", "PROJECT : Read in Progress...",
-                                "PROJECT : OK", "Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK",
-                                "Device sent to its application"}))
+  EXPECT_TRUE(inOrder(
+      console, {"INIT : OK", "FIRMWARE : Write in Progress...", "FIRMWARE : Read in Progress...", "FIRMWARE : OK",
+                "PROJECT : Write in Progress...", "PROJECT : Read in Progress...", "PROJECT : OK",
+                "Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK", "Device sent to its application"}))
       << console;
   EXPECT_TRUE(readBackFilesUnder(station.root()).empty()) << "read-back files were left behind";
 
@@ -117,9 +112,7 @@ void deliverExamplePump(const LineSettings& settings) {
   EXPECT_EQ(fileBytes(bin / "bank2.bin"), bank2);
 }
 
-TEST(ProductionLine, BuiltBanksAndFirmwareEndUpInTheGatewayByteForByte) {
-  deliverExamplePump(LineSettings{});
-}
+TEST(ProductionLine, BuiltBanksAndFirmwareEndUpInTheGatewayByteForByte) { deliverExamplePump(LineSettings{}); }
 
 // The same line with the installed updater program at the protocol's real
 // timing: a few minutes, so only on request (--gtest_also_run_disabled_tests).
@@ -135,8 +128,8 @@ TEST(ProductionLine, FailedBuildStopsTheLineBeforeTheDevice) {
   // A table file cut off in the middle of a row, as an interrupted copy leaves it.
   const auto text = fileBytes(project / "J1939_Receive.xml");
   ASSERT_GT(text.size(), 300u);
-  ASSERT_TRUE(writeFileAtomic(project / "J1939_Receive.xml",
-                              std::vector<std::uint8_t>(text.begin(), text.begin() + 300)));
+  ASSERT_TRUE(
+      writeFileAtomic(project / "J1939_Receive.xml", std::vector<std::uint8_t>(text.begin(), text.begin() + 300)));
 
   LineRun run = station.runLine(project, LineSettings{});
   EXPECT_EQ(run.steps, std::vector<std::string>{"build"});

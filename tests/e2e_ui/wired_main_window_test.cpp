@@ -113,12 +113,15 @@ TEST_F(WiredMainWindow, DialogsAreCreatedOnceInStartUpOrderForEachProductType) {
     ProductType type;
     std::vector<std::string> windows;
   } cases[] = {
-      {5, {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803",
-           "TFModbusReadReq_806", "TFModbusWriteReq_806"}},
-      {2, {"TFParGen", "TFBootCAN", "TFModbusWriteRequest", "TFModbusReadRequest", "TFBootTCP", "TFReceive_J1939_803",
-           "TFTransmit_J1939_803", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"}},
-      {0, {"TFParGen", "TFReceiveJ1939", "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFBootCAN",
-           "TFBootTCP"}},
+      {5,
+       {"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806",
+        "TFModbusWriteReq_806"}},
+      {2,
+       {"TFParGen", "TFBootCAN", "TFModbusWriteRequest", "TFModbusReadRequest", "TFBootTCP", "TFReceive_J1939_803",
+        "TFTransmit_J1939_803", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"}},
+      {0,
+       {"TFParGen", "TFReceiveJ1939", "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFBootCAN",
+        "TFBootTCP"}},
   };
   for (const Case& c : cases) {
     start(c.type);
@@ -150,8 +153,7 @@ TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 
   EXPECT_EQ(lines("CAN_40806_Update.args"),
-            (std::vector<std::string>{"COM7", "8", "FW", "FR", "PW", "PR",
-                                      master.string() + kSep + "sim40806.sim",
+            (std::vector<std::string>{"COM7", "8", "FW", "FR", "PW", "PR", master.string() + kSep + "sim40806.sim",
                                       project.string() + kSep + "bin" + kSep}));
   // The banks were there when the updater ran, and they are the compiler's.
   EXPECT_EQ(lines("CAN_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
@@ -180,8 +182,7 @@ TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {
   EXPECT_EQ(opened, made.update->boot->objectName());
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
   EXPECT_EQ(lines("USB_40806_Update.args"),
-            (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR",
-                                      master.string() + kSep + "sim40806.sim",
+            (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR", master.string() + kSep + "sim40806.sim",
                                       project.string() + kSep + "bin" + kSep}));
   EXPECT_EQ(lines("USB_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
 }
@@ -243,8 +244,8 @@ TEST_F(WiredMainWindow, EveryStepButtonOpensItsDialogOnTheActiveProject) {
   struct Case {
     const char* button;
     const char* window;
-    int column;          // a cell of the first row to compare, 0: none
-    const char* value;   // what examples/Pump holds there
+    int column;         // a cell of the first row to compare, 0: none
+    const char* value;  // what examples/Pump holds there
   } cases[] = {
       {"Btn_Prm_Gen", "TFParGen", 0, nullptr},
       {"Btn_Receive_J1939", "TFReceive_J1939_803", 2, "0xF004"},
@@ -436,9 +437,9 @@ TEST_F(WiredCanopenWindow, StepButtonsOpenTheCanopenWindows) {
     const char* button;
     const char* window;
   } cases[] = {
-      {"Btn_Define_Receive_TPDO", "TFDefine_TPDO"},     {"Btn_Define_Transmit_RPDO", "TFDefine_RPDO"},
+      {"Btn_Define_Receive_TPDO", "TFDefine_TPDO"},           {"Btn_Define_Transmit_RPDO", "TFDefine_RPDO"},
       {"Btn_Define_Receive_SDO", "TFDefine_Server_SDO_Read"}, {"Btn_Define_Transmit_SDO", "TFDefine_Server_SDO_Write"},
-      {"Btn_Set_SDO_Client", "TFDefine_Client_SDO"},     {"Btn_Set_NodeGuard", "TFDefine_NodeGuard"},
+      {"Btn_Set_SDO_Client", "TFDefine_Client_SDO"},          {"Btn_Set_NodeGuard", "TFDefine_NodeGuard"},
   };
   for (const Case& c : cases) {
     int frames = -1;
@@ -470,8 +471,9 @@ TEST_F(WiredCanopenWindow, TheEdsStepWritesTheFileChosenInTheSaveDialog) {
   saveEds(other);
   ASSERT_EQ(recorded.log.size(), 1);
   EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
-  EXPECT_EQ(recorded.lastText().toStdString(),
-            "CANopen_Define_Server_SDO_Write.xml, row 1, attribute \"Dimension\": \"two\" is not a valid integer value");
+  EXPECT_EQ(
+      recorded.lastText().toStdString(),
+      "CANopen_Define_Server_SDO_Write.xml, row 1, attribute \"Dimension\": \"two\" is not a valid integer value");
   EXPECT_FALSE(fs::exists(other));
 }
 
@@ -598,7 +600,7 @@ TEST_F(WiredFrameGateways, UpdateDeviceBuildsTheBanksAndOpensTheUpdateDialogOfTh
     }
     start(c.type);
     const QString opened = press("Btn_CreateBin");
-    QDialog* expected = c.type == 8 ? static_cast<QDialog*>(made.update->bootCan)
+    QDialog* expected = c.type == 8    ? static_cast<QDialog*>(made.update->bootCan)
                         : c.deviceKind ? static_cast<QDialog*>(made.update->bootSer)
                                        : static_cast<QDialog*>(made.update->bootTcp);
     EXPECT_EQ(opened, expected->objectName());
@@ -608,8 +610,7 @@ TEST_F(WiredFrameGateways, UpdateDeviceBuildsTheBanksAndOpensTheUpdateDialogOfTh
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, c.banks);
     const BankSet banks = Build_Bank(ProjectFolder(project), c.type);
-    for (const BankFile& b : banks)
-      EXPECT_EQ(bytes(project / "bin" / b.name), b.bytes) << b.name;
+    for (const BankFile& b : banks) EXPECT_EQ(bytes(project / "bin" / b.name), b.bytes) << b.name;
     w.reset();
   }
 }
@@ -659,13 +660,15 @@ TEST_F(WiredFrameGateways, ModbusSlavesOpenTheirTablesAndMappingsAndUpdate) {
     std::vector<Step> steps;
     std::vector<std::string> banks;
   } const cases[] = {
-      {"EngineMonitor", 0,
+      {"EngineMonitor",
+       0,
        {{"Btn_Receive_J1939", "TFReceiveJ1939", -1},
         {"Btn_Define_Receive_J1939", "TFDefineRecJ1939", 6},
         {"Btn_Transmit_J1939", "TFTransmitJ1939", -1},
         {"Btn_Define_Transmit_J1939", "TFDefineTransJ1939", 2}},
        {"bank.bin"}},
-      {"GensetTcp", 7,
+      {"GensetTcp",
+       7,
        {{"Btn_Receive_J1939", "TFReceiveJ1939", -1},
         {"Btn_Define_Receive_J1939", "TFDefineRecJ1939", 6},
         {"Btn_Transmit_J1939", "TFTransmit_J1939_Frame_Atmel_808", -1},
@@ -689,8 +692,8 @@ TEST_F(WiredFrameGateways, ModbusSlavesOpenTheirTablesAndMappingsAndUpdate) {
         EXPECT_FALSE(firstCell.isEmpty()) << s.button;
       }
     }
-    const QDialog* route = c.type == 0 ? static_cast<QDialog*>(made.update->bootCan)
-                                       : static_cast<QDialog*>(made.update->bootSer);
+    const QDialog* route =
+        c.type == 0 ? static_cast<QDialog*>(made.update->bootCan) : static_cast<QDialog*>(made.update->bootSer);
     EXPECT_EQ(press("Btn_CreateBin"), route->objectName());
     EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
     std::vector<std::string> written;

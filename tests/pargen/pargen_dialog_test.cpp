@@ -198,9 +198,12 @@ TEST_F(ParGenDialogTest, EveryKindOfControlCountsAsAnEdit) {
   for (const char* control : {"CB_En_Peer_J1939", "CB_Baud_J1939", "E_J1939_DevID"}) {
     auto d = open(5);
     QWidget* w = child<QWidget>(d.get(), control);
-    if (auto* cb = qobject_cast<QCheckBox*>(w)) cb->click();
-    else if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentIndex(1);
-    else QTest::keyClicks(w, "x");
+    if (auto* cb = qobject_cast<QCheckBox*>(w))
+      cb->click();
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+      combo->setCurrentIndex(1);
+    else
+      QTest::keyClicks(w, "x");
     EXPECT_TRUE(d->isChanged()) << control;
   }
 }
@@ -454,8 +457,9 @@ TEST_F(ParGenDialogTest, Type6OffersTwoMoreBitRates) {
 
 TEST_F(ParGenDialogTest, SetLangAppliesANewLanguage) {
   TextTable other;
-  other.applyLanguageText("STR37 = Kommunikation\nSTR39 = \u00b6 J1939 DE \u00b6\nSTR40 = Baudrate DE\n"
-                          "STR43 = Peer DE\nSTR52 = KEINE\nSTR55 = Gut\nSTR57 = Wirklich?\n");
+  other.applyLanguageText(
+      "STR37 = Kommunikation\nSTR39 = \u00b6 J1939 DE \u00b6\nSTR40 = Baudrate DE\n"
+      "STR43 = Peer DE\nSTR52 = KEINE\nSTR55 = Gut\nSTR57 = Wirklich?\n");
   TFParGen d(0, other);
   d.setParGenFile(file());
   d.show();
@@ -616,33 +620,55 @@ TEST_F(ParGenDialogTest, EnglishCaptionsAndGroupTitlesOfEveryType) {
 // rest keep their wording whatever the language says.
 TEST_F(ParGenDialogTest, CaptionsFollowTheirTextTableEntries) {
   const std::map<std::string, int> byControl = {
-      {"CB_Baud_J1939", 40},          {"E_TO_J1939", 41},
-      {"E_J1939_ModReg_TO", 42},      {"CB_En_Peer_J1939", 43},
-      {"CB_En_Remote_Req_J1939", 44}, {"E_J1939_RTR_Pri_Dest", 45},
-      {"E_J1939_RTR_PGN1", 46},       {"E_J1939_RTR_SA", 47},
-      {"E_J1939_DevID", 226},         {"CB_J1939_Send_DM1", 720},
-      {"CB_J1939_StopSendFrame", 824}, {"E_J1939_SSF_NumFails", 825},
-      {"CB_Baud_Modbus_Slave", 49},   {"CB_Par_Modbus_Slave", 50},
-      {"E_ID_Modbus_Slave", 51},      {"E_IP1", 209},
-      {"E_SM1", 210},                 {"CB_ModTCPs_EN_GAT", 211},
-      {"E_PORT", 212},                {"E_MTCPM_IP1", 228},
-      {"E_MTCPM_SM1", 229},           {"CB_MTCPM_EN_GAT", 230},
-      {"E_MTCPM_PORT", 231},          {"E_TO_Modbus_TCP_Master", 232},
-      {"E_CD_Modbus_TCP_Master", 233}, {"E_ETH_IP1", 209},
-      {"E_ETH_SM1", 210},             {"CB_ETH_EN_GAT", 211},
-      {"E_ETH_PORT", 212},            {"E_ID_CANopen", 346},
-      {"CB_Baud_CANopen", 40},        {"CB_Set_Ope_CANopen", 347},
-      {"CB_Net_Ope_CANopen", 348},    {"CB_En_SDO_Client_CANopen", 349},
-      {"E_SDO_Client_TO_CANopen", 350}, {"CB_En_NodeGuard_CANopen", 351},
-      {"CB_NG_SendFrame_CANopen", 352}, {"E_NG_SF_Time_CANopen", 353},
-      {"CB_Baud_Modbus_Master", 49},  {"CB_Par_Modbus_Master", 50},
-      {"CB_StopBit_Modbus_Master", 705}, {"E_TO_Modbus_Master", 355},
-      {"E_CD_Modbus_Master", 356},    {"CAN_Baud", 594},
+      {"CB_Baud_J1939", 40},
+      {"E_TO_J1939", 41},
+      {"E_J1939_ModReg_TO", 42},
+      {"CB_En_Peer_J1939", 43},
+      {"CB_En_Remote_Req_J1939", 44},
+      {"E_J1939_RTR_Pri_Dest", 45},
+      {"E_J1939_RTR_PGN1", 46},
+      {"E_J1939_RTR_SA", 47},
+      {"E_J1939_DevID", 226},
+      {"CB_J1939_Send_DM1", 720},
+      {"CB_J1939_StopSendFrame", 824},
+      {"E_J1939_SSF_NumFails", 825},
+      {"CB_Baud_Modbus_Slave", 49},
+      {"CB_Par_Modbus_Slave", 50},
+      {"E_ID_Modbus_Slave", 51},
+      {"E_IP1", 209},
+      {"E_SM1", 210},
+      {"CB_ModTCPs_EN_GAT", 211},
+      {"E_PORT", 212},
+      {"E_MTCPM_IP1", 228},
+      {"E_MTCPM_SM1", 229},
+      {"CB_MTCPM_EN_GAT", 230},
+      {"E_MTCPM_PORT", 231},
+      {"E_TO_Modbus_TCP_Master", 232},
+      {"E_CD_Modbus_TCP_Master", 233},
+      {"E_ETH_IP1", 209},
+      {"E_ETH_SM1", 210},
+      {"CB_ETH_EN_GAT", 211},
+      {"E_ETH_PORT", 212},
+      {"E_ID_CANopen", 346},
+      {"CB_Baud_CANopen", 40},
+      {"CB_Set_Ope_CANopen", 347},
+      {"CB_Net_Ope_CANopen", 348},
+      {"CB_En_SDO_Client_CANopen", 349},
+      {"E_SDO_Client_TO_CANopen", 350},
+      {"CB_En_NodeGuard_CANopen", 351},
+      {"CB_NG_SendFrame_CANopen", 352},
+      {"E_NG_SF_Time_CANopen", 353},
+      {"CB_Baud_Modbus_Master", 49},
+      {"CB_Par_Modbus_Master", 50},
+      {"CB_StopBit_Modbus_Master", 705},
+      {"E_TO_Modbus_Master", 355},
+      {"E_CD_Modbus_Master", 356},
+      {"CAN_Baud", 594},
       {"CB_Ethernet_Protocol", 760},
   };
   const std::map<std::string, int> byGroup = {
-      {"GB_J1939", 39},         {"GB_Modbus_Slave", 48}, {"GB_Modbus_TCP_Slave", 208}, {"GB_Modbus_TCP_Master", 227},
-      {"GB_Ethernet", 344},     {"GB_CANopen", 345},     {"GB_Modbus_Master", 354},    {"GB_CAN", 593},
+      {"GB_J1939", 39},     {"GB_Modbus_Slave", 48}, {"GB_Modbus_TCP_Slave", 208}, {"GB_Modbus_TCP_Master", 227},
+      {"GB_Ethernet", 344}, {"GB_CANopen", 345},     {"GB_Modbus_Master", 354},    {"GB_CAN", 593},
   };
   std::set<int> indexes = {37, 38, 52, 53, 54, 55, 56, 703, 704};
   for (const auto& [c, i] : byControl) indexes.insert(i);
@@ -706,8 +732,8 @@ TEST_F(ParGenDialogTest, CaptionsFollowTheirTextTableEntries) {
 // every type with an address block (type 7 and 9 with device kind 1, where
 // the gateway bytes are shown).
 TEST_F(ParGenDialogTest, DotWalksTheWholeAddressChain) {
-  const std::vector<std::pair<ProductType, std::string>> chains = {
-      {1, "E_"}, {7, "E_"}, {2, "E_MTCPM_"}, {3, "E_ETH_"}, {9, "E_ETH_"}, {10, "E_ETH_"}};
+  const std::vector<std::pair<ProductType, std::string>> chains = {{1, "E_"},     {7, "E_"},     {2, "E_MTCPM_"},
+                                                                   {3, "E_ETH_"}, {9, "E_ETH_"}, {10, "E_ETH_"}};
   for (const auto& [type, prefix] : chains) {
     auto d = open(type, texts);
     if (auto* kind = d->findChild<QComboBox*>("CB_Select_Device")) kind->setCurrentIndex(1);
@@ -739,7 +765,8 @@ TEST_F(ParGenDialogTest, DotWalksTheWholeAddressChain) {
 // The device kind as loaded from the file decides the first layout; a
 // changed kind takes effect at once and counts as an edit; width stays 312.
 TEST_F(ParGenDialogTest, DeviceKindFromTheFileAndItsChecks) {
-  ASSERT_TRUE(writeFileAtomic(dir.path() / "ParGen.xml", std::string("<Par_Gen><Device_Type>1</Device_Type></Par_Gen>")));
+  ASSERT_TRUE(
+      writeFileAtomic(dir.path() / "ParGen.xml", std::string("<Par_Gen><Device_Type>1</Device_Type></Par_Gen>")));
   auto d = open(7, texts);
   auto shown = [&](const char* n) { return d->findChild<QWidget*>(n)->isVisible(); };
   EXPECT_TRUE(shown("E_J1939_DevID"));

@@ -63,25 +63,37 @@ std::vector<CheckCase> fixedCases() {
       {"t5_device_id_240", 5, {{"J1939_Device_ID", "240"}}, k370},
       {"t5_device_id_negative", 5, {{"J1939_Device_ID", "-1"}}, k370},
       {"t5_device_id_max", 5, {{"J1939_Device_ID", "0xEF"}}, ""},
-      {"t5_device_id_before_stop_bits", 5,
-       {{"J1939_Device_ID", ""}, {"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "1"}}, k370},
+      {"t5_device_id_before_stop_bits",
+       5,
+       {{"J1939_Device_ID", ""}, {"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "1"}},
+       k370},
       {"t5_timeout_before_device_id", 5, {{"J1939_Device_ID", ""}, {"J1939_TIMEOUT", "-1"}}, k58},
-      {"t5_two_stop_bits_odd", 5, {{"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "1"}},
+      {"t5_two_stop_bits_odd",
+       5,
+       {{"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "1"}},
        "Error Modbus Master!! Two Stop Bits can be selected only if the Parity is NONE"},
-      {"t5_two_stop_bits_even", 5, {{"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "2"}},
+      {"t5_two_stop_bits_even",
+       5,
+       {{"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "2"}},
        "Error Modbus Master!! Two Stop Bits can be selected only if the Parity is NONE"},
       {"t5_two_stop_bits_none", 5, {{"MODBUS_MASTER_STOPBITS", "1"}, {"MODBUS_MASTER_PARITY", "0"}}, ""},
       {"t5_one_stop_bit_odd", 5, {{"MODBUS_MASTER_STOPBITS", "0"}, {"MODBUS_MASTER_PARITY", "1"}}, ""},
-      {"t5_master_timeout", 5, {{"MODBUS_MASTER_TimeOut", "100001"}},
+      {"t5_master_timeout",
+       5,
+       {{"MODBUS_MASTER_TimeOut", "100001"}},
        "Error Modbus Master!! TimeOut must be between 0 and 100000ms"},
       {"t5_cyclic_delay_max", 5, {{"MODBUS_MASTER_CyclicDelay", "10000"}}, ""},
-      {"t5_cyclic_delay", 5, {{"MODBUS_MASTER_CyclicDelay", "10001"}},
+      {"t5_cyclic_delay",
+       5,
+       {{"MODBUS_MASTER_CyclicDelay", "10001"}},
        "Error Modbus Master!! Cyclic Delay must be between 0 and 10000ms"},
 
       // Product type 0.
       {"t0_defaults", 0, {}, ""},
       {"t0_timeout", 0, {{"J1939_TIMEOUT", "100001"}}, k58},
-      {"t0_modreg", 0, {{"J1939_ModReg_TO", "65536"}},
+      {"t0_modreg",
+       0,
+       {{"J1939_ModReg_TO", "65536"}},
        "Error J1939!! Modbus Register for TimeOut must be between 0 and 65535"},
       {"t0_rtr_off_not_checked",
        0,
@@ -207,16 +219,22 @@ std::vector<CheckCase> fixedCases() {
         {"J1939_RTR_SA", "3"}},
        "Error J1939!! Modbus Register for Remote Request (PGN 2) must be different form Modbus Register for Remote "
        "Request (Source Address)"},
-      {"t0_slave_id_zero", 0, {{"MODBUS_SLAVE_IDDEVICE", "0"}},
+      {"t0_slave_id_zero",
+       0,
+       {{"MODBUS_SLAVE_IDDEVICE", "0"}},
        "Error Modbus Slave!! ID Device must be between 1 and 247"},
-      {"t0_slave_id_248", 0, {{"MODBUS_SLAVE_IDDEVICE", "248"}},
+      {"t0_slave_id_248",
+       0,
+       {{"MODBUS_SLAVE_IDDEVICE", "248"}},
        "Error Modbus Slave!! ID Device must be between 1 and 247"},
       {"t0_slave_id_247", 0, {{"MODBUS_SLAVE_IDDEVICE", "247"}}, ""},
 
       // Product type 1 (address bytes below).
       {"t1_defaults", 1, {}, ""},
       {"t1_timeout", 1, {{"J1939_TIMEOUT", "100001"}}, k58},
-      {"t1_modreg", 1, {{"J1939_ModReg_TO", "-5"}},
+      {"t1_modreg",
+       1,
+       {{"J1939_ModReg_TO", "-5"}},
        "Error J1939!! Modbus Register for TimeOut must be between 0 and 65535"},
       {"t1_device_id", 1, {{"J1939_Device_ID", "240"}}, k370},
       {"t1_device_id_max", 1, {{"J1939_Device_ID", "239"}}, ""},
@@ -227,17 +245,27 @@ std::vector<CheckCase> fixedCases() {
       {"t2_defaults", 2, {}, ""},
       {"t2_timeout", 2, {{"J1939_TIMEOUT", "100001"}}, k58},
       {"t2_device_id_unchecked", 2, {{"J1939_Device_ID", "999"}}, ""},
-      {"t2_stop_send_default_fails", 2, {{"J1939_Stop_Send_Frames", "1"}},
+      {"t2_stop_send_default_fails",
+       2,
+       {{"J1939_Stop_Send_Frames", "1"}},
        "Error J1939!! Stop Send Frames Number of Fails must be between 2 and 200"},
-      {"t2_stop_send_201", 2, {{"J1939_Stop_Send_Frames", "1"}, {"J1939_SSF_Num_Fails", "201"}},
+      {"t2_stop_send_201",
+       2,
+       {{"J1939_Stop_Send_Frames", "1"}, {"J1939_SSF_Num_Fails", "201"}},
        "Error J1939!! Stop Send Frames Number of Fails must be between 2 and 200"},
       {"t2_stop_send_2", 2, {{"J1939_Stop_Send_Frames", "1"}, {"J1939_SSF_Num_Fails", "2"}}, ""},
       {"t2_stop_send_off", 2, {{"J1939_SSF_Num_Fails", "0"}}, ""},
-      {"t2_port", 2, {{"MODBUS_TCP_MASTER_Port", "65536"}},
+      {"t2_port",
+       2,
+       {{"MODBUS_TCP_MASTER_Port", "65536"}},
        "Error Modbus TCP Master!! PORT must be between 0 and 65535"},
-      {"t2_master_timeout", 2, {{"MODBUS_TCP_MASTER_TimeOut", "100001"}},
+      {"t2_master_timeout",
+       2,
+       {{"MODBUS_TCP_MASTER_TimeOut", "100001"}},
        "Error Modbus TCP Master!! TimeOut must be between 0 and 100000ms"},
-      {"t2_master_cyclic", 2, {{"MODBUS_TCP_MASTER_CyclicDelay", "10001"}},
+      {"t2_master_cyclic",
+       2,
+       {{"MODBUS_TCP_MASTER_CyclicDelay", "10001"}},
        "Error Modbus TCP Master!! Cyclic Delay must be between 0 and 10000ms"},
 
       // Product type 3.
@@ -254,10 +282,14 @@ std::vector<CheckCase> fixedCases() {
       {"t4_canopen_id_0", 4, {{"CANopen_ID", "0"}}, "Error CANopen!! Device ID must be between 1 and 127"},
       {"t4_canopen_id_128", 4, {{"CANopen_ID", "128"}}, "Error CANopen!! Device ID must be between 1 and 127"},
       {"t4_delay_unticked", 4, {{"CANopen_Delay", "256"}}, ""},
-      {"t4_delay", 4, {{"CANopen_Net_Operational", "1"}, {"CANopen_Delay", "256"}},
+      {"t4_delay",
+       4,
+       {{"CANopen_Net_Operational", "1"}, {"CANopen_Delay", "256"}},
        "Error CANopen!! Delay must be between 0 and 255 seconds"},
       {"t4_sdo_unticked", 4, {{"CANopen_SDO_Client_TimeOut", "1000001"}}, ""},
-      {"t4_sdo", 4, {{"CANopen_En_SDO_Client", "1"}, {"CANopen_SDO_Client_TimeOut", "1000001"}},
+      {"t4_sdo",
+       4,
+       {{"CANopen_En_SDO_Client", "1"}, {"CANopen_SDO_Client_TimeOut", "1000001"}},
        "Error CANopen!! TimeOut SDO must be between 0 and 1000000"},
       {"t4_ng_without_send_state", 4, {{"CANopen_En_NodeGuard", "1"}, {"CANopen_NG_Time_Send_Frames", "-1"}}, ""},
       {"t4_send_state_without_ng", 4, {{"CANopen_NG_Send_Frames", "1"}, {"CANopen_NG_Time_Send_Frames", "-1"}}, ""},
@@ -278,7 +310,9 @@ std::vector<CheckCase> fixedCases() {
       {"t8_defaults", 8, {}, ""},
       {"t8_timeout", 8, {{"Can_TimeOut", "100001"}}, k58},
       {"t8_feca_unticked", 8, {{"TimeOut_FECA", "100001"}}, ""},
-      {"t8_feca", 8, {{"Filter_FECA", "1"}, {"TimeOut_FECA", "100001"}},
+      {"t8_feca",
+       8,
+       {{"Filter_FECA", "1"}, {"TimeOut_FECA", "100001"}},
        "Error J1939!! Filter FECA Time must be between 0 and 100000s"},
       {"t8_device_id", 8, {{"J1939_Device_ID", "240"}}, k370},
       {"t8_profi_id_0", 8, {{"Profi_ID", "0"}}, "Error PROFIBUS Slave!! ID Device must be between 1 and 125"},
@@ -298,51 +332,78 @@ std::vector<CheckCase> fixedCases() {
       {"t9_timeout_300_kind0", 9, {{"TimeOut_Data", "300"}}, "Error J1939!! TimeOut must be between 0 and 255 s"},
       {"t9_timeout_255_kind0", 9, {{"TimeOut_Data", "255"}}, ""},
       {"t9_timeout_300_kind1", 9, {{"Device_Type", "1"}, {"TimeOut_Data", "300"}}, ""},
-      {"t9_timeout_100001_kind1", 9, {{"Device_Type", "1"}, {"TimeOut_Data", "100001"}},
+      {"t9_timeout_100001_kind1",
+       9,
+       {{"Device_Type", "1"}, {"TimeOut_Data", "100001"}},
        "Error J1939!! TimeOut must be between 0 and 100000 s"},
-      {"t9_feca_kind0_unticked", 9, {{"Filter_FECA", "0"}, {"TimeOut_FECA", "1001"}},
+      {"t9_feca_kind0_unticked",
+       9,
+       {{"Filter_FECA", "0"}, {"TimeOut_FECA", "1001"}},
        "Error J1939!! TimeOut for Filter FECA must be between 0 and 1000 ms"},
-      {"t9_feca_kind0_ticked", 9, {{"Filter_FECA", "1"}, {"TimeOut_FECA", "1001"}},
+      {"t9_feca_kind0_ticked",
+       9,
+       {{"Filter_FECA", "1"}, {"TimeOut_FECA", "1001"}},
        "Error J1939!! TimeOut for Filter FECA must be between 0 and 1000 ms"},
       {"t9_feca_kind1", 9, {{"Device_Type", "1"}, {"TimeOut_FECA", "1001"}}, ""},
-      {"t9_device_id_kind1", 9, {{"Device_Type", "1"}, {"J1939_Device_ID", "240"}},
+      {"t9_device_id_kind1",
+       9,
+       {{"Device_Type", "1"}, {"J1939_Device_ID", "240"}},
        "Error J1939!! Device ID J1939 must be between 0 and 239"},
       {"t9_device_id_kind0", 9, {{"J1939_Device_ID", "240"}}, ""},
       {"t9_gateway_kind0_ticked", 9, {{"Enable_GAT", "1"}, {"GAT1", "256"}}, ""},
       {"t9_gateway_kind1_unticked", 9, {{"Device_Type", "1"}, {"GAT1", "256"}}, ""},
-      {"t9_gateway_kind1_ticked", 9, {{"Device_Type", "1"}, {"Enable_GAT", "1"}, {"GAT1", "256"}},
+      {"t9_gateway_kind1_ticked",
+       9,
+       {{"Device_Type", "1"}, {"Enable_GAT", "1"}, {"GAT1", "256"}},
        "Error Ethernet!! GATEWAY IP 1 must be between 0 and 255"},
       {"t9_port_range", 9, {{"PORT", "65536"}}, "Error Ethernet!! PORT must be between 0 and 65535"},
       {"t9_port_10000", 9, {{"PORT", "10000"}}, "Error Ethernet!! PORT must be different to 10000"},
-      {"t9_port_10000_hex_kind1", 9, {{"Device_Type", "1"}, {"PORT", "0x2710"}},
+      {"t9_port_10000_hex_kind1",
+       9,
+       {{"Device_Type", "1"}, {"PORT", "0x2710"}},
        "Error Ethernet!! PORT must be different to 10000"},
       {"t9_port_10001", 9, {{"PORT", "10001"}}, ""},
 
       // Product type 1006, fixed texts.
       {"t1006_defaults", 1006, {}, ""},
-      {"t1006_can_rx_0x800", 1006, {{"CUSTOM_CAN_RX", "0x800"}},
+      {"t1006_can_rx_0x800",
+       1006,
+       {{"CUSTOM_CAN_RX", "0x800"}},
        "Error Custom!! CAN RX CobID must be between 0 and 2047"},
       {"t1006_can_rx_2047", 1006, {{"CUSTOM_CAN_RX", "2047"}}, ""},
-      {"t1006_can_rx_high_bits_ignored", 1006, {{"CUSTOM_CAN_RX", "0x1FFFFFFF"}},
+      {"t1006_can_rx_high_bits_ignored",
+       1006,
+       {{"CUSTOM_CAN_RX", "0x1FFFFFFF"}},
        "Error Custom!! CAN RX CobID must be between 0 and 2047"},
       {"t1006_can_rx_bit29_cleared", 1006, {{"CUSTOM_CAN_RX", "0x200007FF"}}, ""},
       {"t1006_can_rx_text", 1006, {{"CUSTOM_CAN_RX", "abc"}}, "Error Custom!! CAN RX must be a valid CobID"},
-      {"t1006_can_rx_negative", 1006, {{"CUSTOM_CAN_RX", "0xE00007FF"}},
-       "Error Custom!! CAN RX must be a valid CobID"},
+      {"t1006_can_rx_negative", 1006, {{"CUSTOM_CAN_RX", "0xE00007FF"}}, "Error Custom!! CAN RX must be a valid CobID"},
       {"t1006_can_tx_text", 1006, {{"CUSTOM_CAN_TX", ""}}, "Error Custom!! CAN TX must be a valid CobID"},
-      {"t1006_can_tx_0x800", 1006, {{"CUSTOM_CAN_TX", "2048"}},
+      {"t1006_can_tx_0x800",
+       1006,
+       {{"CUSTOM_CAN_TX", "2048"}},
        "Error Custom!! CAN TX CobID must be between 0 and 2047"},
       {"t1006_j1939_rx_0x800", 1006, {{"CUSTOM_J1939_RX", "0x800"}}, ""},
       {"t1006_j1939_rx_max", 1006, {{"CUSTOM_J1939_RX", "0x1FFFFFFF"}}, ""},
-      {"t1006_j1939_rx", 1006, {{"CUSTOM_J1939_RX", "0x20000000"}},
+      {"t1006_j1939_rx",
+       1006,
+       {{"CUSTOM_J1939_RX", "0x20000000"}},
        "Error Custom!! J1939 RX CobID must be between 0x00000000 and 0x1FFFFFFF"},
-      {"t1006_j1939_tx1", 1006, {{"CUSTOM_J1939_TX1", "-1"}},
+      {"t1006_j1939_tx1",
+       1006,
+       {{"CUSTOM_J1939_TX1", "-1"}},
        "Error Custom!! J1939 TX 1 CobID must be between 0x00000000 and 0x1FFFFFFF"},
-      {"t1006_j1939_tx2", 1006, {{"CUSTOM_J1939_TX2", "0xFFFFFFFF"}},
+      {"t1006_j1939_tx2",
+       1006,
+       {{"CUSTOM_J1939_TX2", "0xFFFFFFFF"}},
        "Error Custom!! J1939 TX 2 CobID must be between 0x00000000 and 0x1FFFFFFF"},
-      {"t1006_can_timeout", 1006, {{"CUSTOM_CAN_TIMEOUT", "1000001"}},
+      {"t1006_can_timeout",
+       1006,
+       {{"CUSTOM_CAN_TIMEOUT", "1000001"}},
        "Error Custom!! CAN TimeOut must be between 0 and 1000000 ms"},
-      {"t1006_j1939_timeout", 1006, {{"CUSTOM_J1939_TIMEOUT", "1000001"}},
+      {"t1006_j1939_timeout",
+       1006,
+       {{"CUSTOM_J1939_TIMEOUT", "1000001"}},
        "Error Custom!! J1939 TimeOut must be between 0 and 1000000 ms"},
   };
 }
@@ -359,9 +420,19 @@ struct AddressBlockNames {
 std::vector<CheckCase> addressCases() {
   static std::vector<std::string> names;  // keeps the case names alive
   const std::vector<AddressBlockNames> blocks = {
-      {1, {}, "MODBUS_TCP_SLAVE_IP", "MODBUS_TCP_SLAVE_SM", "MODBUS_TCP_SLAVE_EN_GAT", "MODBUS_TCP_SLAVE_GAT",
+      {1,
+       {},
+       "MODBUS_TCP_SLAVE_IP",
+       "MODBUS_TCP_SLAVE_SM",
+       "MODBUS_TCP_SLAVE_EN_GAT",
+       "MODBUS_TCP_SLAVE_GAT",
        "Error Modbus TCP Slave!! "},
-      {2, {}, "MODBUS_TCP_MASTER_IP", "MODBUS_TCP_MASTER_SM", "MODBUS_TCP_MASTER_EN_GAT", "MODBUS_TCP_MASTER_GAT",
+      {2,
+       {},
+       "MODBUS_TCP_MASTER_IP",
+       "MODBUS_TCP_MASTER_SM",
+       "MODBUS_TCP_MASTER_EN_GAT",
+       "MODBUS_TCP_MASTER_GAT",
        "Error Modbus TCP Master!! "},
       {3, {}, "ETHERNET_IP", "ETHERNET_SM", "ETHERNET_EN_GAT", "ETHERNET_GAT", "Error Ethernet!! "},
       {10, {}, "ETHERNET_IP", "ETHERNET_SM", "ETHERNET_EN_GAT", "ETHERNET_GAT", "Error Ethernet!! "},
@@ -474,14 +545,15 @@ std::vector<OrderCase> orderCases() {
       {"t2",
        2,
        {{"J1939_Stop_Send_Frames", "1"}, {"MODBUS_TCP_MASTER_EN_GAT", "1"}},
-       std::vector<Step>{{"J1939_TIMEOUT", "x", "0", k58},
-                         {"J1939_SSF_Num_Fails", "1", "2", j + "Stop Send Frames Number of Fails must be between 2 and 200"}} +
+       std::vector<Step>{
+           {"J1939_TIMEOUT", "x", "0", k58},
+           {"J1939_SSF_Num_Fails", "1", "2", j + "Stop Send Frames Number of Fails must be between 2 and 200"}} +
            addressSteps("MODBUS_TCP_MASTER_IP", "MODBUS_TCP_MASTER_SM", "MODBUS_TCP_MASTER_GAT",
                         "MODBUS_TCP_MASTER_Port", "Error Modbus TCP Master!! ") +
-           std::vector<Step>{
-               {"MODBUS_TCP_MASTER_TimeOut", "x", "0", "Error Modbus TCP Master!! TimeOut must be between 0 and 100000ms"},
-               {"MODBUS_TCP_MASTER_CyclicDelay", "x", "0",
-                "Error Modbus TCP Master!! Cyclic Delay must be between 0 and 10000ms"}}},
+           std::vector<Step>{{"MODBUS_TCP_MASTER_TimeOut", "x", "0",
+                              "Error Modbus TCP Master!! TimeOut must be between 0 and 100000ms"},
+                             {"MODBUS_TCP_MASTER_CyclicDelay", "x", "0",
+                              "Error Modbus TCP Master!! Cyclic Delay must be between 0 and 10000ms"}}},
       {"t3",
        3,
        {{"ETHERNET_EN_GAT", "1"}},
@@ -515,8 +587,9 @@ std::vector<OrderCase> orderCases() {
       {"t9_kind0",
        9,
        {{"Enable_GAT", "1"}},
-       std::vector<Step>{{"TimeOut_Data", "256", "255", j + "TimeOut must be between 0 and 255 s"},
-                         {"TimeOut_FECA", "1001", "1000", j + "TimeOut for Filter FECA must be between 0 and 1000 ms"}} +
+       std::vector<Step>{
+           {"TimeOut_Data", "256", "255", j + "TimeOut must be between 0 and 255 s"},
+           {"TimeOut_FECA", "1001", "1000", j + "TimeOut for Filter FECA must be between 0 and 1000 ms"}} +
            addressSteps("IP", "SN", "", "PORT", "Error Ethernet!! ") +
            std::vector<Step>{{"PORT", "10000", "502", "Error Ethernet!! PORT must be different to 10000"}}},
       {"t9_kind1",
@@ -600,8 +673,8 @@ struct LayoutCase {
   std::string elements;
 };
 
-std::string addressElements(const std::string& ip, const std::string& sm, const std::string& en,
-                            const std::string& gat, const std::string& port) {
+std::string addressElements(const std::string& ip, const std::string& sm, const std::string& en, const std::string& gat,
+                            const std::string& port) {
   std::string s;
   for (const auto& p : {ip, sm})
     for (int i = 1; i <= 4; ++i) s += " " + p + std::to_string(i);
@@ -632,16 +705,19 @@ TEST(ParGenFile, EachTypeStoresItsElementsInOrder) {
       {5, j + " MODBUS_MASTER_BAUDRATE MODBUS_MASTER_PARITY MODBUS_MASTER_STOPBITS MODBUS_MASTER_TimeOut "
               "MODBUS_MASTER_CyclicDelay"},
       {6, j + " CAN_Baudrate"},
-      {7, "Device_Type BaudRateCAN CANType TimeOut_Data TO_ModReg Peer_to_Peer Filter_FECA TimeOut_FECA En_Rem_Req "
-          "Pri_Des PGN1 PGN2 SA Enable_SFE Deley_FE J1939_Device_ID" +
-              addressElements("IP", "SN", "Enable_GAT", "GA", "PORT") + " Write_J1939 Enable_FUN WMR_in_Read"},
-      {8, "Can_Baud Can_TimeOut Can_Peer Filter_FECA TimeOut_FECA J1939_Device_ID Profi_ID Profi_Baud Profi_Module "
-          "Profi_Send_J1939"},
+      {7,
+       "Device_Type BaudRateCAN CANType TimeOut_Data TO_ModReg Peer_to_Peer Filter_FECA TimeOut_FECA En_Rem_Req "
+       "Pri_Des PGN1 PGN2 SA Enable_SFE Deley_FE J1939_Device_ID" +
+           addressElements("IP", "SN", "Enable_GAT", "GA", "PORT") + " Write_J1939 Enable_FUN WMR_in_Read"},
+      {8,
+       "Can_Baud Can_TimeOut Can_Peer Filter_FECA TimeOut_FECA J1939_Device_ID Profi_ID Profi_Baud Profi_Module "
+       "Profi_Send_J1939"},
       {9, "Device_Type BaudRateCAN CANType TimeOut_Data Peer_to_Peer Filter_FECA TimeOut_FECA J1939_Device_ID" +
               addressElements("IP", "SN", "Enable_GAT", "GAT", "PORT") + " Protocol"},
       {10, j + " CAN_Baudrate" + eth},
-      {1006, "J1939_BAUDRATE CAN_Baudrate CUSTOM_CAN_RX CUSTOM_CAN_TX CUSTOM_J1939_RX CUSTOM_J1939_TX1 "
-             "CUSTOM_J1939_TX2 CUSTOM_CAN_TIMEOUT CUSTOM_J1939_TIMEOUT"},
+      {1006,
+       "J1939_BAUDRATE CAN_Baudrate CUSTOM_CAN_RX CUSTOM_CAN_TX CUSTOM_J1939_RX CUSTOM_J1939_TX1 "
+       "CUSTOM_J1939_TX2 CUSTOM_CAN_TIMEOUT CUSTOM_J1939_TIMEOUT"},
   };
   for (const auto& c : cases) {
     ParGenSettings s(c.type);
@@ -669,19 +745,38 @@ TEST(ParGenFile, Type5DefaultsByteForByte) {
 TEST(ParGenFile, DefaultsOfEveryType) {
   // A new project (no file) opens with these values.
   const std::vector<std::pair<ProductType, Edits>> cases = {
-      {7, {{"Device_Type", "0"}, {"BaudRateCAN", "5"}, {"CANType", "1"}, {"TimeOut_FECA", "0"}, {"Deley_FE", "100"},
-           {"IP1", "192"}, {"SN4", "0"}, {"GA4", "1"}, {"PORT", "502"}, {"Enable_FUN", "0"}}},
+      {7,
+       {{"Device_Type", "0"},
+        {"BaudRateCAN", "5"},
+        {"CANType", "1"},
+        {"TimeOut_FECA", "0"},
+        {"Deley_FE", "100"},
+        {"IP1", "192"},
+        {"SN4", "0"},
+        {"GA4", "1"},
+        {"PORT", "502"},
+        {"Enable_FUN", "0"}}},
       {9, {{"Device_Type", "0"}, {"TimeOut_FECA", "50"}, {"Protocol", "1"}, {"GAT1", "192"}, {"PORT", "502"}}},
       {5, {{"MODBUS_MASTER_BAUDRATE", "7"}, {"MODBUS_MASTER_TimeOut", "1000"}, {"MODBUS_MASTER_CyclicDelay", "100"}}},
       {0, {{"MODBUS_SLAVE_IDDEVICE", "10"}, {"MODBUS_SLAVE_BAUDRATE", "7"}}},
-      {2, {{"J1939_SSF_Num_Fails", "1"}, {"MODBUS_TCP_MASTER_TimeOut", "1000"}, {"MODBUS_TCP_MASTER_CyclicDelay", "100"}}},
-      {4, {{"CANopen_ID", "5"}, {"CANopen_Baud", "8"}, {"CANopen_Delay", "10"}, {"CANopen_SDO_Client_TimeOut", "10000"},
-           {"CANopen_NG_Time_Send_Frames", "1000"}}},
+      {2,
+       {{"J1939_SSF_Num_Fails", "1"}, {"MODBUS_TCP_MASTER_TimeOut", "1000"}, {"MODBUS_TCP_MASTER_CyclicDelay", "100"}}},
+      {4,
+       {{"CANopen_ID", "5"},
+        {"CANopen_Baud", "8"},
+        {"CANopen_Delay", "10"},
+        {"CANopen_SDO_Client_TimeOut", "10000"},
+        {"CANopen_NG_Time_Send_Frames", "1000"}}},
       {6, {{"J1939_BAUDRATE", "5"}, {"CAN_Baudrate", "9"}}},
       {8, {{"Can_Baud", "5"}, {"Profi_ID", "10"}, {"Profi_Baud", "0"}}},
-      {1006, {{"CUSTOM_CAN_RX", "0x5A2"}, {"CUSTOM_CAN_TX", "0x4A0"}, {"CUSTOM_J1939_RX", "0xCFFC400"},
-              {"CUSTOM_J1939_TX1", "0xCFFB9C6"}, {"CUSTOM_J1939_TX2", "0x18FFC7C6"}, {"CUSTOM_CAN_TIMEOUT", "1000"},
-              {"CUSTOM_J1939_TIMEOUT", "1000"}}},
+      {1006,
+       {{"CUSTOM_CAN_RX", "0x5A2"},
+        {"CUSTOM_CAN_TX", "0x4A0"},
+        {"CUSTOM_J1939_RX", "0xCFFC400"},
+        {"CUSTOM_J1939_TX1", "0xCFFB9C6"},
+        {"CUSTOM_J1939_TX2", "0x18FFC7C6"},
+        {"CUSTOM_CAN_TIMEOUT", "1000"},
+        {"CUSTOM_J1939_TIMEOUT", "1000"}}},
   };
   TempDir dir;
   for (const auto& [type, expected] : cases) {
@@ -701,44 +796,66 @@ std::ostream& operator<<(std::ostream& o, const LoadCase& c) { return o << c.nam
 
 std::vector<LoadCase> loadCases() {
   return {
-      {"missing_element_takes_default", 5,
+      {"missing_element_takes_default",
+       5,
        "<Par_Gen><J1939_TIMEOUT>7</J1939_TIMEOUT></Par_Gen>",
        {{"J1939_TIMEOUT", "7"}, {"MODBUS_MASTER_CyclicDelay", "100"}, {"J1939_BAUDRATE", "5"}}},
-      {"number_text_as_is", 5,
+      {"number_text_as_is",
+       5,
        "<Par_Gen><J1939_TIMEOUT> 12 </J1939_TIMEOUT><J1939_Device_ID>abc</J1939_Device_ID>"
        "<MODBUS_MASTER_TimeOut></MODBUS_MASTER_TimeOut></Par_Gen>",
        {{"J1939_TIMEOUT", " 12 "}, {"J1939_Device_ID", "abc"}, {"MODBUS_MASTER_TimeOut", ""}}},
-      {"index_reading", 5,
+      {"index_reading",
+       5,
        "<Par_Gen><J1939_BAUDRATE>0x3</J1939_BAUDRATE><MODBUS_MASTER_BAUDRATE>abc</MODBUS_MASTER_BAUDRATE>"
        "<MODBUS_MASTER_PARITY>3</MODBUS_MASTER_PARITY><MODBUS_MASTER_STOPBITS>-1</MODBUS_MASTER_STOPBITS></Par_Gen>",
-       {{"J1939_BAUDRATE", "3"}, {"MODBUS_MASTER_BAUDRATE", "7"}, {"MODBUS_MASTER_PARITY", "0"},
+       {{"J1939_BAUDRATE", "3"},
+        {"MODBUS_MASTER_BAUDRATE", "7"},
+        {"MODBUS_MASTER_PARITY", "0"},
         {"MODBUS_MASTER_STOPBITS", "0"}}},
-      {"type6_has_two_more_bit_rates", 6, "<Par_Gen><J1939_BAUDRATE>10</J1939_BAUDRATE></Par_Gen>",
+      {"type6_has_two_more_bit_rates",
+       6,
+       "<Par_Gen><J1939_BAUDRATE>10</J1939_BAUDRATE></Par_Gen>",
        {{"J1939_BAUDRATE", "10"}}},
-      {"type5_has_nine_bit_rates", 5, "<Par_Gen><J1939_BAUDRATE>9</J1939_BAUDRATE></Par_Gen>",
+      {"type5_has_nine_bit_rates",
+       5,
+       "<Par_Gen><J1939_BAUDRATE>9</J1939_BAUDRATE></Par_Gen>",
        {{"J1939_BAUDRATE", "5"}}},
-      {"flags_tick_only_on_1", 2,
+      {"flags_tick_only_on_1",
+       2,
        "<Par_Gen><J1939_PEER_TO_PEER>1</J1939_PEER_TO_PEER><J1939_Send_DM1>Y</J1939_Send_DM1>"
        "<J1939_Stop_Send_Frames> 1</J1939_Stop_Send_Frames></Par_Gen>",
        {{"J1939_PEER_TO_PEER", "1"}, {"J1939_Send_DM1", "0"}, {"J1939_Stop_Send_Frames", "0"}}},
-      {"first_element_of_a_name_wins", 5,
-       "<Par_Gen><J1939_TIMEOUT>1</J1939_TIMEOUT><J1939_TIMEOUT>2</J1939_TIMEOUT></Par_Gen>", {{"J1939_TIMEOUT", "1"}}},
-      {"comment_inside_a_value_does_not_cut_it", 5,
+      {"first_element_of_a_name_wins",
+       5,
+       "<Par_Gen><J1939_TIMEOUT>1</J1939_TIMEOUT><J1939_TIMEOUT>2</J1939_TIMEOUT></Par_Gen>",
+       {{"J1939_TIMEOUT", "1"}}},
+      {"comment_inside_a_value_does_not_cut_it",
+       5,
        "<Par_Gen><J1939_TIMEOUT>3<!--c-->0</J1939_TIMEOUT><J1939_Device_ID>1<?pi?>2<![CDATA[8]]></J1939_Device_ID>"
        "</Par_Gen>",
        {{"J1939_TIMEOUT", "30"}, {"J1939_Device_ID", "128"}}},
       {"root_name_not_checked", 5, "<Other><J1939_TIMEOUT>3</J1939_TIMEOUT></Other>", {{"J1939_TIMEOUT", "3"}}},
-      {"declaration_first_gives_defaults", 5,
-       "<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>", {{"J1939_TIMEOUT", "0"}}},
-      {"comment_first_gives_defaults", 5, "<!--x--><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
+      {"declaration_first_gives_defaults",
+       5,
+       "<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
+       {{"J1939_TIMEOUT", "0"}}},
+      {"comment_first_gives_defaults",
+       5,
+       "<!--x--><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
        {{"J1939_TIMEOUT", "0"}}},
       {"malformed_gives_defaults", 5, "<Par_Gen><J1939_TIMEOUT>3</J1939", {{"J1939_TIMEOUT", "0"}}},
-      {"profibus_baud_constant", 8, "<Par_Gen><Profi_Baud>3</Profi_Baud><Can_Peer>1</Can_Peer></Par_Gen>",
+      {"profibus_baud_constant",
+       8,
+       "<Par_Gen><Profi_Baud>3</Profi_Baud><Can_Peer>1</Can_Peer></Par_Gen>",
        {{"Profi_Baud", "0"}, {"Can_Peer", "1"}}},
-      {"can_type_constant", 7, "<Par_Gen><CANType>7</CANType><Device_Type>1</Device_Type></Par_Gen>",
+      {"can_type_constant",
+       7,
+       "<Par_Gen><CANType>7</CANType><Device_Type>1</Device_Type></Par_Gen>",
        {{"CANType", "1"}, {"Device_Type", "1"}}},
       {"device_kind_outside_list", 9, "<Par_Gen><Device_Type>2</Device_Type></Par_Gen>", {{"Device_Type", "0"}}},
-      {"other_types_elements_ignored", 3,
+      {"other_types_elements_ignored",
+       3,
        "<Par_Gen><MODBUS_MASTER_TimeOut>5</MODBUS_MASTER_TimeOut><ETHERNET_Port>80</ETHERNET_Port></Par_Gen>",
        {{"ETHERNET_Port", "80"}, {"MODBUS_MASTER_TimeOut", ""}}},
   };
@@ -915,8 +1032,9 @@ TEST(ParGenLayout, DeviceKindDecidesWhatIsShown) {
       if (!st.control.empty() && s.isShown(st)) v.push_back(st.control);
     return joined(v);
   };
-  const std::string mtcps = "E_IP1 E_IP2 E_IP3 E_IP4 E_SM1 E_SM2 E_SM3 E_SM4 CB_ModTCPs_EN_GAT E_GAT1 E_GAT2 E_GAT3 "
-                            "E_GAT4 E_PORT";
+  const std::string mtcps =
+      "E_IP1 E_IP2 E_IP3 E_IP4 E_SM1 E_SM2 E_SM3 E_SM4 CB_ModTCPs_EN_GAT E_GAT1 E_GAT2 E_GAT3 "
+      "E_GAT4 E_PORT";
   EXPECT_EQ(shown(7, "0"),
             "CB_Select_Device CB_Baud_J1939 E_TO_J1939 E_J1939_ModReg_TO CB_En_Peer_J1939 CB_J1939_FilterFECA "
             "E_J1939_FilterFECA CB_En_Remote_Req_J1939 E_J1939_RTR_Pri_Dest E_J1939_RTR_PGN1 E_J1939_RTR_PGN2 "
@@ -974,16 +1092,15 @@ void add(Rows& r, const std::string& element, const std::string& control, const 
 
 // IP, mask, gateway flag, gateway bytes and (optionally) the port.
 void addAddress(Rows& r, const std::string& ip, const std::string& sm, const std::string& en, const std::string& gat,
-                const std::string& port, const std::string& ipCtl, const std::string& smCtl,
-                const std::string& enCtl, const std::string& gatCtl, const std::string& portCtl) {
+                const std::string& port, const std::string& ipCtl, const std::string& smCtl, const std::string& enCtl,
+                const std::string& gatCtl, const std::string& portCtl) {
   const char* ipDef[] = {"192", "168", "0", "10"};
   const char* smDef[] = {"255", "255", "255", "0"};
   const char* gatDef[] = {"192", "168", "0", "1"};
   for (int i = 0; i < 4; ++i) add(r, ip + std::to_string(i + 1), ipCtl + std::to_string(i + 1), "number", ipDef[i]);
   for (int i = 0; i < 4; ++i) add(r, sm + std::to_string(i + 1), smCtl + std::to_string(i + 1), "number", smDef[i]);
   add(r, en, enCtl, "flag", "0");
-  for (int i = 0; i < 4; ++i)
-    add(r, gat + std::to_string(i + 1), gatCtl + std::to_string(i + 1), "number", gatDef[i]);
+  for (int i = 0; i < 4; ++i) add(r, gat + std::to_string(i + 1), gatCtl + std::to_string(i + 1), "number", gatDef[i]);
   if (!port.empty()) add(r, port, portCtl, "number", "502");
 }
 
@@ -1033,9 +1150,9 @@ Rows expectedRows(ProductType type) {
       add(r, "J1939_Send_DM1", "CB_J1939_Send_DM1", "flag", "0");
       add(r, "J1939_Stop_Send_Frames", "CB_J1939_StopSendFrame", "flag", "0");
       add(r, "J1939_SSF_Num_Fails", "E_J1939_SSF_NumFails", "number", "1");
-      addAddress(r, "MODBUS_TCP_MASTER_IP", "MODBUS_TCP_MASTER_SM", "MODBUS_TCP_MASTER_EN_GAT",
-                 "MODBUS_TCP_MASTER_GAT", "MODBUS_TCP_MASTER_Port", "E_MTCPM_IP", "E_MTCPM_SM", "CB_MTCPM_EN_GAT",
-                 "E_MTCPM_GAT", "E_MTCPM_PORT");
+      addAddress(r, "MODBUS_TCP_MASTER_IP", "MODBUS_TCP_MASTER_SM", "MODBUS_TCP_MASTER_EN_GAT", "MODBUS_TCP_MASTER_GAT",
+                 "MODBUS_TCP_MASTER_Port", "E_MTCPM_IP", "E_MTCPM_SM", "CB_MTCPM_EN_GAT", "E_MTCPM_GAT",
+                 "E_MTCPM_PORT");
       add(r, "MODBUS_TCP_MASTER_TimeOut", "E_TO_Modbus_TCP_Master", "number", "1000");
       add(r, "MODBUS_TCP_MASTER_CyclicDelay", "E_CD_Modbus_TCP_Master", "number", "100");
       break;

@@ -2,10 +2,10 @@
 // 150 % scaling, i.e. 853 x 682 points. The offscreen platform takes its
 // screen from a configuration file; both settings must be made before the
 // application starts.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   const QString config = QDir::temp().filePath(QStringLiteral("tessaro-screen-1280x1024.json"));
@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
   f.close();
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("TESSARO_SCREEN_SCALE")) qputenv("QT_SCALE_FACTOR", "1.5");
-  else qputenv("QT_SCALE_FACTOR", qgetenv("TESSARO_SCREEN_SCALE"));
+  if (qEnvironmentVariableIsEmpty("TESSARO_SCREEN_SCALE"))
+    qputenv("QT_SCALE_FACTOR", "1.5");
+  else
+    qputenv("QT_SCALE_FACTOR", qgetenv("TESSARO_SCREEN_SCALE"));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
   ::testing::InitGoogleTest(&argc, argv);

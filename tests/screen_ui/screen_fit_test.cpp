@@ -73,7 +73,8 @@ TEST_F(ScreenFit, EverySettingsDialogFitsUnfolded) {
   for (ProductType type : kProductTypes) {
     for (int kind : {0, 1}) {
       if (kind == 1 && type != 7 && type != 9) continue;
-      writeFileAtomic(folder() / "ParGen.xml", "<Par_Gen><Device_Type>" + std::to_string(kind) + "</Device_Type></Par_Gen>");
+      writeFileAtomic(folder() / "ParGen.xml",
+                      "<Par_Gen><Device_Type>" + std::to_string(kind) + "</Device_Type></Par_Gen>");
       TFParGen d(type, texts);
       d.setParGenFile(folder() / "ParGen.xml");
       expectOnScreen(&d, "TFParGen of type " + std::to_string(type) + " kind " + std::to_string(kind));
@@ -137,8 +138,10 @@ TEST_F(ScreenFit, GridDialogsFitAndGrowWithTheirGrid) {
     const QSize frame = g.dialog->frameGeometry().size() - g.dialog->size();
     // Its own height fits this screen; its width where the screen allows it.
     EXPECT_EQ(g.dialog->height(), g.given.height()) << g.name;
-    if (g.given.width() + 40 <= area.width()) EXPECT_EQ(g.dialog->width(), g.given.width()) << g.name;
-    else EXPECT_GE(g.dialog->width(), area.width() - frame.width() - 40) << g.name;  // nearly the screen
+    if (g.given.width() + 40 <= area.width())
+      EXPECT_EQ(g.dialog->width(), g.given.width()) << g.name;
+    else
+      EXPECT_GE(g.dialog->width(), area.width() - frame.width() - 40) << g.name;  // nearly the screen
 
     EXPECT_LT(g.dialog->minimumWidth(), g.dialog->maximumWidth()) << g.name;
     EXPECT_LT(g.dialog->minimumHeight(), g.dialog->maximumHeight()) << g.name;
@@ -169,7 +172,8 @@ TEST_F(ScreenFit, ColumnHeadersAreNotCut) {
     for (int c = 0; c < h->count(); ++c) {
       if (h->isSectionHidden(c)) continue;
       EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
-          << name << " column " << c << " " << d->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
+          << name << " column " << c << " "
+          << d->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
       EXPECT_EQ(d->view()->clippedHeaderText(c), "") << name << " " << c;
     }
     d->hide();

@@ -31,8 +31,8 @@ TEST(Catalogue, StepsPerType) {
     int steps;
     int createBinStep;
     bool usb;
-  } cases[] = {{0, 5, 5, true},  {1, 5, 5, false}, {2, 6, 6, false}, {3, 4, 4, false},
-               {4, 8, 8, true},  {5, 5, 5, true},  {6, 7, 7, true},  {7, 5, 5, false},
+  } cases[] = {{0, 5, 5, true},  {1, 5, 5, false}, {2, 6, 6, false},  {3, 4, 4, false},
+               {4, 8, 8, true},  {5, 5, 5, true},  {6, 7, 7, true},   {7, 5, 5, false},
                {8, 6, 6, false}, {9, 4, 4, false}, {10, 7, 7, false}, {1006, 3, 3, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(stepCount(c.type), c.steps) << c.type;
@@ -204,12 +204,14 @@ TEST(Catalogue, WizardRowsOfEveryType) {
       {0, "Receive_J1939 Define_Receive_J1939|Transmit_J1939 Define_Transmit_J1939|CreateBin CreateBin_USB"},
       {1, "Receive_J1939 Define_Receive_J1939|Transmit_J1939 Define_Transmit_J1939|CreateBin"},
       {7, "Receive_J1939 Define_Receive_J1939|Transmit_J1939 Define_Transmit_J1939|CreateBin"},
-      {2, "Receive_J1939 Modbus_Write_Request|Transmit_J1939 Modbus_Read_Request|"
-          "Define_Alarms_DM1 Modbus_Read_DM1|CreateBin"},
+      {2,
+       "Receive_J1939 Modbus_Write_Request|Transmit_J1939 Modbus_Read_Request|"
+       "Define_Alarms_DM1 Modbus_Read_DM1|CreateBin"},
       {3, "Receive_J1939|CreateBin"},
       {9, "Receive_J1939|CreateBin"},
-      {4, "Receive_J1939 Define_Receive_SDO Define_Receive_TPDO|Transmit_J1939 Define_Transmit_SDO "
-          "Define_Transmit_RPDO|Set_SDO_Client|Set_NodeGuard|CANopen_EDSFile|CreateBin CreateBin_USB"},
+      {4,
+       "Receive_J1939 Define_Receive_SDO Define_Receive_TPDO|Transmit_J1939 Define_Transmit_SDO "
+       "Define_Transmit_RPDO|Set_SDO_Client|Set_NodeGuard|CANopen_EDSFile|CreateBin CreateBin_USB"},
       {5, "Receive_J1939 Modbus_Write_Request|Transmit_J1939 Modbus_Read_Request|CreateBin CreateBin_USB"},
       {6, "Receive_J1939|Transmit_J1939|Receive_CAN|Transmit_CAN|CreateBin CreateBin_USB"},
       {10, "Receive_J1939|Transmit_J1939|Receive_CAN|Transmit_CAN|CreateBin"},

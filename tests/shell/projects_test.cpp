@@ -13,13 +13,24 @@ namespace {
 TEST(Projects, SetFilesType5AndType9) {
   const fs::path p = fs::path("PROJECTS") / "Pump";
   ProjectFiles five = Set_Files(5, p);
-  const char* expected5[] = {"ParGen.xml", "J1939_Receive.xml", "Define_J1939_Rec.xml",
-                             "J1939_Transmit.xml", "Define_J1939_Tra.xml", "Modbus_Write_Req.xml",
-                             "Modbus_Read_Req.xml", "Modbus_Read_Req_DM1.xml", "Define_Alarms_DM1.xml",
-                             "CANopen_TPDO.xml", "CANopen_RPDO.xml", "CANopen_Define_Server_SDO_Read.xml",
-                             "CANopen_Define_Server_SDO_Write.xml", "CANopen_Define_Client_SDO.xml",
-                             "CANopen_Define_NodeGuard.xml", "CANopen_Define_NG_J1939_Frames.xml",
-                             "CAN_Define_Receive.xml", "CAN_Define_Transmit.xml"};
+  const char* expected5[] = {"ParGen.xml",
+                             "J1939_Receive.xml",
+                             "Define_J1939_Rec.xml",
+                             "J1939_Transmit.xml",
+                             "Define_J1939_Tra.xml",
+                             "Modbus_Write_Req.xml",
+                             "Modbus_Read_Req.xml",
+                             "Modbus_Read_Req_DM1.xml",
+                             "Define_Alarms_DM1.xml",
+                             "CANopen_TPDO.xml",
+                             "CANopen_RPDO.xml",
+                             "CANopen_Define_Server_SDO_Read.xml",
+                             "CANopen_Define_Server_SDO_Write.xml",
+                             "CANopen_Define_Client_SDO.xml",
+                             "CANopen_Define_NodeGuard.xml",
+                             "CANopen_Define_NG_J1939_Frames.xml",
+                             "CAN_Define_Receive.xml",
+                             "CAN_Define_Transmit.xml"};
   for (std::size_t i = 0; i < kProjectFileCount; ++i) EXPECT_EQ(five[i], p / expected5[i]);
 
   ProjectFiles nine = Set_Files(9, p);
@@ -48,9 +59,9 @@ TEST(Projects, NewProjectErrorsAndUnsafeNames) {
     const char* name;
     int text;
   } cases[] = {
-      {"", 31},          {" ", 31},          {"   ", 31},       {" \t ", 31},  // blanks only: like an empty name
-      {"Pump 1", 30},    {"../Escape", 29}, {"..", 29},       {".", 29},
-      {"a/b", 29},       {"a\\b", 29},       {"/tmp/x", 29},    {"x\ny", 29},
+      {"", 31},       {" ", 31},         {"   ", 31},    {" \t ", 31},  // blanks only: like an empty name
+      {"Pump 1", 30}, {"../Escape", 29}, {"..", 29},     {".", 29},
+      {"a/b", 29},    {"a\\b", 29},      {"/tmp/x", 29}, {"x\ny", 29},
   };
   for (const auto& c : cases) EXPECT_EQ(createNewProject(projects, c.name).errorText, c.text) << c.name;
 

@@ -86,7 +86,7 @@ TEST(SettingsFile, UpdateHostIsKeptAsRead) {
   TempDir dir;
   const auto file = dir.path() / "Tessaro.xml";
   ASSERT_TRUE(writeFileAtomic(file, std::string(kFull).insert(std::string(kFull).size() - 16,
-                                                               "<update_host>http://127.0.0.1:8080</update_host>")));
+                                                              "<update_host>http://127.0.0.1:8080</update_host>")));
   ShellSettings s = loadShellSettings(file);
   ASSERT_EQ(s.updateHost, "http://127.0.0.1:8080");
   ASSERT_TRUE(Save_Setting(file, s));

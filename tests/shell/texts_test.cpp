@@ -47,7 +47,7 @@ TEST(Texts, LanguageLines) {
       {"STR12=Hello", 12, "Open Configuration"},
       {"STR123 = x", 123, "x"},
       {"STR841 = x", 840, "Building the configuration..."},  // beyond the table
-      {"STR827 = x", 827, "x"},  // the added texts load like the others
+      {"STR827 = x", 827, "x"},                              // the added texts load like the others
       {"STR-1 = x", 0, "Begin"},
       {"STRX = x", 0, "Begin"},
       {"STR5 =", 5, "Step 5"},

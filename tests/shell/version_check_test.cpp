@@ -21,11 +21,9 @@ TEST(VersionCheck, NewerVersion) {
     const char* reply;
     bool newer;
   } cases[] = {
-      {"1.402", "VER. 1.500", true},   {"1.402", "ver. 1.500", true},
-      {"1.402", " VER. 1.500\r\n", true}, {"1.402", "VER. 1.402", false},
-      {"1.402", "VER. 1.401", false},  {"1.402", "VER. 0.000", false},
-      {"1.402", "ver. 0.000", false},  {"1.402", "", false},
-      {"1.402", "<html>error</html>", false},
+      {"1.402", "VER. 1.500", true},  {"1.402", "ver. 1.500", true},  {"1.402", " VER. 1.500\r\n", true},
+      {"1.402", "VER. 1.402", false}, {"1.402", "VER. 1.401", false}, {"1.402", "VER. 0.000", false},
+      {"1.402", "ver. 0.000", false}, {"1.402", "", false},           {"1.402", "<html>error</html>", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isNewerVersion(c.local, c.reply), c.newer) << c.reply;
 }

@@ -2,20 +2,24 @@
 // A window opens at the size its definition gives, unless the screen is
 // smaller: then it fits the screen (the offscreen platform's screen is only
 // 800 x 600, narrower than several table windows).
+#include <gtest/gtest.h>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 namespace tessaro::test {
 
 inline void expectGivenSizeOrScreen(const QWidget* window, QSize given) {
   const QRect screen = window->screen()->availableGeometry();
-  if (given.width() + 40 <= screen.width()) EXPECT_EQ(window->width(), given.width());
-  else EXPECT_LE(window->frameGeometry().width(), screen.width());
-  if (given.height() + 40 <= screen.height()) EXPECT_EQ(window->height(), given.height());
-  else EXPECT_LE(window->frameGeometry().height(), screen.height());
+  if (given.width() + 40 <= screen.width())
+    EXPECT_EQ(window->width(), given.width());
+  else
+    EXPECT_LE(window->frameGeometry().width(), screen.width());
+  if (given.height() + 40 <= screen.height())
+    EXPECT_EQ(window->height(), given.height());
+  else
+    EXPECT_LE(window->frameGeometry().height(), screen.height());
 }
 
 }  // namespace tessaro::test

@@ -1,6 +1,6 @@
 // Widget tests run in one QApplication on the offscreen platform.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
   // Test discovery runs the program outside ctest's environment: never need a display.

@@ -41,7 +41,9 @@ class ShellFixture {
                             "</enable_update></lastinternet>" + extra + "</Conf_Settings>";
     writeFileAtomic(settingsFile(), xml);
   }
-  void makeProject(const std::string& name) { std::filesystem::create_directories(dir.path() / "PROJECTS" / name / "bin"); }
+  void makeProject(const std::string& name) {
+    std::filesystem::create_directories(dir.path() / "PROJECTS" / name / "bin");
+  }
 
   std::unique_ptr<TFTessaroFirmWare> makeMain(ProductType type) {
     auto w = std::make_unique<TFTessaroFirmWare>(type, dir.path(), dir.path());

@@ -28,8 +28,8 @@ const std::string k11 = "2.0A (11bits)";
 const std::string k29 = "2.0B (29bits)";
 
 // A receive row: Cob-ID, Type, Dimension, Byte1..Byte8, TimeOut.
-std::vector<std::string> rx(std::string cob, std::string type, std::string dim,
-                            std::vector<std::string> bytes, std::string timeout = "100") {
+std::vector<std::string> rx(std::string cob, std::string type, std::string dim, std::vector<std::string> bytes,
+                            std::string timeout = "100") {
   std::vector<std::string> row{std::move(cob), std::move(type), std::move(dim)};
   bytes.resize(8);
   row.insert(row.end(), bytes.begin(), bytes.end());
@@ -136,9 +136,8 @@ TEST(CanFrameTables, FirstFailureNamesItsRowAndTheTableEndsAtABlankCobId) {
   EXPECT_EQ(e->row, 2);
   EXPECT_EQ(e->message, "Error in row 2!! TimeOut must be between 0 and 100000000 ms");
   // Rows after a blank Cob-ID are not part of the table.
-  EXPECT_FALSE(validateReceiveCANFrames(gridOf(s, {rx("1", k11, "1", {"0"}), rx(" ", "", "", {}),
-                                                   rx("3", "", "1", {"0"})}),
-                                        texts(), 10));
+  EXPECT_FALSE(validateReceiveCANFrames(
+      gridOf(s, {rx("1", k11, "1", {"0"}), rx(" ", "", "", {}), rx("3", "", "1", {"0"})}), texts(), 10));
 }
 
 // What the two dialogs write, byte for byte, and that every attribute is
@@ -211,9 +210,9 @@ TEST(CanFrameTables, DialogShape) {
   EXPECT_EQ(x[t.insertRowText], "Insert Row");
   std::vector<std::string> headers;
   for (const ColumnSchema& c : t.columns) headers.push_back(x[c.headerText]);
-  EXPECT_EQ(headers, (std::vector<std::string>{"N", "Cob-ID", "Type", "Dimension", "Byte1", "Byte2", "Byte3",
-                                               "Byte4", "Byte5", "Byte6", "Byte7", "Byte8", "Data Change", "Time",
-                                               "Time(ms)", "Mnemonic"}));
+  EXPECT_EQ(headers,
+            (std::vector<std::string>{"N", "Cob-ID", "Type", "Dimension", "Byte1", "Byte2", "Byte3", "Byte4", "Byte5",
+                                      "Byte6", "Byte7", "Byte8", "Data Change", "Time", "Time(ms)", "Mnemonic"}));
   EXPECT_EQ(x[r.columns[canrx::TimeOut].headerText], "TimeOut");
   EXPECT_EQ(r.columns[canframe::Type].items, (std::vector<std::string>{k11, k29}));
 }

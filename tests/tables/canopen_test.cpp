@@ -69,30 +69,39 @@ TEST(CanopenPdo, ValidationOfOneTransmitPdo) {
     std::string expected;
   } const cases[] = {
       {"dimension 8 from byte 1", {"385", "8", "1", "", "N", "N", "N", "", ""}, "valid"},
-      {"dimension 8 from byte 2", {"385", "8", "2", "", "N", "N", "N", "", ""},
+      {"dimension 8 from byte 2",
+       {"385", "8", "2", "", "N", "N", "N", "", ""},
        "Error in row 1!! Dimension and Start Byte are not correct together"},
       {"COB-ID in hexadecimal", {"0x181", "1", "8", "", "", "", "", "", ""}, "valid"},
       {"COB-ID 0x7FF", {"0x7FF", "1", "1", "", "", "", "", "", ""}, "valid"},
-      {"COB-ID 2048", {"2048", "1", "1", "", "", "", "", "", ""}, "Error in row 1!! COB-ID must be between 0x000 and 0x7FF"},
+      {"COB-ID 2048",
+       {"2048", "1", "1", "", "", "", "", "", ""},
+       "Error in row 1!! COB-ID must be between 0x000 and 0x7FF"},
       {"a blank COB-ID ends the table", {" ", "9", "9", "", "", "", "", "", ""}, "valid"},
-      {"COB-ID with a trailing blank", {"1 ", "1", "1", "", "", "", "", "", ""},
+      {"COB-ID with a trailing blank",
+       {"1 ", "1", "1", "", "", "", "", "", ""},
        "Error in row 1!! COB-ID must be between 0x000 and 0x7FF"},
       {"dimension 0", {"1", "0", "1", "", "", "", "", "", ""}, "Error in row 1!! Dimension must be between 1 and 8"},
-      {"dimension 9 before start byte", {"1", "9", "0", "", "", "", "", "", ""},
+      {"dimension 9 before start byte",
+       {"1", "9", "0", "", "", "", "", "", ""},
        "Error in row 1!! Dimension must be between 1 and 8"},
       {"start byte 0", {"1", "1", "0", "", "", "", "", "", ""}, "Error in row 1!! Start Byte must be between 1 and 8"},
       {"start byte 9", {"1", "1", "9", "", "", "", "", "", ""}, "Error in row 1!! Start Byte must be between 1 and 8"},
       {"no timer, no send timer", {"1", "1", "1", "", "N", "N", "N", "", ""}, "valid"},
-      {"timer and no send timer", {"1", "1", "1", "", "N", "N", "Y", "", ""},
+      {"timer and no send timer",
+       {"1", "1", "1", "", "N", "N", "Y", "", ""},
        "Error in row 1!! Send Timer must be between 1 and 1000000 ms"},
-      {"timer ticked in lower case", {"1", "1", "1", "", "N", "N", "y", "0", ""},
+      {"timer ticked in lower case",
+       {"1", "1", "1", "", "N", "N", "y", "0", ""},
        "Error in row 1!! Send Timer must be between 1 and 1000000 ms"},
       {"send timer 1000000", {"1", "1", "1", "", "N", "N", "Y", "1000000", ""}, "valid"},
-      {"send timer 1000001", {"1", "1", "1", "", "N", "N", "Y", "1000001", ""},
+      {"send timer 1000001",
+       {"1", "1", "1", "", "N", "N", "Y", "1000001", ""},
        "Error in row 1!! Send Timer must be between 1 and 1000000 ms"},
   };
   const TableSchema s = tpdoSchema(kType);
-  for (const Case& c : cases) EXPECT_EQ(messageOf(validateTPDO(gridOf(s, {c.row}), texts(), kType)), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(messageOf(validateTPDO(gridOf(s, {c.row}), texts(), kType)), c.expected) << c.name;
 }
 
 TEST(CanopenPdo, ValidationOfReceivePdosStopsAtTheFirstEmptyCobId) {
@@ -297,9 +306,12 @@ TEST(CanopenServerSdo, SavesFramesInOrderAndDropsObjectsOfFramesThatAreGone) {
   p.transmitFrames({txFrame("100", "1"), txFrame("200", "2")});
   write(p[ProjectFile::CANopenServerSDOWrite],
         "<DefineSDOServerTraJ1939>"
-        "<row NrPdo=\"2\" Index=\"0x2001\" SubIndex=\"0\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"0\" Send_SDO=\"1\"/>"
-        "<row NrPdo=\"1\" Index=\"8192\" SubIndex=\"7\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"0\"/>"
-        "<row NrPdo=\"3\" Index=\"0x2002\" SubIndex=\"0\" Dimension=\"2\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\" Send_SDO=\"0\"/>"
+        "<row NrPdo=\"2\" Index=\"0x2001\" SubIndex=\"0\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"0\" "
+        "Send_SDO=\"1\"/>"
+        "<row NrPdo=\"1\" Index=\"8192\" SubIndex=\"7\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" "
+        "Send_SDO=\"0\"/>"
+        "<row NrPdo=\"3\" Index=\"0x2002\" SubIndex=\"0\" Dimension=\"2\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\" "
+        "Send_SDO=\"0\"/>"
         "</DefineSDOServerTraJ1939>");
   ServerSdoModel m(serverSdoWriteWindow());
   const auto loaded = m.load(p.files);
@@ -311,8 +323,10 @@ TEST(CanopenServerSdo, SavesFramesInOrderAndDropsObjectsOfFramesThatAreGone) {
   ASSERT_TRUE(m.save(p[ProjectFile::CANopenServerSDOWrite], kType));
   EXPECT_EQ(read(p[ProjectFile::CANopenServerSDOWrite]),
             "<DefineSDOServerTraJ1939>"
-            "<row NrPdo=\"1\" Index=\"8192\" SubIndex=\"7\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"0\"/>"
-            "<row NrPdo=\"2\" Index=\"0x2001\" SubIndex=\"0\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"0\" Send_SDO=\"1\"/>"
+            "<row NrPdo=\"1\" Index=\"8192\" SubIndex=\"7\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" "
+            "Send_SDO=\"0\"/>"
+            "<row NrPdo=\"2\" Index=\"0x2001\" SubIndex=\"0\" Dimension=\"1\" B1=\"3\" B2=\"4\" B3=\"0\" B4=\"0\" "
+            "Send_SDO=\"1\"/>"
             "</DefineSDOServerTraJ1939><!--SW_VERSION = 1.100-->");
   // tessaro-cli check names what the window would drop.
   const auto issue = checkServerSdoWrite(kType, p.files);
@@ -357,8 +371,10 @@ TEST(CanopenServerSdo, CheckReportsTheSecondOccurrenceOfAnObjectAndRangeErrors) 
     write(p[ProjectFile::CANopenServerSDORead],
           "<DefineSDOServerRecJ1939>"
           "<row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>"
-          "<row NrPdo=\"2\" " + second + " Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>"
-          "</DefineSDOServerRecJ1939>");
+          "<row NrPdo=\"2\" " +
+              second +
+              " Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>"
+              "</DefineSDOServerRecJ1939>");
     return checkServerSdoRead(kType, p.files);
   };
   auto issue = rows("Index=\"8192\" SubIndex=\"1\"");
@@ -432,7 +448,8 @@ TEST(CanopenServices, ClientRequestRowsWriteAndIgnorePriority) {
   EXPECT_EQ(d.frames[1].priority, 5);
   // The client's data page offers "0" and "1" only.
   write(p[ProjectFile::CANopenClientSDO],
-        "<J1939_Frames_SDOClient><row Priority=\"0\" DataPage=\"2\" PGN=\"7\" SA=\"2\" Mnemonic=\"\"/></J1939_Frames_SDOClient>");
+        "<J1939_Frames_SDOClient><row Priority=\"0\" DataPage=\"2\" PGN=\"7\" SA=\"2\" "
+        "Mnemonic=\"\"/></J1939_Frames_SDOClient>");
   EXPECT_EQ(loadServiceFrames(clientSdoFrames(), p[ProjectFile::CANopenClientSDO]).frames[0].pgn, "0x0001");
 }
 
@@ -488,8 +505,9 @@ TEST(CanopenServices, NodeGuardingSavesBothFilesAndChecksTablesThenFrames) {
   f[2].dataPage = 5;
   ASSERT_TRUE(saveNodeGuard(gridOf(s, nodes), f, kType, p.files));
   const std::string nodeFile = read(p[ProjectFile::CANopenNodeGuard]);
-  EXPECT_EQ(nodeFile.rfind("<Node_Guarding><row NodeID=\"1\" GuardTime=\"100\" LifeTimeFactor=\"3\" Mnemonic=\"n\"/>", 0),
-            0u);
+  EXPECT_EQ(
+      nodeFile.rfind("<Node_Guarding><row NodeID=\"1\" GuardTime=\"100\" LifeTimeFactor=\"3\" Mnemonic=\"n\"/>", 0),
+      0u);
   EXPECT_NE(nodeFile.find("<row NodeID=\"32\""), std::string::npos);
   EXPECT_NE(read(p[ProjectFile::CANopenNGJ1939Frames])
                 .find("<row Priority=\"7\" DataPage=\"5\" PGN=\"0x0003\" SA=\"0x03\" Mnemonic=\"\"/>"),
@@ -498,7 +516,8 @@ TEST(CanopenServices, NodeGuardingSavesBothFilesAndChecksTablesThenFrames) {
 
   // The node table is read back through its root found by name.
   write(p[ProjectFile::CANopenNodeGuard],
-        "<!--c--><Node_Guarding><row NodeID=\"200\" GuardTime=\"1\" LifeTimeFactor=\"1\" Mnemonic=\"\"/></Node_Guarding>");
+        "<!--c--><Node_Guarding><row NodeID=\"200\" GuardTime=\"1\" LifeTimeFactor=\"1\" "
+        "Mnemonic=\"\"/></Node_Guarding>");
   auto issue = checkNodeGuard(kType, p.files);
   ASSERT_TRUE(issue);
   EXPECT_EQ(issue->table, "CANopen_Define_NodeGuard.xml");

@@ -56,12 +56,17 @@ TEST(ReceiveJ1939Frame805, ValidationOfOneRow) {
       {"single frame", 4, single("0xFEEE"), "valid"},
       {"never-touched check boxes", 4, {"1", "65535", "255", "", "", "", "", "", "", ""}, "valid"},
       {"data page empty", 4, {"", "1", "0", "N", "", "", "N", "N", "", ""}, "Error in row 1!! DataPage must be 0 or 1"},
-      {"data page blank", 4, {" \t", "1", "0", "N", "", "", "N", "N", "", ""}, "Error in row 1!! DataPage must be 0 or 1"},
+      {"data page blank",
+       4,
+       {" \t", "1", "0", "N", "", "", "N", "N", "", ""},
+       "Error in row 1!! DataPage must be 0 or 1"},
       {"PGN 65536", 4, single("65536"), "Error in row 1!! PGN must be between 0x00000 and 0xFFFF"},
       {"PGN typed 0x1FEF1", 4, single("0x1FEF1"), "Error in row 1!! PGN must be between 0x00000 and 0xFFFF"},
       {"PGN with a trailing blank", 4, single("12 "), "Error in row 1!! PGN must be between 0x00000 and 0xFFFF"},
       {"PGN with a leading blank", 4, single(" 12"), "valid"},
-      {"source address 256", 4, {"0", "1", "256", "N", "", "", "N", "N", "", ""},
+      {"source address 256",
+       4,
+       {"0", "1", "256", "N", "", "", "N", "N", "", ""},
        "Error in row 1!! Source Address must be between 0 and 255"},
       {"source address 255", 4, {"0", "1", "0xFF", "N", "", "", "N", "N", "", ""}, "valid"},
       {"TP start 0 counts from 0", 4, multi(1785, "0"), "valid"},
@@ -70,19 +75,28 @@ TEST(ReceiveJ1939Frame805, ValidationOfOneRow) {
       {"TP start empty", 4, multi(8, ""), "Error in row 1!! Start Byte must be between 0 and 1785"},
       {"TP start 1786", 4, multi(1, "1786"), "Error in row 1!! Start Byte must be between 0 and 1785"},
       {"TP count 0", 4, multi(0), "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
-      {"TP count empty", 4, {"0", "1", "0", "Y", "0", "", "N", "N", "", ""},
+      {"TP count empty",
+       4,
+       {"0", "1", "0", "Y", "0", "", "N", "N", "", ""},
        "Error in row 1!! Start Byte plus Number Bytes must be between 0 and 1785"},
-      {"type 9 counts the start byte from 1", 9, multi(8, "0"), "Error in row 1!! Start Byte must be between 1 and 1785"},
+      {"type 9 counts the start byte from 1", 9, multi(8, "0"),
+       "Error in row 1!! Start Byte must be between 1 and 1785"},
       {"type 9 start 1", 9, multi(1784, "1"), "valid"},
       {"type 9 start 1786", 9, multi(8, "1786"), "Error in row 1!! Start Byte must be between 1 and 1785"},
       {"lower-case y is a single frame", 4, {"0", "1", "0", "y", "x", "x", "N", "N", "", ""}, "valid"},
-      {"on request, time 1", 4, {"0", "1", "0", "N", "", "", "N", "Y", "1", ""},
+      {"on request, time 1",
+       4,
+       {"0", "1", "0", "N", "", "", "N", "Y", "1", ""},
        "Error in row 1!! Time(ms) must be between 0 and 10000000"},
-      {"on request, time 0", 4, {"0", "1", "0", "N", "", "", "N", "Y", "0", ""},
+      {"on request, time 0",
+       4,
+       {"0", "1", "0", "N", "", "", "N", "Y", "0", ""},
        "Error in row 1!! Time(ms) must be between 0 and 10000000"},
       {"on request, time 2", 4, {"0", "1", "0", "N", "", "", "N", "Y", "2", ""}, "valid"},
       {"on request, time 10000000", 4, {"0", "1", "0", "N", "", "", "N", "Y", "10000000", ""}, "valid"},
-      {"on request, time 10000001", 4, {"0", "1", "0", "N", "", "", "N", "Y", "10000001", ""},
+      {"on request, time 10000001",
+       4,
+       {"0", "1", "0", "N", "", "", "N", "Y", "10000001", ""},
        "Error in row 1!! Time(ms) must be between 0 and 10000000"},
       {"on request off, time not checked", 4, {"0", "1", "0", "N", "", "", "N", "N", "abc", ""}, "valid"},
       {"lower-case y does not ask for a time", 4, {"0", "1", "0", "N", "", "", "N", "y", "abc", ""}, "valid"},
@@ -141,23 +155,44 @@ TEST(TransmitJ1939Frame805, ValidationOfOneRow) {
   // Priority, DataPage, PGN, SourceAddress, NumByte, OnRequest, DataChange, OnTimer, Time, Mnemonic
   const Case cases[] = {
       {"plain", 4, {"6", "0", "0x1FFFF", "255", "8", "N", "N", "Y", "1000", ""}, "valid"},
-      {"priority 8", 4, {"8", "0", "1", "0", "8", "N", "N", "N", "", ""}, "Error in row 1!! Priority must be between 0 and 7"},
-      {"priority -1", 4, {"-1", "0", "1", "0", "8", "N", "N", "N", "", ""}, "Error in row 1!! Priority must be between 0 and 7"},
-      {"data page blank", 4, {"3", " ", "1", "0", "8", "N", "N", "N", "", ""}, "Error in row 1!! DataPage must be 0 or 1"},
-      {"PGN 131072", 4, {"3", "0", "131072", "0", "8", "N", "N", "N", "", ""},
+      {"priority 8",
+       4,
+       {"8", "0", "1", "0", "8", "N", "N", "N", "", ""},
+       "Error in row 1!! Priority must be between 0 and 7"},
+      {"priority -1",
+       4,
+       {"-1", "0", "1", "0", "8", "N", "N", "N", "", ""},
+       "Error in row 1!! Priority must be between 0 and 7"},
+      {"data page blank",
+       4,
+       {"3", " ", "1", "0", "8", "N", "N", "N", "", ""},
+       "Error in row 1!! DataPage must be 0 or 1"},
+      {"PGN 131072",
+       4,
+       {"3", "0", "131072", "0", "8", "N", "N", "N", "", ""},
        "Error in row 1!! PGN must be between 0x00000 and 0x1FFFF"},
-      {"source address 256", 4, {"3", "0", "1", "256", "8", "N", "N", "N", "", ""},
+      {"source address 256",
+       4,
+       {"3", "0", "1", "256", "8", "N", "N", "N", "", ""},
        "Error in row 1!! Source Address must be between 0 and 255"},
       {"Num Byte not checked in type 4", 4, {"3", "0", "1", "0", "abc", "N", "N", "N", "", ""}, "valid"},
-      {"Num Byte 0 in type 10", 10, {"3", "0", "1", "0", "0", "N", "N", "N", "", ""},
+      {"Num Byte 0 in type 10",
+       10,
+       {"3", "0", "1", "0", "0", "N", "N", "N", "", ""},
        "Error in row 1!! Number Bytes must be between 1 and 1785"},
-      {"Num Byte 1786 in type 7", 7, {"3", "0", "1", "0", "1786", "N", "N", "N", "", ""},
+      {"Num Byte 1786 in type 7",
+       7,
+       {"3", "0", "1", "0", "1786", "N", "N", "N", "", ""},
        "Error in row 1!! Number Bytes must be between 1 and 1785"},
       {"Num Byte 1785 in type 7", 7, {"3", "0", "1", "0", "1785", "N", "N", "N", "", ""}, "valid"},
-      {"on timer, time 0", 4, {"3", "0", "1", "0", "8", "N", "N", "Y", "0", ""},
+      {"on timer, time 0",
+       4,
+       {"3", "0", "1", "0", "8", "N", "N", "Y", "0", ""},
        "Error in row 1!! Time(ms) must be between 0 and 10000000ms"},
       {"on timer, time 10000000", 4, {"3", "0", "1", "0", "8", "N", "N", "Y", "10000000", ""}, "valid"},
-      {"on timer, time 10000001", 8, {"3", "0", "1", "0", "8", "N", "N", "Y", "10000001", ""},
+      {"on timer, time 10000001",
+       8,
+       {"3", "0", "1", "0", "8", "N", "N", "Y", "10000001", ""},
        "Error in row 1!! Time(ms) must be between 0 and 10000000ms"},
       {"lower-case y is not ticked", 4, {"3", "0", "1", "0", "8", "N", "N", "y", "0", ""}, "valid"},
   };
@@ -195,7 +230,10 @@ TEST(TransmitJ1939FrameAtmel808, ValidationOfOneRow) {
       {"priority 8", 7, {"8", "0", "1", "0", ""}, "Error in row 1!! Priority must be between 0 and 7"},
       {"data page blank", 7, {"3", "", "1", "0", ""}, "Error in row 1!! DataPage must be 0 or 1"},
       {"PGN 65536", 7, {"3", "0", "65536", "0", ""}, "Error in row 1!! PGN must be between 0x00000 and 0xFFFF"},
-      {"source address 256", 7, {"3", "0", "1", "256", ""}, "Error in row 1!! Source Address must be between 0 and 255"},
+      {"source address 256",
+       7,
+       {"3", "0", "1", "256", ""},
+       "Error in row 1!! Source Address must be between 0 and 255"},
   };
   const TableSchema s = transmitJ1939FrameAtmel808Schema(7);
   for (const Case& c : cases)
@@ -297,8 +335,9 @@ TEST(J1939Frames, SaveAndLoadFollowTheProductType) {
             "<ReceiveNMEA2000><row Priority=\"6\" DataPage=\"0\" PGN=\"0xFEEE\" SourceAddress=\"0\" NumByte=\"8\" "
             "OnRequest=\"N\" DataChange=\"Y\" OnTimer=\"Y\" OnTimer_Time=\"100\" Mnemonic=\"EEC1\"/>"
             "</ReceiveNMEA2000><!--SW_VERSION = 1.100-->");
-  ASSERT_TRUE(writeFileAtomic(file, std::string("<ReceiveNMEA2000><row Priority=\"6\" DataPage=\"0\" PGN=\"1\" "
-                                                "SourceAddress=\"0\" NumByte=\"20\" Mnemonic=\"m\"/></ReceiveNMEA2000>")));
+  ASSERT_TRUE(
+      writeFileAtomic(file, std::string("<ReceiveNMEA2000><row Priority=\"6\" DataPage=\"0\" PGN=\"1\" "
+                                        "SourceAddress=\"0\" NumByte=\"20\" Mnemonic=\"m\"/></ReceiveNMEA2000>")));
   TableGrid loaded(s4);
   ASSERT_TRUE(loadTable(s4, file, loaded).ok);
   EXPECT_EQ(loaded.cell(1, tx805::NumByte), "8");
@@ -344,7 +383,8 @@ TEST(J1939Frames, SaveAndLoadFollowTheProductType) {
   EXPECT_FALSE(loadTable(r3, file, g3).ok);
   // As is a Mnemonic in the simple transmit table.
   const TableSchema a7 = transmitJ1939FrameAtmel808Schema(7);
-  ASSERT_TRUE(writeFileAtomic(file, std::string("<COBID><row Priority=\"3\" DP=\"0\" PGN=\"1\" ID_DEV=\"0\"/></COBID>")));
+  ASSERT_TRUE(
+      writeFileAtomic(file, std::string("<COBID><row Priority=\"3\" DP=\"0\" PGN=\"1\" ID_DEV=\"0\"/></COBID>")));
   TableGrid ga(a7);
   EXPECT_FALSE(loadTable(a7, file, ga).ok);
 }
@@ -355,14 +395,16 @@ TEST(J1939Frames, CheckFollowsTheDeviceKindOfTheProject) {
                               std::string("<COBID><row DataPage=\"0\" PGN=\"70000\" ID_DEV=\"0\" MultiFrame=\"N\" "
                                           "StartByte=\"\" NByte=\"\" Delete=\"N\" Mnemonic=\"\"/></COBID>")));
   auto issuesOf = [&](const char* kind) {
-    writeFileAtomic(dir.path() / "ParGen.xml", std::string("<Par_Gen><Device_Type>") + kind + "</Device_Type></Par_Gen>");
+    writeFileAtomic(dir.path() / "ParGen.xml",
+                    std::string("<Par_Gen><Device_Type>") + kind + "</Device_Type></Par_Gen>");
     std::vector<std::string> out;
     for (const TableIssue& i : runTableChecks(projectTableChecks(9).checks, dir.path()))
       out.push_back(i.table + ": " + i.message);
     return out;
   };
   // Kind 1 opens the frame table with byte budget on RCobDef.xml.
-  EXPECT_EQ(issuesOf("1"), (std::vector<std::string>{"RCobDef.xml: Error in row 1!! PGN must be between 0x00000 and 0xFFFF"}));
+  EXPECT_EQ(issuesOf("1"),
+            (std::vector<std::string>{"RCobDef.xml: Error in row 1!! PGN must be between 0x00000 and 0xFFFF"}));
   // Kind 0 opens the other receive window on the same file; the frame table's check does not apply.
   const auto kind0 = issuesOf("0");
   for (const std::string& i : kind0) EXPECT_EQ(i.find("0x00000 and 0xFFFF"), std::string::npos) << i;

@@ -12,28 +12,28 @@ TEST(MapString, CheckMapCodes) {
     int expected;
   } const cases[] = {
       {"[1,2][3,0][0,0]", 3, 1, 1},
-      {"[1,2] [3,4]", 2, 1, 1},            // text between pairs is skipped
-      {" [ 1 , 2 ]x[3,4] ", 2, 1, 1},      // blanks inside pairs are trimmed
-      {"[1,2][3,4]y", 2, 1, 2},            // trailing text is a pair without "["
-      {"[0x10,$20]", 1, 1, 1},             // hexadecimal numbers
+      {"[1,2] [3,4]", 2, 1, 1},        // text between pairs is skipped
+      {" [ 1 , 2 ]x[3,4] ", 2, 1, 1},  // blanks inside pairs are trimmed
+      {"[1,2][3,4]y", 2, 1, 2},        // trailing text is a pair without "["
+      {"[0x10,$20]", 1, 1, 1},         // hexadecimal numbers
       {"[2000,2000]", 1, 1, 1},
       {"[5,1][6,8]", 2, 0, 1},
-      {"", 1, 1, 2},                       // every request needs a map
+      {"", 1, 1, 2},  // every request needs a map
       {"   ", 0, 1, 2},
-      {"1,2", 1, 1, 2},                    // no "["
-      {"[1 2]", 1, 1, 2},                  // no ","
-      {"[1,2", 1, 1, 2},                   // no "]"
+      {"1,2", 1, 1, 2},    // no "["
+      {"[1 2]", 1, 1, 2},  // no ","
+      {"[1,2", 1, 1, 2},   // no "]"
       {"[a,2]", 1, 1, 2},
       {"[1,2 ]", 1, 1, 1},
-      {"[-1,2]", 1, 1, 2},                 // -1 reads as "not a number"
+      {"[-1,2]", 1, 1, 2},  // -1 reads as "not a number"
       {"[1,2][3,4", 2, 1, 2},
       {"[-2,2]", 1, 1, 3},
       {"[2001,0]", 1, 1, 3},
       {"[1,2001]", 1, 1, 3},
-      {"[5,0]", 1, 0, 3},                  // bit 0 does not exist
+      {"[5,0]", 1, 0, 3},  // bit 0 does not exist
       {"[5,9]", 1, 0, 3},
-      {"[5,3][2001,1][x,1]", 3, 0, 3},     // the first faulty pair decides
-      {"[1,2]", 2, 1, 4},                  // one pair fewer than NPoint
+      {"[5,3][2001,1][x,1]", 3, 0, 3},  // the first faulty pair decides
+      {"[1,2]", 2, 1, 4},               // one pair fewer than NPoint
       {"[1,2][3,4][5,6]", 2, 1, 4},
   };
   for (const auto& c : cases)
@@ -75,8 +75,8 @@ TEST(MapString, CheckMapNamesThePairAtFault) {
     MapCheck expected;
   } const cases[] = {
       {"[1,2][3,4]", 2, 1, {1, 0, "", 2}},
-      {"", 1, 1, {2, 0, "", 0}},                       // empty: no pair to name
-      {"[1,2] [3 4]", 2, 1, {2, 2, "[3 4]", 1}},       // the rest of the map when "," or "]" is missing
+      {"", 1, 1, {2, 0, "", 0}},                  // empty: no pair to name
+      {"[1,2] [3 4]", 2, 1, {2, 2, "[3 4]", 1}},  // the rest of the map when "," or "]" is missing
       {"[1,2][3,4]y", 2, 1, {2, 3, "y", 2}},
       {"[1,2][ x ,4]", 2, 1, {2, 2, "[ x ,4]", 1}},
       {"[5,3] [2001, 1][x,1]", 3, 0, {3, 2, "[2001, 1]", 1}},

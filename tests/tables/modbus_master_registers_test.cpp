@@ -31,19 +31,26 @@ TEST(ConfRegs806, DecodeStringSetting) {
     Rows rows;
     std::string rebuilt;
   } const cases[] = {
-      {"registers", request("Holding Register", "100", "3", "[5,6][0,7]"),
-       {{"100", "5", "6"}, {"101", "<None>", "7"}, {"102", "<None>", "<None>"}}, "[5,6][0,7][0,0]"},
-      {"status pair out of range", request("Coil Status", "0", "2", "[3,0]"),
-       {{"0", "<None>", "<None>"}, {"1", "<None>", "<None>"}}, "[0,0][0,0]"},
-      {"status", request("input status", "10", "2", "[3,1][3,8]"),
-       {{"10", "3", "1"}, {"11", "3", "8"}}, "[3,1][3,8]"},
+      {"registers",
+       request("Holding Register", "100", "3", "[5,6][0,7]"),
+       {{"100", "5", "6"}, {"101", "<None>", "7"}, {"102", "<None>", "<None>"}},
+       "[5,6][0,7][0,0]"},
+      {"status pair out of range",
+       request("Coil Status", "0", "2", "[3,0]"),
+       {{"0", "<None>", "<None>"}, {"1", "<None>", "<None>"}},
+       "[0,0][0,0]"},
+      {"status", request("input status", "10", "2", "[3,1][3,8]"), {{"10", "3", "1"}, {"11", "3", "8"}}, "[3,1][3,8]"},
       {"more pairs than points", request("Input Register", "1", "1", "[1,2][3,4]"), {{"1", "1", "2"}}, "[1,2]"},
-      {"decoded up to a faulty pair", request("Holding Register", "0", "3", "[1,2][x,4][5,6]"),
-       {{"0", "1", "2"}, {"1", "<None>", "<None>"}, {"2", "<None>", "<None>"}}, "[1,2][0,0][0,0]"},
+      {"decoded up to a faulty pair",
+       request("Holding Register", "0", "3", "[1,2][x,4][5,6]"),
+       {{"0", "1", "2"}, {"1", "<None>", "<None>"}, {"2", "<None>", "<None>"}},
+       "[1,2][0,0][0,0]"},
       {"NPoint 0", request("Holding Register", "0", "0", "[1,2]"), {{"", "", ""}}, "[0,0]"},
       {"NPoint empty", request("Holding Register", "0", "", ""), {{"", "", ""}}, "[0,0]"},
-      {"address not a number", request("Holding Register", "abc", "2", ""),
-       {{"0", "<None>", "<None>"}, {"1", "<None>", "<None>"}}, "[0,0][0,0]"},
+      {"address not a number",
+       request("Holding Register", "abc", "2", ""),
+       {{"0", "<None>", "<None>"}, {"1", "<None>", "<None>"}},
+       "[0,0][0,0]"},
   };
   for (const auto& c : cases) {
     ConfRegs806Model m;

@@ -55,9 +55,15 @@ Layout layoutOf(const TableSchema& s) {
     if (c > 0) l.attributes.push_back(s.columns[c].attribute);
     l.headers.push_back(s.columns[c].headerText);
   }
-  l.texts = {s.captionText,       s.descriptionText,    s.okText,
-             s.cancelText,        s.deleteRowText,      s.insertRowText,
-             s.deleteQuestionText, s.deleteQuestionSuffixText, s.errorPrefixText};
+  l.texts = {s.captionText,
+             s.descriptionText,
+             s.okText,
+             s.cancelText,
+             s.deleteRowText,
+             s.insertRowText,
+             s.deleteQuestionText,
+             s.deleteQuestionSuffixText,
+             s.errorPrefixText};
   return l;
 }
 
@@ -67,23 +73,31 @@ TEST(ModbusReadReq806, ValidationOfOneRow) {
   // SlaveID, Type, Address, NPoint, PollTime, MaxError, Regs_Status_Map, Mnemonic
   const Case cases[] = {
       {"registers", {"1", "Holding Register", "0", "2", "100", "0", "[1,2][3,4]", ""}, "valid"},
-      {"slave 0", {"0", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
+      {"slave 0",
+       {"0", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
        "error Error row 1!! Slave ID must be between 1 and 247"},
-      {"slave 248", {"248", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
+      {"slave 248",
+       {"248", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
        "error Error row 1!! Slave ID must be between 1 and 247"},
-      {"no type", {"1", " ", "0", "1", "100", "0", "[1,2]", ""},
+      {"no type",
+       {"1", " ", "0", "1", "100", "0", "[1,2]", ""},
        "error Error row 1!! Type must be Coil Status or Input Status or Holding Register or Input Register"},
-      {"address 65536", {"1", "Input Register", "65536", "1", "100", "0", "[1,2]", ""},
+      {"address 65536",
+       {"1", "Input Register", "65536", "1", "100", "0", "[1,2]", ""},
        "error Error row 1!! Address must be between 0 and 65535"},
       {"2000 coils", {"1", "Coil Status", "0", "2000", "100", "0", "", ""}, "info 2"},
-      {"2001 inputs", {"1", "Input Status", "0", "2001", "100", "0", "", ""},
+      {"2001 inputs",
+       {"1", "Input Status", "0", "2001", "100", "0", "", ""},
        "error Error row 1!! NPoint must be between 1 and "},
-      {"126 registers", {"1", "Holding Register", "0", "126", "100", "0", "", ""},
+      {"126 registers",
+       {"1", "Holding Register", "0", "126", "100", "0", "", ""},
        "error Error row 1!! NPoint must be between 1 and "},
       {"lower-case coil status counts as bits", {"1", "coil status", "0", "126", "100", "0", "", ""}, "info 2"},
-      {"poll time 0", {"1", "Holding Register", "0", "1", "0", "0", "[1,2]", ""},
+      {"poll time 0",
+       {"1", "Holding Register", "0", "1", "0", "0", "[1,2]", ""},
        "error Error row 1!! Poll Time must be between 1 and 100000000"},
-      {"max error 100000001", {"1", "Holding Register", "0", "1", "1", "100000001", "[1,2]", ""},
+      {"max error 100000001",
+       {"1", "Holding Register", "0", "1", "1", "100000001", "[1,2]", ""},
        "error Error row 1!! Max Error must be between 0 and 100000000"},
       {"map one pair short", {"1", "Holding Register", "0", "2", "1", "0", "[1,2]", ""}, "info 4"},
       {"status bit 0", {"1", "Coil Status", "0", "1", "1", "0", "[5,0]", ""}, "info 3"},
@@ -99,24 +113,32 @@ TEST(ModbusWriteReq806, ValidationOfOneRow) {
   // SlaveID, Type, Address, NPoint, PollTime, OnChange, OnCMD, MaxError, Regs_Status_Map, Mnemonic
   const Case cases[] = {
       {"registers", {"1", "Holding Register", "0", "2", "0", "Y", "N", "0", "[1,2][3,4]", ""}, "valid"},
-      {"slave text", {"x", "Holding Register", "0", "1", "0", "", "", "0", "[1,2]", ""},
+      {"slave text",
+       {"x", "Holding Register", "0", "1", "0", "", "", "0", "[1,2]", ""},
        "error Error row 1!! Slave ID must be between 1 and 247"},
-      {"no type", {"1", "", "0", "1", "0", "", "", "0", "[1,2]", ""},
+      {"no type",
+       {"1", "", "0", "1", "0", "", "", "0", "[1,2]", ""},
        "error Error row 1!! Type must be Coil Status or Holding Register"},
-      {"address -1", {"1", "Coil Status", "-1", "1", "0", "", "", "0", "[1,1]", ""},
+      {"address -1",
+       {"1", "Coil Status", "-1", "1", "0", "", "", "0", "[1,1]", ""},
        "error Error row 1!! Address must be between 0 and 65535"},
       {"1968 coils", {"1", "Coil Status", "0", "1968", "0", "", "", "0", "", ""}, "info 2"},
-      {"1969 coils", {"1", "Coil Status", "0", "1969", "0", "", "", "0", "", ""},
+      {"1969 coils",
+       {"1", "Coil Status", "0", "1969", "0", "", "", "0", "", ""},
        "error Error row 1!! NPoint must be between 1 and "},
       {"123 registers", {"1", "Holding Register", "0", "123", "0", "", "", "0", "", ""}, "info 2"},
-      {"124 registers", {"1", "Holding Register", "0", "124", "0", "", "", "0", "", ""},
+      {"124 registers",
+       {"1", "Holding Register", "0", "124", "0", "", "", "0", "", ""},
        "error Error row 1!! NPoint must be between 1 and "},
-      {"a hand-typed input status writes coils: a bit request", {"1", "Input Status", "0", "1000", "0", "", "", "0", "", ""},
+      {"a hand-typed input status writes coils: a bit request",
+       {"1", "Input Status", "0", "1000", "0", "", "", "0", "", ""},
        "info 2"},
       {"poll time 0 passes", {"1", "Coil Status", "0", "1", "0", "", "", "0", "[7,1]", ""}, "valid"},
-      {"poll time -1", {"1", "Coil Status", "0", "1", "-1", "", "", "0", "[7,1]", ""},
+      {"poll time -1",
+       {"1", "Coil Status", "0", "1", "-1", "", "", "0", "[7,1]", ""},
        "error Error row 1!! Poll Time must be between 0 and 100000000"},
-      {"max error empty", {"1", "Coil Status", "0", "1", "10", "", "", "", "[7,1]", ""},
+      {"max error empty",
+       {"1", "Coil Status", "0", "1", "10", "", "", "", "[7,1]", ""},
        "error Error row 1!! Max Error must be between 0 and 100000000"},
       {"map out of range", {"1", "Holding Register", "0", "1", "10", "", "", "0", "[2001,1]", ""}, "info 3"},
   };
@@ -211,8 +233,8 @@ TEST(ModbusReq806, MapRequestOfARow) {
 // "Input Status" writes coils, so it is a bit request in the check and in the
 // map dialog too.
 TEST(ModbusReq806, TypeHasOneReadingInCheckMapDialogAndCompiler) {
-  const char* const types[] = {"Coil Status", "Input Status", "Holding Register", "Input Register", "coil status",
-                               "Anything"};
+  const char* const types[] = {"Coil Status",    "Input Status", "Holding Register",
+                               "Input Register", "coil status",  "Anything"};
   for (const bool write : {false, true}) {
     const RequestTableRules& rules = write ? modbusWriteReq806Rules() : modbusReadReq806Rules();
     const TableSchema schema = write ? modbusWriteReq806Schema(5) : modbusReadReq806Schema(5);
@@ -220,9 +242,12 @@ TEST(ModbusReq806, TypeHasOneReadingInCheckMapDialogAndCompiler) {
       const std::string name = std::string(write ? "write " : "read ") + type;
       // 200 points pass only as bits (at most 123 or 125 registers); the empty map then fails with code 2.
       TableGrid grid(schema);
-      for (const auto& [col, text] : std::vector<std::pair<int, std::string>>{
-               {rules.slaveId, "1"}, {rules.type, type}, {rules.address, "0"}, {rules.nPoint, "200"},
-               {rules.pollTime, "1"}, {rules.maxError, "0"}})
+      for (const auto& [col, text] : std::vector<std::pair<int, std::string>>{{rules.slaveId, "1"},
+                                                                              {rules.type, type},
+                                                                              {rules.address, "0"},
+                                                                              {rules.nPoint, "200"},
+                                                                              {rules.pollTime, "1"},
+                                                                              {rules.maxError, "0"}})
         grid.setCell(1, col, text);
       const auto e = write ? validateModbusWriteReq806(grid, texts(), 5) : validateModbusReadReq806(grid, texts(), 5);
       const bool checkBits = describe(e) == "info 2";
@@ -247,24 +272,48 @@ TEST(ModbusReq806, TypeHasOneReadingInCheckMapDialogAndCompiler) {
 // The J1939 tables and the request tables of product type 5 as a whole.
 TEST(ModbusMasterTables, LayoutsOfTheFourTables) {
   const Layout expected[] = {
-      {kReceiveJ1939_803, "ReceiveJ1939", 251, 2, TableExtent::UpToFirstBlankKey,
+      {kReceiveJ1939_803,
+       "ReceiveJ1939",
+       251,
+       2,
+       TableExtent::UpToFirstBlankKey,
        {"DataPage", "PGN", "SourceAddress", "TransportProtocol", "StartByte", "NumBytes", "CancelData", "Mnemonic"},
        {74, 75, 76, 77, 78, 79, 80, 81, 82},
-       {72, 73, 83, 84, 85, -1, 86, -1, 87}, 774, 337},
-      {kTransmitJ1939_803, "TransmitJ1939", 251, 3, TableExtent::UpToFirstBlankKey,
+       {72, 73, 83, 84, 85, -1, 86, -1, 87},
+       774,
+       337},
+      {kTransmitJ1939_803,
+       "TransmitJ1939",
+       251,
+       3,
+       TableExtent::UpToFirstBlankKey,
        {"Priority", "DataPage", "PGN", "SourceAddress", "NumByte", "Request", "DataChange", "OnTimer", "SendTimer",
         "DefaultValues", "Mnemonic"},
        {95, 96, 97, 98, 99, 329, 330, 331, 332, 333, 819, 102},
-       {93, 94, 103, 104, 105, -1, 106, -1, 107}, 954, 337},
-      {kModbusReadReq_806, "ModbusWriteRequest", 481, 1, TableExtent::SkipBlankKeyRows,
+       {93, 94, 103, 104, 105, -1, 106, -1, 107},
+       954,
+       337},
+      {kModbusReadReq_806,
+       "ModbusWriteRequest",
+       481,
+       1,
+       TableExtent::SkipBlankKeyRows,
        {"SlaveID", "Type", "Address", "NPoint", "PollTime", "MaxError", "Regs_Status_Map", "Mnemonic"},
        {278, 279, 280, 281, 282, 283, 284, 710, 287},
-       {276, 277, 288, 289, 290, 377, 291, 292, 293}, 750, 337},
-      {kModbusWriteReq_806, "ModbusWriteRequest", 481, 1, TableExtent::SkipBlankKeyRows,
+       {276, 277, 288, 289, 290, 377, 291, 292, 293},
+       750,
+       337},
+      {kModbusWriteReq_806,
+       "ModbusWriteRequest",
+       481,
+       1,
+       TableExtent::SkipBlankKeyRows,
        {"SlaveID", "Type", "Address", "NPoint", "PollTime", "OnChange", "OnCMD", "MaxError", "Regs_Status_Map",
         "Mnemonic"},
        {251, 252, 253, 254, 255, 256, 257, 822, 258, 709, 261},
-       {249, 250, 262, 263, 264, 378, 291, 292, 267}, 880, 337},
+       {249, 250, 262, 263, 264, 378, 291, 292, 267},
+       880,
+       337},
   };
   const TableSchema schemas[] = {receiveJ1939_803Schema(5), transmitJ1939_803Schema(5), modbusReadReq806Schema(5),
                                  modbusWriteReq806Schema(5)};
@@ -294,10 +343,9 @@ TEST(ModbusMasterTables, LayoutsOfTheFourTables) {
   for (const TableSchema& s : schemas)
     for (const ColumnSchema& c : s.columns)
       if (c.optional) optional.push_back(s.window + "." + c.attribute + "=" + c.missingValue);
-  EXPECT_EQ(optional, (std::vector<std::string>{"TFTransmit_J1939_803.DefaultValues=",
-                                                "TFModbusReadReq_806.Regs_Status_Map=",
-                                                "TFModbusWriteReq_806.OnCMD=N",
-                                                "TFModbusWriteReq_806.Regs_Status_Map="}));
+  EXPECT_EQ(optional,
+            (std::vector<std::string>{"TFTransmit_J1939_803.DefaultValues=", "TFModbusReadReq_806.Regs_Status_Map=",
+                                      "TFModbusWriteReq_806.OnCMD=N", "TFModbusWriteReq_806.Regs_Status_Map="}));
 }
 
 TEST(ModbusMasterTables, ValidationOrderWithinARow) {
@@ -306,11 +354,14 @@ TEST(ModbusMasterTables, ValidationOrderWithinARow) {
   EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridOf(rs, {{1, {"", "x", "x", "Y", "x", "x"}}}), texts(), 5)),
             "Error in row 1!! Data Page must be 0 or 1");
   const TableSchema ts = transmitJ1939_803Schema(5);
-  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"9", "", "x", "x", "0", "", "", "Y", "0", "x"}}}), texts(), 5)),
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"9", "", "x", "x", "0", "", "", "Y", "0", "x"}}}),
+                                                texts(), 5)),
             "Error in row 1!! Priority must be between 0 and 7");
-  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "0", "", "", "Y", "0", "x"}}}), texts(), 5)),
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "0", "", "", "Y", "0", "x"}}}),
+                                                texts(), 5)),
             "Error in row 1!! Num Byte must be between 1 and 1785");
-  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "1", "", "", "Y", "0", "x"}}}), texts(), 5)),
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "1", "", "", "Y", "0", "x"}}}),
+                                                texts(), 5)),
             "Error in row 1!! Send Timer must be between 1 and 65535 ms");
   const TableSchema ws = modbusWriteReq806Schema(5);
   EXPECT_EQ(messageOf(validateModbusWriteReq806(

@@ -46,26 +46,44 @@ TEST(ReceiveJ1939, ValidationOfOneRow) {
       {"never-touched check boxes", 0, {"1", "65535", "255", "", "", "", "", ""}, "valid"},
       {"data page empty", 0, {"", "1", "0", "N", "", "", "N", ""}, "Error in row 1!! Data Page must be 0 or 1"},
       {"data page blank", 0, {"  ", "1", "0", "N", "", "", "N", ""}, "Error in row 1!! Data Page must be 0 or 1"},
-      {"PGN hex too big", 0, {"0", "0x1FEF1", "0", "N", "", "", "N", ""},
+      {"PGN hex too big",
+       0,
+       {"0", "0x1FEF1", "0", "N", "", "", "N", ""},
        "Error in row 1!! PGN must be between 0x0000 and 0xFFFF"},
-      {"PGN with a trailing blank", 0, {"0", "12 ", "0", "N", "", "", "N", ""},
+      {"PGN with a trailing blank",
+       0,
+       {"0", "12 ", "0", "N", "", "", "N", ""},
        "Error in row 1!! PGN must be between 0x0000 and 0xFFFF"},
       {"PGN with a leading blank", 0, {"0", " 12", "0", "N", "", "", "N", ""}, "valid"},
-      {"source address 256", 0, {"0", "1", "256", "N", "", "", "N", ""},
+      {"source address 256",
+       0,
+       {"0", "1", "256", "N", "", "", "N", ""},
        "Error in row 1!! Source Address must be between 0 and 255"},
-      {"TP start 0, type 0", 0, {"0", "1", "0", "Y", "0", "8", "N", ""},
+      {"TP start 0, type 0",
+       0,
+       {"0", "1", "0", "Y", "0", "8", "N", ""},
        "Error in row 1!! Start Byte must be between 1 and 1785"},
       {"TP start 0, type 7", 7, {"0", "1", "0", "Y", "0", "8", "N", ""}, "valid"},
-      {"TP start 0, type 9", 9, {"0", "1", "0", "Y", "0", "8", "N", ""},
+      {"TP start 0, type 9",
+       9,
+       {"0", "1", "0", "Y", "0", "8", "N", ""},
        "Error in row 1!! Start Byte must be between 1 and 1785"},
-      {"TP start 1786, type 7", 7, {"0", "1", "0", "Y", "1786", "1", "N", ""},
+      {"TP start 1786, type 7",
+       7,
+       {"0", "1", "0", "Y", "1786", "1", "N", ""},
        "Error in row 1!! Start Byte must be between 0 and 1785"},
       {"TP start 1 and 1784 bytes", 0, {"0", "1", "0", "Y", "1", "1784", "N", ""}, "valid"},
-      {"TP start 1 and 1785 bytes", 0, {"0", "1", "0", "Y", "1", "1785", "N", ""},
+      {"TP start 1 and 1785 bytes",
+       0,
+       {"0", "1", "0", "Y", "1", "1785", "N", ""},
        "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 1785"},
-      {"TP count 0", 7, {"0", "1", "0", "Y", "3", "0", "N", ""},
+      {"TP count 0",
+       7,
+       {"0", "1", "0", "Y", "3", "0", "N", ""},
        "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 1785"},
-      {"TP count empty", 0, {"0", "1", "0", "Y", "3", "", "N", ""},
+      {"TP count empty",
+       0,
+       {"0", "1", "0", "Y", "3", "", "N", ""},
        "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 1785"},
       {"lower-case y is no transport protocol", 0, {"0", "1", "0", "y", "0", "0", "N", ""}, "valid"},
   };
@@ -80,22 +98,36 @@ TEST(TransmitJ1939, ValidationOfOneRow) {
   const Case cases[] = {
       {"on data change, timer unchecked", 0, {"6", "0", "0xFEF1", "239", "On Data Change", "x", ""}, "valid"},
       {"on timer lower case with a blank", 0, {" 3", "1", "1", "0", " on timer ", "100", ""}, "valid"},
-      {"on timer, timer 0", 0, {"3", "1", "1", "0", "On Timer", "0", ""},
+      {"on timer, timer 0",
+       0,
+       {"3", "1", "1", "0", "On Timer", "0", ""},
        "Error in row 1!! Send Timer must be between 1 and 65535 ms"},
-      {"on timer, timer 65536", 0, {"3", "1", "1", "0", "On Timer", "65536", ""},
+      {"on timer, timer 65536",
+       0,
+       {"3", "1", "1", "0", "On Timer", "65536", ""},
        "Error in row 1!! Send Timer must be between 1 and 65535 ms"},
       {"priority 8", 0, {"8", "0", "1", "0", "On Timer", "1", ""}, "Error in row 1!! Priority must be between 0 and 7"},
       {"data page blank", 0, {"0", " ", "1", "0", "On Timer", "1", ""}, "Error in row 1!! Data Page must be 0 or 1"},
-      {"PGN 65536", 0, {"0", "0", "65536", "0", "On Timer", "1", ""},
+      {"PGN 65536",
+       0,
+       {"0", "0", "65536", "0", "On Timer", "1", ""},
        "Error in row 1!! PGN must be between 0x0000 and 0xFFFF"},
-      {"source address 255", 0, {"0", "0", "1", "255", "On Timer", "1", ""},
+      {"source address 255",
+       0,
+       {"0", "0", "1", "255", "On Timer", "1", ""},
        "Error in row 1!! Source Address must be between 0 and 239"},
-      {"no transmission type", 0, {"0", "0", "1", "0", "", "1", ""},
+      {"no transmission type",
+       0,
+       {"0", "0", "1", "0", "", "1", ""},
        "Error in row 1!! Transmition Type must be \"On Data Change\" or \"On Timer\""},
-      {"on request outside type 2", 0, {"0", "0", "1", "0", "On Request", "1", ""},
+      {"on request outside type 2",
+       0,
+       {"0", "0", "1", "0", "On Request", "1", ""},
        "Error in row 1!! Transmition Type must be \"On Data Change\" or \"On Timer\""},
       {"on request in type 2", 2, {"0", "0", "1", "0", "On Request", "", ""}, "valid"},
-      {"unknown in type 2", 2, {"0", "0", "1", "0", "Sometimes", "", ""},
+      {"unknown in type 2",
+       2,
+       {"0", "0", "1", "0", "Sometimes", "", ""},
        "Error in row 1!! Transmition Type must be \"On Data Change\" or \"On Timer\" or \"On Request\""},
   };
   for (const Case& c : cases) {
@@ -109,7 +141,8 @@ TEST(ReceiveJ1939, TheFirstFailingRowIsReportedAndTheTableEndsAtTheFirstEmptyPGN
   TableGrid g = gridOf(s, {{"0", "1", "0", "N", "", "", "N", ""},
                            {"0", "2", "300", "N", "", "", "N", ""},
                            {"", "3", "0", "N", "", "", "N", ""}});
-  EXPECT_EQ(messageOf(validateReceiveJ1939(g, texts(), 0)), "Error in row 2!! Source Address must be between 0 and 255");
+  EXPECT_EQ(messageOf(validateReceiveJ1939(g, texts(), 0)),
+            "Error in row 2!! Source Address must be between 0 and 255");
   g.setCell(2, rxSlave::PGN, " ");
   EXPECT_EQ(messageOf(validateReceiveJ1939(g, texts(), 0)), "valid");
 }
@@ -153,8 +186,9 @@ TEST(TransmitJ1939, SavesTheTransmissionTypeAsTypedAndRequiresEveryAttribute) {
   EXPECT_EQ(readFileBytes(file),
             "<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"65265\" SourceAddress=\"3\" "
             "TransmitionType=\"on timer \" SendTimer=\"100\" Mnemonic=\"\"/></TransmitJ1939><!--SW_VERSION = 1.101-->");
-  ASSERT_TRUE(writeFileAtomic(file, std::string("<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"1\" "
-                                                "SourceAddress=\"3\" SendTimer=\"1\" Mnemonic=\"\"/></TransmitJ1939>")));
+  ASSERT_TRUE(
+      writeFileAtomic(file, std::string("<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"1\" "
+                                        "SourceAddress=\"3\" SendTimer=\"1\" Mnemonic=\"\"/></TransmitJ1939>")));
   TableGrid g(s);
   const TableLoadResult r = loadTable(s, file, g);
   EXPECT_FALSE(r.ok);
@@ -290,9 +324,10 @@ TEST(RegisterMapping, SavedFilesOfEachProductType) {
     SCOPED_TRACE(c.expected.substr(0, 20));
     MappingProject p(c.type);
     const bool g2 = c.type == 7;
-    const std::string rows = g2 ? "<row Priority=\"6\" DP=\"0\" PGN=\"1\" ID_DEV=\"3\" Mnemonic=\"\"/>"
-                                : "<row Priority=\"6\" DataPage=\"0\" PGN=\"1\" SourceAddress=\"3\" NumByte=\"8\" "
-                                  "OnRequest=\"N\" DataChange=\"Y\" OnTimer=\"N\" OnTimer_Time=\"1000\" Mnemonic=\"\"/>";
+    const std::string rows =
+        g2 ? "<row Priority=\"6\" DP=\"0\" PGN=\"1\" ID_DEV=\"3\" Mnemonic=\"\"/>"
+           : "<row Priority=\"6\" DataPage=\"0\" PGN=\"1\" SourceAddress=\"3\" NumByte=\"8\" "
+             "OnRequest=\"N\" DataChange=\"Y\" OnTimer=\"N\" OnTimer_Time=\"1000\" Mnemonic=\"\"/>";
     if (c.direction == MappingDirection::Receive)
       p.write(ProjectFile::J1939Receive, g2 ? "<COBID><row DataPage=\"0\" PGN=\"1\" ID_DEV=\"0\" MultiFrame=\"N\" "
                                               "StartByte=\"\" NByte=\"\" Delete=\"N\" Mnemonic=\"\"/>"
@@ -300,8 +335,8 @@ TEST(RegisterMapping, SavedFilesOfEachProductType) {
                                               "StartByte=\"\" NByte=\"\" Delete=\"N\" Mnemonic=\"\"/></COBID>"
                                             : kReceive0);
     else
-      p.write(ProjectFile::J1939Transmit, (g2 ? "<COBID>" : "<ReceiveNMEA2000>") + rows + rows +
-                                              (g2 ? "</COBID>" : "</ReceiveNMEA2000>"));
+      p.write(ProjectFile::J1939Transmit,
+              (g2 ? "<COBID>" : "<ReceiveNMEA2000>") + rows + rows + (g2 ? "</COBID>" : "</ReceiveNMEA2000>"));
     RegisterMapping m = p.load(c.direction);
     ASSERT_EQ(m.Add_Mod_Reg(0, "40001", 3, 4, 1), MappingEdit::Done);
     ASSERT_EQ(m.Add_Mod_Reg(1, "0x10", 0, 8, 0), MappingEdit::Done);
@@ -354,8 +389,8 @@ TEST(RegisterMapping, ARegisterNamingADeletedFrameIsKeptAndShownAsMissing) {
                                    "NByte=\"\" Delete=\"N\" Mnemonic=\"\"/>"
                                  : "<row DataPage=\"0\" PGN=\"1\" SourceAddress=\"0\" TransportProtocol=\"N\" "
                                    "StartByte=\"\" NumBytes=\"\" CancelData=\"N\" Mnemonic=\"\"/>";
-    p.write(ProjectFile::J1939Receive, (g2 ? "<COBID>" : "<ReceiveJ1939>") + frame + frame +
-                                           (g2 ? "</COBID>" : "</ReceiveJ1939>"));
+    p.write(ProjectFile::J1939Receive,
+            (g2 ? "<COBID>" : "<ReceiveJ1939>") + frame + frame + (g2 ? "</COBID>" : "</ReceiveJ1939>"));
     const std::string saved =
         g2 ? "<RInfoCob><row Index=\"40001\" NrPdo=\"1\" PosComp=\"65538\"/>"
              "<row Index=\"40005\" NrPdo=\"4\" PosComp=\"196612\"/>"

@@ -5,8 +5,8 @@
 
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
-#include "tables/modbus_master_registers.hpp"
 #include "tables/modbus_master_j1939.hpp"
+#include "tables/modbus_master_registers.hpp"
 #include "tables/modbus_master_requests.hpp"
 #include "temp_dir.hpp"
 
@@ -55,8 +55,7 @@ TEST(PumpExample, MapsPointAtExistingFrameBytes) {
     const TableSchema schema = rules->read ? modbusReadReq806Schema(kType) : modbusWriteReq806Schema(kType);
     TableGrid grid(schema);
     ASSERT_TRUE(loadTable(schema, fileOf(files, schema.file), grid).ok);
-    const J1939FrameList frames =
-        loadJ1939Frames(rules->orientation, j1939FileFor(rules->orientation, files));
+    const J1939FrameList frames = loadJ1939Frames(rules->orientation, j1939FileFor(rules->orientation, files));
     ASSERT_FALSE(frames.Def_J1939.empty());
     for (int r : tableRows(schema, grid)) {
       ConfRegs806Model map;

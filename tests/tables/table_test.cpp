@@ -108,8 +108,9 @@ TEST(Table, FileThatIsNotWellFormedLoadsAsFarAsItCanAndSaysWhy) {
   TempDir dir;
   const auto s = smallSchema();
   TableGrid g(s);
-  ASSERT_TRUE(writeFileAtomic(dir.path() / "amp.xml",
-                              std::string("<Small>\n<row PGN=\"1\" Flag=\"Y\"/>\n<row PGN=\"R&D\" Flag=\"N\"/></Small>")));
+  ASSERT_TRUE(
+      writeFileAtomic(dir.path() / "amp.xml",
+                      std::string("<Small>\n<row PGN=\"1\" Flag=\"Y\"/>\n<row PGN=\"R&D\" Flag=\"N\"/></Small>")));
   TableLoadResult r = loadTable(s, dir.path() / "amp.xml", g);
   EXPECT_TRUE(r.ok);
   EXPECT_NE(r.message.find("amp.xml is not well-formed XML (line 3: a bare \"&\""), std::string::npos) << r.message;
@@ -125,8 +126,7 @@ TEST(Table, SaveWritesRowsUpToTheFirstBlankKeyExactly) {
   g.setCell(3, 1, "3");
   pugi::xml_document doc;
   buildTableDocument(s, g, 5, doc);
-  EXPECT_EQ(serializeXml(doc),
-            "<Small><row PGN=\"0x1FEF1 \" Flag=\"Y\" Extra=\"\"/></Small><!--SW_VERSION = 1.402-->");
+  EXPECT_EQ(serializeXml(doc), "<Small><row PGN=\"0x1FEF1 \" Flag=\"Y\" Extra=\"\"/></Small><!--SW_VERSION = 1.402-->");
 
   // Row 1 blank: root and comment only, whatever the rows below hold.
   g.setCell(1, 1, "");
@@ -136,8 +136,7 @@ TEST(Table, SaveWritesRowsUpToTheFirstBlankKeyExactly) {
   // Tables that skip blank keys save the rows below them without a gap.
   const auto skip = smallSchema(TableExtent::SkipBlankKeyRows);
   buildTableDocument(skip, g, 5, doc);
-  EXPECT_EQ(serializeXml(doc),
-            "<Small><row PGN=\"3\" Flag=\"\" Extra=\"\"/></Small><!--SW_VERSION = 1.402-->");
+  EXPECT_EQ(serializeXml(doc), "<Small><row PGN=\"3\" Flag=\"\" Extra=\"\"/></Small><!--SW_VERSION = 1.402-->");
 }
 
 TEST(Table, DeleteAndInsertRows) {
@@ -194,8 +193,11 @@ TEST(Table, UnsavedRowsAreTheRowsWithDataOutsideTheTable) {
   } const cases[] = {
       {"no gap", TableExtent::UpToFirstBlankKey, {{"1", "", ""}, {"2", "", ""}}, {}, 0},
       {"rows 1, 2 and 4 filled", TableExtent::UpToFirstBlankKey, {{"1"}, {"2"}, {""}, {"4"}}, {4}, 3},
-      {"the gap row itself holds data", TableExtent::UpToFirstBlankKey, {{"1"}, {" ", "Y"}, {""}, {"", "", "x"}},
-       {2, 4}, 2},
+      {"the gap row itself holds data",
+       TableExtent::UpToFirstBlankKey,
+       {{"1"}, {" ", "Y"}, {""}, {"", "", "x"}},
+       {2, 4},
+       2},
       {"a cleared check box is no data", TableExtent::UpToFirstBlankKey, {{"1"}, {"", "N", " "}}, {}, 0},
       {"row 1 blank", TableExtent::UpToFirstBlankKey, {{""}, {"2"}, {"3"}}, {2, 3}, 1},
       {"skipped rows with data", TableExtent::SkipBlankKeyRows, {{"1"}, {"", "Y"}, {""}, {"4"}}, {2}, 0},

@@ -49,10 +49,20 @@ struct Project {
 
 TEST(TcpMasterRequests, CheckIpAddress) {
   const std::pair<const char*, bool> cases[] = {
-      {"192.168.1.125", true}, {"0.0.0.0", true},     {"255.255.255.255", true}, {" 10.0.0.1", true},
-      {"0x0A.0.0.1", true},     {"192.168.1", false}, {"1.2.3.4.5", false},      {"192.168.1.125 ", false},
-      {"256.1.1.1", false},     {"1.2.3.-1", false},  {"1..2.3", false},         {"a.b.c.d", false},
-      {"", false},              {"1.2.3.", false},
+      {"192.168.1.125", true},
+      {"0.0.0.0", true},
+      {"255.255.255.255", true},
+      {" 10.0.0.1", true},
+      {"0x0A.0.0.1", true},
+      {"192.168.1", false},
+      {"1.2.3.4.5", false},
+      {"192.168.1.125 ", false},
+      {"256.1.1.1", false},
+      {"1.2.3.-1", false},
+      {"1..2.3", false},
+      {"a.b.c.d", false},
+      {"", false},
+      {"1.2.3.", false},
   };
   for (const auto& [text, valid] : cases) EXPECT_EQ(Check_IP_Address(text), !valid) << "\"" << text << "\"";
 }
@@ -60,36 +70,51 @@ TEST(TcpMasterRequests, CheckIpAddress) {
 TEST(TcpMasterRequests, ReadValidationOfOneRow) {
   // IP_Address, Port, SlaveID, Type, Address, NPoint, PollTime, MaxError, Position, StartBit, Swap, Mnemonic
   const Case cases[] = {
-      {"registers without start bit", {"10.0.0.2", "502", "1", "Holding Register", "0", "2", "100", "0", "10", "", "", ""},
+      {"registers without start bit",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "2", "100", "0", "10", "", "", ""},
        "valid"},
-      {"coils without start bit", {"10.0.0.2", "502", "1", "Coil Status", "0", "8", "100", "0", "10", " ", "", ""},
+      {"coils without start bit",
+       {"10.0.0.2", "502", "1", "Coil Status", "0", "8", "100", "0", "10", " ", "", ""},
        "Error row 1!! Bit must be between 0 and 7"},
-      {"inputs without start bit", {"10.0.0.2", "502", "1", "input status", "0", "8", "100", "0", "10", "", "", ""},
+      {"inputs without start bit",
+       {"10.0.0.2", "502", "1", "input status", "0", "8", "100", "0", "10", "", "", ""},
        "Error row 1!! Bit must be between 0 and 7"},
-      {"coils with start bit", {"10.0.0.2", "502", "1", "Coil Status", "0", "2000", "1", "0", "1999", "7", "Y", ""},
+      {"coils with start bit",
+       {"10.0.0.2", "502", "1", "Coil Status", "0", "2000", "1", "0", "1999", "7", "Y", ""},
        "valid"},
-      {"three-part address", {"10.0.0", "502", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
+      {"three-part address",
+       {"10.0.0", "502", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
        "Error row 1!! Slave IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"},
-      {"port 0", {"10.0.0.2", "0", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
+      {"port 0",
+       {"10.0.0.2", "0", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
        "Error row 1!! Port must be between 1 and 65535"},
-      {"port 65536", {"10.0.0.2", "65536", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
+      {"port 65536",
+       {"10.0.0.2", "65536", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
        "Error row 1!! Port must be between 1 and 65535"},
       {"port 65535", {"10.0.0.2", "0xFFFF", "1", "Holding Register", "0", "1", "1", "0", "0", "", "", ""}, "valid"},
-      {"slave 248", {"10.0.0.2", "502", "248", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
+      {"slave 248",
+       {"10.0.0.2", "502", "248", "Holding Register", "0", "1", "1", "0", "0", "", "", ""},
        "Error row 1!! Slave ID must be between 1 and 247"},
-      {"no type", {"10.0.0.2", "502", "1", "", "0", "1", "1", "0", "0", "", "", ""},
+      {"no type",
+       {"10.0.0.2", "502", "1", "", "0", "1", "1", "0", "0", "", "", ""},
        "Error row 1!! Type must be Coil Status or Input Status or Holding Register or Input Register"},
-      {"address 65536", {"10.0.0.2", "502", "1", "Input Register", "65536", "1", "1", "0", "0", "", "", ""},
+      {"address 65536",
+       {"10.0.0.2", "502", "1", "Input Register", "65536", "1", "1", "0", "0", "", "", ""},
        "Error row 1!! Address must be between 0 and 65535"},
-      {"126 registers", {"10.0.0.2", "502", "1", "Holding Register", "0", "126", "1", "0", "0", "", "", ""},
+      {"126 registers",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "126", "1", "0", "0", "", "", ""},
        "Error row 1!! NPoint must be between 1 and "},
-      {"poll time 0", {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "0", "0", "0", "", "", ""},
+      {"poll time 0",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "0", "0", "0", "", "", ""},
        "Error row 1!! Poll Time must be between 1 and 100000000"},
-      {"max error -1", {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "1", "-1", "0", "", "", ""},
+      {"max error -1",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "1", "-1", "0", "", "", ""},
        "Error row 1!! Max Error must be between 0 and 100000000"},
-      {"position 2000", {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "1", "0", "2000", "", "", ""},
+      {"position 2000",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "1", "0", "2000", "", "", ""},
        "Error row 1!! Position must be between 0 and 2000"},
-      {"no position", {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "1", "0", "", "", "", ""},
+      {"no position",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "1", "0", "", "", "", ""},
        "Error row 1!! Position must be between 0 and 2000"},
   };
   const TableSchema s = modbusReadRequestSchema(kType);
@@ -128,24 +153,34 @@ TEST(TcpMasterRequests, WriteValidationOfOneRow) {
   // IP_Address, Port, SlaveID, Type, Address, NPoint, PollTime, OnChange, MaxError, Position, StartBit, Swap, Mnemonic
   const Case cases[] = {
       {"registers, poll time 0, position 4999 from a file",
-       {"10.0.0.2", "502", "1", "Holding Register", "0", "123", "0", "Y", "0", "4999", "", "N", ""}, "valid"},
-      {"position 5000", {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "0", "", "0", "5000", "", "", ""},
-       "Error row 1!! Position must be between 0 and 5000"},
-      {"coils without start bit", {"10.0.0.2", "502", "1", "Coil Status", "0", "1968", "0", "", "0", "0", "", "", ""},
-       "Error row 1!! Bit must be between 0 and 7"},
-      {"coils with start bit", {"10.0.0.2", "502", "1", "Coil Status", "0", "1968", "0", "", "0", "0", "3", "", ""},
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "123", "0", "Y", "0", "4999", "", "N", ""},
        "valid"},
-      {"1969 coils", {"10.0.0.2", "502", "1", "Coil Status", "0", "1969", "0", "", "0", "0", "3", "", ""},
+      {"position 5000",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "0", "", "0", "5000", "", "", ""},
+       "Error row 1!! Position must be between 0 and 5000"},
+      {"coils without start bit",
+       {"10.0.0.2", "502", "1", "Coil Status", "0", "1968", "0", "", "0", "0", "", "", ""},
+       "Error row 1!! Bit must be between 0 and 7"},
+      {"coils with start bit",
+       {"10.0.0.2", "502", "1", "Coil Status", "0", "1968", "0", "", "0", "0", "3", "", ""},
+       "valid"},
+      {"1969 coils",
+       {"10.0.0.2", "502", "1", "Coil Status", "0", "1969", "0", "", "0", "0", "3", "", ""},
        "Error row 1!! NPoint must be between 1 and "},
-      {"124 registers", {"10.0.0.2", "502", "1", "Holding Register", "0", "124", "0", "", "0", "0", "", "", ""},
+      {"124 registers",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "124", "0", "", "0", "0", "", "", ""},
        "Error row 1!! NPoint must be between 1 and "},
-      {"bad address", {"10.0.0.2x", "502", "1", "Holding Register", "0", "1", "0", "", "0", "0", "", "", ""},
+      {"bad address",
+       {"10.0.0.2x", "502", "1", "Holding Register", "0", "1", "0", "", "0", "0", "", "", ""},
        "Error row 1!! Slave IP Address must be a valid TCP IP Address (Ex. 192.168.1.125)"},
-      {"port text", {"10.0.0.2", "x", "1", "Holding Register", "0", "1", "0", "", "0", "0", "", "", ""},
+      {"port text",
+       {"10.0.0.2", "x", "1", "Holding Register", "0", "1", "0", "", "0", "0", "", "", ""},
        "Error row 1!! Port must be between 1 and 65535"},
-      {"no type", {"10.0.0.2", "502", "1", " ", "0", "1", "0", "", "0", "0", "", "", ""},
+      {"no type",
+       {"10.0.0.2", "502", "1", " ", "0", "1", "0", "", "0", "0", "", "", ""},
        "Error row 1!! Type must be Coil Status or Holding Register"},
-      {"poll time -1", {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "-1", "", "0", "0", "", "", ""},
+      {"poll time -1",
+       {"10.0.0.2", "502", "1", "Holding Register", "0", "1", "-1", "", "0", "0", "", "", ""},
        "Error row 1!! Poll Time must be between 0 and 100000000"},
   };
   const TableSchema s = modbusWriteRequestSchema(kType);
@@ -184,9 +219,11 @@ TEST(TcpMasterRequests, Dm1TableHoldsOneHundredRequestsAtPositionsBelow100) {
   EXPECT_EQ(s.columns[tcpRead::Position].items.size(), 100u);
   const Case cases[] = {
       {"position 99", {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "99", "0", "", ""}, "valid"},
-      {"position 100", {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "100", "0", "", ""},
+      {"position 100",
+       {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "100", "0", "", ""},
        "Error row 1!! Position must be between 0 and 100"},
-      {"inputs without start bit", {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "1", "", "", ""},
+      {"inputs without start bit",
+       {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "1", "", "", ""},
        "Error row 1!! Bit must be between 0 and 7"},
   };
   for (const Case& c : cases)
@@ -236,9 +273,10 @@ TEST(TcpMasterRequests, SwapIsOptionalInOlderFilesEverythingElseRequired) {
   TempDir dir;
   const auto file = dir.path() / "Modbus_Read_Req.xml";
   const TableSchema s = modbusReadRequestSchema(kType);
-  const std::string head = "<ModbusReadRequest><row IP_Address=\"1.2.3.4\" Port=\"502\" SlaveID=\"1\" "
-                           "Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"1\" MaxError=\"0\" "
-                           "Position=\"0\" StartBit=\"\" Mnemonic=\"\"/>";
+  const std::string head =
+      "<ModbusReadRequest><row IP_Address=\"1.2.3.4\" Port=\"502\" SlaveID=\"1\" "
+      "Type=\"Holding Register\" Address=\"0\" NPoint=\"1\" PollTime=\"1\" MaxError=\"0\" "
+      "Position=\"0\" StartBit=\"\" Mnemonic=\"\"/>";
   ASSERT_TRUE(writeFileAtomic(file, head + "</ModbusReadRequest>"));
   TableGrid g(s);
   TableLoadResult r = loadTable(s, file, g);
@@ -275,8 +313,8 @@ TEST(TcpMasterAlarms, ValidationOfOneRow) {
   // Position, Bit_Pos, SNP, FMI, CM, Ver_CM, MIL, RSL, AWL, PL, FMIL, FRSL, FAWL, FPL, Mnemonic
   auto row = [](const char* position, const char* spn, const char* fmi, const char* cm, const char* ver,
                 const char* lamp = "0") {
-    return std::vector<std::string>{position, "", spn, fmi, cm, ver, lamp, lamp, lamp, lamp,
-                                    lamp,     lamp, lamp, lamp, ""};
+    return std::vector<std::string>{position, "",   spn,  fmi,  cm,   ver,  lamp, lamp,
+                                    lamp,     lamp, lamp, lamp, lamp, lamp, ""};
   };
   const Case cases[] = {
       {"SPN 524287 without bit", row("99", "524287", "31", "0", "4"), "valid"},
@@ -300,7 +338,7 @@ TEST(TcpMasterAlarms, ValidationOfOneRow) {
 
   // Each lamp in its turn, in table order.
   const char* lampMessages[] = {
-      "Multifunction Indicator Lamp", "Red Stop Lamp", "Amber Warning Lamp", "Protect Lamp",
+      "Multifunction Indicator Lamp",       "Red Stop Lamp",       "Amber Warning Lamp",       "Protect Lamp",
       "Flash Multifunction Indicator Lamp", "Flash Red Stop Lamp", "Flash Amber Warning Lamp", "Flash Protect Lamp"};
   for (int i = 0; i < 8; ++i) {
     std::vector<std::string> r = row("0", "1", "0", "0", "4");

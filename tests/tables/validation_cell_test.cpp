@@ -26,12 +26,12 @@ struct Case {
   const char* name;
   TableSchema (*schema)(ProductType);
   std::optional<ValidationError> (*validate)(const TableGrid&, const TextTable&, ProductType);
-  int row;                          // the faulty row; rows above it are valid
-  std::vector<std::string> cells;   // columns 1..n of that row
-  std::vector<std::string> valid;   // a valid row of the same table
+  int row;                         // the faulty row; rows above it are valid
+  std::vector<std::string> cells;  // columns 1..n of that row
+  std::vector<std::string> valid;  // a valid row of the same table
   int column;
-  std::string message;              // the box, as before
-  std::string status;               // the line under the grid
+  std::string message;  // the box, as before
+  std::string status;   // the line under the grid
   ProductType type = 5;
 };
 
@@ -46,8 +46,8 @@ const std::vector<std::string> kRxSlave = {"0", "61444", "0", "N", "1", "8", "N"
 const std::vector<std::string> kTxSlave = {"6", "0", "65280", "128", "On Timer", "100", ""};
 const std::vector<std::string> kDm1 = {"0", "0", "100", "1", "0", "4", "0", "0", "0", "0", "0", "0", "0", "0", ""};
 const std::vector<std::string> kCanRx = {"256", "2.0A (11bits)", "2", "1", "2", "", "", "", "", "", "", "1000", ""};
-const std::vector<std::string> kCanTx = {"256", "2.0A (11bits)", "2", "1", "2", "", "", "", "", "", "",
-                                         "N", "Y", "100", ""};
+const std::vector<std::string> kCanTx = {"256", "2.0A (11bits)", "2", "1", "2", "", "", "", "", "", "", "N",
+                                         "Y",   "100",           ""};
 const std::vector<std::string> kTpdo = {"385", "4", "1", "", "N", "N", "Y", "100", ""};
 const std::vector<std::string> kRpdo = {"513", "4", "1", "", ""};
 const std::vector<std::string> kNode = {"1", "1000", "3", ""};
@@ -85,8 +85,8 @@ TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
        "Row 1, Default Values: Number of Default Values must be equal to Num Byte field"},
       {"read slave", modbusReadReq806Schema, validateModbusReadReq806, 4, with(kRead, 1, "0"), kRead, 1,
        "Error row 4!! Slave ID must be between 1 and 247", "Row 4, Slave ID: Slave ID must be between 1 and 247"},
-      {"read NPoint names its limit", modbusReadReq806Schema, validateModbusReadReq806, 1, with(kRead, 4, "126"),
-       kRead, 4, "Error row 1!! NPoint must be between 1 and ", "Row 1, NPoint: NPoint must be between 1 and 125"},
+      {"read NPoint names its limit", modbusReadReq806Schema, validateModbusReadReq806, 1, with(kRead, 4, "126"), kRead,
+       4, "Error row 1!! NPoint must be between 1 and ", "Row 1, NPoint: NPoint must be between 1 and 125"},
       {"read NPoint of inputs", modbusReadReq806Schema, validateModbusReadReq806, 1,
        with(with(kRead, 2, "Input Status"), 4, "2001"), kRead, 4, "Error row 1!! NPoint must be between 1 and ",
        "Row 1, NPoint: NPoint must be between 1 and 2000"},
@@ -95,13 +95,13 @@ TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
        "Row 1, Max Error: Max Error must be between 0 and 100000000"},
       {"read empty map", modbusReadReq806Schema, validateModbusReadReq806, 2, with(kRead, 7, ""), kRead, 7, "2",
        "Row 2, Registers / Status Map: 2 - Malformed map: it is empty; every point needs a pair [a,b]"},
-      {"read malformed pair", modbusReadReq806Schema, validateModbusReadReq806, 1, with(kRead, 7, "[1,2][3;4]"),
-       kRead, 7, "2", "Row 1, Registers / Status Map: 2 - Malformed map: pair 2 is not written as [a,b]: [3;4]"},
+      {"read malformed pair", modbusReadReq806Schema, validateModbusReadReq806, 1, with(kRead, 7, "[1,2][3;4]"), kRead,
+       7, "2", "Row 1, Registers / Status Map: 2 - Malformed map: pair 2 is not written as [a,b]: [3;4]"},
       {"read register out of range", modbusReadReq806Schema, validateModbusReadReq806, 1,
        with(kRead, 7, "[1,2][3,2001]"), kRead, 7, "3",
        "Row 1, Registers / Status Map: 3 - Map value out of range: pair 2 [3,2001]; both bytes must be 0 to 2000"},
-      {"read wrong count", modbusReadReq806Schema, validateModbusReadReq806, 1, with(kRead, 7, "[1,2]"), kRead, 7,
-       "4", "Row 1, Registers / Status Map: 4 - Wrong number of map pairs: 1 pairs for 2 points"},
+      {"read wrong count", modbusReadReq806Schema, validateModbusReadReq806, 1, with(kRead, 7, "[1,2]"), kRead, 7, "4",
+       "Row 1, Registers / Status Map: 4 - Wrong number of map pairs: 1 pairs for 2 points"},
       {"write NPoint of coils", modbusWriteReq806Schema, validateModbusWriteReq806, 1,
        with(with(kWrite, 2, "Coil Status"), 4, "1969"), kWrite, 4, "Error row 1!! NPoint must be between 1 and ",
        "Row 1, NPoint: NPoint must be between 1 and 1968"},
@@ -153,12 +153,11 @@ TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
       {"slave rx: start byte", receiveJ1939Schema, validateReceiveJ1939, 2, with(with(kRxSlave, 4, "Y"), 5, "0"),
        kRxSlave, 5, "Error in row 2!! Start Byte must be between 1 and 1785",
        "Row 2, Start Byte: Start Byte must be between 1 and 1785", 0},
-      {"slave tx: source address", transmitJ1939Schema, validateTransmitJ1939, 1, with(kTxSlave, 4, "240"), kTxSlave,
-       4, "Error in row 1!! Source Address must be between 0 and 239",
+      {"slave tx: source address", transmitJ1939Schema, validateTransmitJ1939, 1, with(kTxSlave, 4, "240"), kTxSlave, 4,
+       "Error in row 1!! Source Address must be between 0 and 239",
        "Row 1, Source Address: Source Address must be between 0 and 239", 0},
       {"slave tx: transmission type", transmitJ1939Schema, validateTransmitJ1939, 1, with(kTxSlave, 5, "On Change"),
-       kTxSlave, 5,
-       "Error in row 1!! Transmition Type must be \"On Data Change\" or \"On Timer\" or \"On Request\"",
+       kTxSlave, 5, "Error in row 1!! Transmition Type must be \"On Data Change\" or \"On Timer\" or \"On Request\"",
        "Row 1, Transmition Type: Transmition Type must be \"On Data Change\" or \"On Timer\" or \"On Request\"", 2},
       {"slave tx: send timer", transmitJ1939Schema, validateTransmitJ1939, 2, with(kTxSlave, 6, "65536"), kTxSlave, 6,
        "Error in row 2!! Send Timer must be between 1 and 65535 ms",
@@ -184,9 +183,9 @@ TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
       {"can rx: 11-bit identifier", receiveCANFramesSchema, validateReceiveCANFrames, 2, with(kCanRx, 1, "2048"),
        kCanRx, 1, "Error in row 2!! Cob-ID must be between 0 and 2047",
        "Row 2, Cob-ID: Cob-ID must be between 0 and 2047", 6},
-      {"can rx: third byte", receiveCANFramesSchema, validateReceiveCANFrames, 1,
-       with(with(kCanRx, 3, "3"), 6, "2000"), kCanRx, 6, "Error in row 1!! Byte3 must be between 0 and 1999",
-       "Row 1, Byte3: Byte3 must be between 0 and 1999", 6},
+      {"can rx: third byte", receiveCANFramesSchema, validateReceiveCANFrames, 1, with(with(kCanRx, 3, "3"), 6, "2000"),
+       kCanRx, 6, "Error in row 1!! Byte3 must be between 0 and 1999", "Row 1, Byte3: Byte3 must be between 0 and 1999",
+       6},
       {"can rx: time-out", receiveCANFramesSchema, validateReceiveCANFrames, 1, with(kCanRx, 12, "-1"), kCanRx, 12,
        "Error in row 1!! TimeOut must be between 0 and 100000000 ms",
        "Row 1, TimeOut: TimeOut must be between 0 and 100000000 ms", 6},
@@ -195,9 +194,8 @@ TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
        "Row 2, Time(ms): Time(ms) must be between 0 and 100000000 ms", 10},
 
       // CANopen PDO and node tables.
-      {"tpdo: start plus dimension names the dimension", tpdoSchema, validateTPDO, 1,
-       with(with(kTpdo, 2, "5"), 3, "5"), kTpdo, 2,
-       "Error in row 1!! Dimension and Start Byte are not correct together",
+      {"tpdo: start plus dimension names the dimension", tpdoSchema, validateTPDO, 1, with(with(kTpdo, 2, "5"), 3, "5"),
+       kTpdo, 2, "Error in row 1!! Dimension and Start Byte are not correct together",
        "Row 1, Dimension: Dimension and Start Byte are not correct together", 4},
       {"tpdo: send timer", tpdoSchema, validateTPDO, 2, with(kTpdo, 8, "1000001"), kTpdo, 8,
        "Error in row 2!! Send Timer must be between 1 and 1000000 ms",

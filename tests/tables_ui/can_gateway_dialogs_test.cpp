@@ -1,11 +1,11 @@
 // The CAN frame windows of the J1939 / CAN gateways, driven as a user does.
 #include "tables/ui/table_windows.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "given_size.hpp"
 
@@ -74,13 +74,23 @@ TEST_F(CanFrameDialogs, TypedRowsAreSavedOnOkByteForByte) {
     std::vector<std::pair<int, QString>> cells;
     std::string expected;
   } cases[] = {
-      {kReceiveCANFrames, 6, ProjectFile::CANReceive,
-       {{1, "0x18FF0001"}, {2, "2.0B (29bits)"}, {3, "2"}, {4, "10"}, {5, "11"}, {6, "5000"}, {12, "250"},
+      {kReceiveCANFrames,
+       6,
+       ProjectFile::CANReceive,
+       {{1, "0x18FF0001"},
+        {2, "2.0B (29bits)"},
+        {3, "2"},
+        {4, "10"},
+        {5, "11"},
+        {6, "5000"},
+        {12, "250"},
         {13, "engine "}},
        "<Receive_CAN><row Cob-ID=\"0x18FF0001\" Type=\"2.0B (29bits)\" Dimension=\"2\" Byte1=\"10\" Byte2=\"11\" "
        "Byte3=\"5000\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" TimeOut=\"250\" Mnemonic=\"engine \"/>"
        "</Receive_CAN><!--SW_VERSION = 1.102-->"},
-      {kTransmitCANFrames, 10, ProjectFile::CANTransmit,
+      {kTransmitCANFrames,
+       10,
+       ProjectFile::CANTransmit,
        {{1, "0x7FF"}, {2, "2.0A (11bits)"}, {3, "1"}, {4, "1999"}, {12, "Y"}, {13, "N"}, {14, ""}},
        "<Transmit_CAN><row Cob-ID=\"0x7FF\" Type=\"2.0A (11bits)\" Dimension=\"1\" Byte1=\"1999\" Byte2=\"\" "
        "Byte3=\"\" Byte4=\"\" Byte5=\"\" Byte6=\"\" Byte7=\"\" Byte8=\"\" DataChange=\"Y\" Time=\"N\" Time_ms=\"\" "
@@ -119,9 +129,11 @@ TEST_F(CanFrameDialogs, FailedValidationKeepsTheFileAndShowsTheExactMessage) {
     QString message;
   } cases[] = {
       {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 2, "2.0B (29bits)", ""},  // 0x7FF is fine either way
-      {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 1, "0x800", "Error in row 1!! Cob-ID must be between 0 and 2047"},
+      {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 1, "0x800",
+       "Error in row 1!! Cob-ID must be between 0 and 2047"},
       {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 3, "9", "Error in row 1!! Dimension must be between 1 and 8"},
-      {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 5, "2000", "Error in row 1!! Byte2 must be between 0 and 1999"},
+      {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 5, "2000",
+       "Error in row 1!! Byte2 must be between 0 and 1999"},
       {kReceiveCANFrames, ProjectFile::CANReceive, rx, 1, 12, "-1",
        "Error in row 1!! TimeOut must be between 0 and 100000000 ms"},
       {kTransmitCANFrames, ProjectFile::CANTransmit, tx, 2, 1, "0x20000000",

@@ -1,11 +1,11 @@
 // The six windows of the CANopen gateway, driven as a user drives them.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
 #include "tables/canopen_pdo.hpp"
@@ -36,7 +36,9 @@ class CanopenDialogsTest : public ::testing::Test {
   }
   void TearDown() override { setMessages(nullptr); }
 
-  TableWindowEnv env() { return {kType, &texts, [this] { return files; }, nullptr}; }
+  TableWindowEnv env() {
+    return {kType, &texts, [this] { return files; }, nullptr};
+  }
   std::string file(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
   template <class T>
   T* child(QWidget* w, const char* name) {
@@ -101,8 +103,9 @@ TEST_F(CanopenDialogsTest, TransmitPdoPicksAReceiveFrameAndSavesItsNumber) {
   d->setCell(4, tpdo::StartByte, "1");
   d->Btn_OKClick();
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  EXPECT_NE(file(ProjectFile::CANopenTPDO).find("<row COB-ID=\"0x184\" Dimension=\"8\" Offset=\"1\" Frame_J1939=\"5\" "),
-            std::string::npos)
+  EXPECT_NE(
+      file(ProjectFile::CANopenTPDO).find("<row COB-ID=\"0x184\" Dimension=\"8\" Offset=\"1\" Frame_J1939=\"5\" "),
+      std::string::npos)
       << file(ProjectFile::CANopenTPDO);
 }
 
@@ -214,7 +217,8 @@ TEST_F(CanopenDialogsTest, ClientSdoWindowValidatesAndSaves) {
   pick(child<QComboBox>(&f, "CB_DP_Req_Read"), "1");
   QTest::mouseClick(child<QPushButton>(&f, "Btn_OK"), Qt::LeftButton);
   EXPECT_EQ(f.result(), QDialog::Accepted);
-  EXPECT_NE(file(ProjectFile::CANopenClientSDO).find("<row Priority=\"0\" DataPage=\"1\" PGN=\"0x0001\""), std::string::npos);
+  EXPECT_NE(file(ProjectFile::CANopenClientSDO).find("<row Priority=\"0\" DataPage=\"1\" PGN=\"0x0001\""),
+            std::string::npos);
   EXPECT_NE(file(ProjectFile::CANopenClientSDO).find("<row Priority=\"7\" DataPage=\"0\" PGN=\"0x0005\" SA=\"0x05\""),
             std::string::npos);
 }
@@ -249,7 +253,8 @@ TEST_F(CanopenDialogsTest, NodeGuardWindowChecksNodesThenFramesAndSavesBoth) {
   type(child<QLineEdit>(&f, "E_NG_J1939_PGN4"), "0xFF33");
   QTest::mouseClick(child<QPushButton>(&f, "Btn_OK"), Qt::LeftButton);
   EXPECT_EQ(f.result(), QDialog::Accepted);
-  EXPECT_NE(file(ProjectFile::CANopenNodeGuard).find("<row NodeID=\"0x7F\" GuardTime=\"100\" LifeTimeFactor=\"4\" Mnemonic=\"\"/>"),
+  EXPECT_NE(file(ProjectFile::CANopenNodeGuard)
+                .find("<row NodeID=\"0x7F\" GuardTime=\"100\" LifeTimeFactor=\"4\" Mnemonic=\"\"/>"),
             std::string::npos)
       << file(ProjectFile::CANopenNodeGuard);
 }

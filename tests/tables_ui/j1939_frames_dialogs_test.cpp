@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "given_size.hpp"
 
@@ -79,17 +79,24 @@ TEST_F(FrameDialogsTest, TypedRowsAreSavedOnOkByteForByte) {
     std::vector<std::pair<int, QString>> cells;
     std::string expected;
   } const rows[] = {
-      {kReceiveJ1939Frame805, 4, ProjectFile::J1939Receive,
+      {kReceiveJ1939Frame805,
+       4,
+       ProjectFile::J1939Receive,
        {{1, "0"}, {2, "0xFECA"}, {3, "0"}, {4, "Y"}, {5, "0"}, {6, "20"}, {8, "Y"}, {9, "500"}, {10, "DM1"}},
-       "<ReceiveNMEA2000><row DataPage=\"0\" PGN=\"0xFECA\" SourceAddress=\"0\" TransportProtocol=\"Y\" StartByte=\"0\" "
+       "<ReceiveNMEA2000><row DataPage=\"0\" PGN=\"0xFECA\" SourceAddress=\"0\" TransportProtocol=\"Y\" "
+       "StartByte=\"0\" "
        "NumBytes=\"20\" CancelData=\"\" OnRequest=\"Y\" OnReq_Time=\"500\" Mnemonic=\"DM1\"/></ReceiveNMEA2000>"
        "<!--SW_VERSION = 1.100-->"},
-      {kTransmitJ1939Frame805, 10, ProjectFile::J1939Transmit,
+      {kTransmitJ1939Frame805,
+       10,
+       ProjectFile::J1939Transmit,
        {{1, "6"}, {2, "1"}, {3, "0x1FF00"}, {4, "128"}, {5, "100"}, {8, "Y"}, {9, "50"}},
        "<ReceiveNMEA2000><row Priority=\"6\" DataPage=\"1\" PGN=\"0x1FF00\" SourceAddress=\"128\" NumByte=\"100\" "
        "OnRequest=\"\" DataChange=\"\" OnTimer=\"Y\" OnTimer_Time=\"50\" Mnemonic=\"\"/></ReceiveNMEA2000>"
        "<!--SW_VERSION = 1.002-->"},
-      {kTransmitJ1939FrameAtmel808, 7, ProjectFile::J1939Transmit,
+      {kTransmitJ1939FrameAtmel808,
+       7,
+       ProjectFile::J1939Transmit,
        {{1, "3"}, {2, "0"}, {3, "65280"}, {4, "5"}, {5, "status"}},
        "<COBID><row Priority=\"3\" DP=\"0\" PGN=\"65280\" ID_DEV=\"5\" Mnemonic=\"status\"/></COBID>"
        "<!--SW_VERSION = 3.122-->"},
@@ -113,8 +120,9 @@ TEST_F(FrameDialogsTest, ByteBudgetMessageKeepsTheDialogOpenAndTheFile) {
     rows += "<row DataPage=\"0\" PGN=\"" + std::to_string(61440 + i) +
             "\" SourceAddress=\"0\" TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" CancelData=\"N\" "
             "OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/>";
-  rows += "<row DataPage=\"0\" PGN=\"65226\" SourceAddress=\"0\" TransportProtocol=\"Y\" StartByte=\"0\" "
-          "NumBytes=\"12\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"DM1\"/>";
+  rows +=
+      "<row DataPage=\"0\" PGN=\"65226\" SourceAddress=\"0\" TransportProtocol=\"Y\" StartByte=\"0\" "
+      "NumBytes=\"12\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"DM1\"/>";
   const std::string before = "<ReceiveNMEA2000>" + rows + "</ReceiveNMEA2000><!--SW_VERSION = 1.000-->";
   files = Set_Files(8, projectDir);
   ASSERT_TRUE(writeFileAtomic(fileOf(files, ProjectFile::J1939Receive), before));

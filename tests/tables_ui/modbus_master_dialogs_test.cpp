@@ -1,6 +1,7 @@
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/table_windows.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -9,15 +10,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <functional>
 
 #include "common/atomic_file.hpp"
 #include "given_size.hpp"
+#include "process_events.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/ui/modbus_master_registers_dialog.hpp"
-#include "process_events.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
@@ -85,22 +85,41 @@ struct TypedRow {
 
 TEST_F(TableDialogs806Test, TypedRowIsSavedOnOkByteForByte) {
   const TypedRow rows[] = {
-      {kReceiveJ1939_803, ProjectFile::J1939Receive,
+      {kReceiveJ1939_803,
+       ProjectFile::J1939Receive,
        {{1, "1"}, {2, " 0xFEEC"}, {3, "0"}, {4, "Y"}, {5, "0"}, {6, "17"}, {8, "Vehicle id "}},
        "<ReceiveJ1939><row DataPage=\"1\" PGN=\" 0xFEEC\" SourceAddress=\"0\" TransportProtocol=\"Y\" StartByte=\"0\" "
        "NumBytes=\"17\" CancelData=\"\" Mnemonic=\"Vehicle id \"/></ReceiveJ1939><!--SW_VERSION = 1.402-->"},
-      {kTransmitJ1939_803, ProjectFile::J1939Transmit,
-       {{1, "6"}, {2, "0"}, {3, "65296"}, {4, "128"}, {5, "3"}, {6, "Y"}, {8, "Y"}, {9, "100"}, {10, "1, 2,,3,"},
+      {kTransmitJ1939_803,
+       ProjectFile::J1939Transmit,
+       {{1, "6"},
+        {2, "0"},
+        {3, "65296"},
+        {4, "128"},
+        {5, "3"},
+        {6, "Y"},
+        {8, "Y"},
+        {9, "100"},
+        {10, "1, 2,,3,"},
         {11, "Pump "}},
        "<TransmitJ1939><row Priority=\"6\" DataPage=\"0\" PGN=\"65296\" SourceAddress=\"128\" NumByte=\"3\" "
        "Request=\"Y\" DataChange=\"\" OnTimer=\"Y\" SendTimer=\"100\" DefaultValues=\"1, 2,,3,\" Mnemonic=\"Pump \"/>"
        "</TransmitJ1939><!--SW_VERSION = 1.402-->"},
-      {kModbusReadReq_806, ProjectFile::ModbusReadReq,
-       {{1, "1"}, {2, "Holding Register"}, {3, "0x10"}, {4, "2"}, {5, "100"}, {6, "3"}, {7, "[1,2] [3,4]"}, {8, " Flow"}},
+      {kModbusReadReq_806,
+       ProjectFile::ModbusReadReq,
+       {{1, "1"},
+        {2, "Holding Register"},
+        {3, "0x10"},
+        {4, "2"},
+        {5, "100"},
+        {6, "3"},
+        {7, "[1,2] [3,4]"},
+        {8, " Flow"}},
        "<ModbusWriteRequest><row SlaveID=\"1\" Type=\"Holding Register\" Address=\"0x10\" NPoint=\"2\" "
        "PollTime=\"100\" MaxError=\"3\" Regs_Status_Map=\"[1,2] [3,4]\" Mnemonic=\" Flow\"/></ModbusWriteRequest>"
        "<!--SW_VERSION = 1.402-->"},
-      {kModbusWriteReq_806, ProjectFile::ModbusWriteReq,
+      {kModbusWriteReq_806,
+       ProjectFile::ModbusWriteReq,
        {{1, "2"}, {2, "Coil Status"}, {3, "7"}, {4, "1"}, {5, "0"}, {6, "Y"}, {7, "N"}, {8, "0"}, {9, "[9,1]"}},
        "<ModbusWriteRequest><row SlaveID=\"2\" Type=\"Coil Status\" Address=\"7\" NPoint=\"1\" PollTime=\"0\" "
        "OnChange=\"Y\" OnCMD=\"N\" MaxError=\"0\" Regs_Status_Map=\"[9,1]\" Mnemonic=\"\"/></ModbusWriteRequest>"
@@ -233,7 +252,7 @@ TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
   EXPECT_EQ(frame, "");  // no receive table in this project
   EXPECT_EQ(write->cell(1, 9), "[3,1][0,0]");
   EXPECT_EQ(write->view()->indexWidget(write->model()->indexOf(1, 9)), nullptr);  // no cell editor opened
-  EXPECT_TRUE(write->view()->editTriggers() & QAbstractItemView::DoubleClicked);    // other cells still edit
+  EXPECT_TRUE(write->view()->editTriggers() & QAbstractItemView::DoubleClicked);  // other cells still edit
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }
 
@@ -331,7 +350,8 @@ TEST_F(TableDialogs806Test, MapWindowOpensOnFramesWithImpossibleCounts) {
                   "<row Priority=\"6\" DataPage=\"0\" PGN=\"2\" SourceAddress=\"0\" NumByte=\"2147483647\"/>"
                   "</TransmitJ1939>")));
   ConfRegs806Dialog d(texts, 5);
-  d.setRequest({MapOrientation::Read, "1", "Holding Register", "0", "1", "[1,2]"}, j1939FileFor(MapOrientation::Read, files));
+  d.setRequest({MapOrientation::Read, "1", "Holding Register", "0", "1", "[1,2]"},
+               j1939FileFor(MapOrientation::Read, files));
   d.show();
   auto* frames = d.findChild<QComboBox*>("CB_Sel_FrameJ1939");
   auto* bytes = d.findChild<QComboBox*>("CB_Available_Byte");

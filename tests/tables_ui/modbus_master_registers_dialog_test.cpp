@@ -1,12 +1,12 @@
 #include "tables/ui/modbus_master_registers_dialog.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <functional>
 
 #include "common/atomic_file.hpp"
@@ -71,7 +71,8 @@ TEST_F(ConfRegs806DialogTest, MapRoundTripThroughOk) {
     auto* d = qobject_cast<ConfRegs806Dialog*>(w);
     ASSERT_NE(d, nullptr);
     for (int r = 1; r <= 3; ++r)
-      shown.push_back({d->gridModel()->index(r - 1, 0).data().toString(), d->gridModel()->index(r - 1, 1).data().toString(),
+      shown.push_back({d->gridModel()->index(r - 1, 0).data().toString(),
+                       d->gridModel()->index(r - 1, 1).data().toString(),
                        d->gridModel()->index(r - 1, 2).data().toString()});
     click(d, "Btn_OK");
   });
@@ -141,7 +142,7 @@ TEST_F(ConfRegs806DialogTest, StatusMapPicksBitsFromItsListAndNeverImportsIntoTh
   EXPECT_EQ(editor->count(), 9);
   EXPECT_EQ(editor->currentText(), "<None>");
   editor->setCurrentIndex(4);
-  d->setCurrentCell(2, 1);  // leaving the cell keeps the choice
+  d->setCurrentCell(2, 1);       // leaving the cell keeps the choice
   click(d.get(), "Btn_Import");  // first frame, byte 1
   EXPECT_EQ(d->map().mapString(), "[9,1][1,4]");
   EXPECT_FALSE(saveSnapshot(d.get(), "TFConf_Regs_806_status").isEmpty());

@@ -1,13 +1,13 @@
 // The windows of the Modbus slave gateways: the J1939 receive and transmit
 // tables and the two register mapping windows, driven as a user drives them,
 // on copies of the example projects. Every window is rendered to PNG.
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
 #include "tables/modbus_slave_j1939.hpp"
@@ -36,7 +36,9 @@ class ModbusSlaveDialogs : public ::testing::Test {
     fs::copy(fs::path(TESSARO_SOURCE_DIR) / "examples" / name, project, fs::copy_options::recursive);
     files = Set_Files(type, project);
   }
-  TableWindowEnv env() { return {type, &texts, [this] { return files; }, nullptr}; }
+  TableWindowEnv env() {
+    return {type, &texts, [this] { return files; }, nullptr};
+  }
 
   std::unique_ptr<TableDialog> openTable(const char* window) {
     auto d = createTableDialog(window, env());
@@ -198,7 +200,8 @@ TEST_F(ModbusSlaveDialogs, AMappingWhoseFrameWasDeletedIsShownAndKept) {
   useExample("EngineMonitor", 0);
   // The VI frame (row 6) goes from the J1939 table; its nine registers stay.
   std::string rx = fileBytes(ProjectFile::J1939Receive);
-  rx.erase(rx.find("<row DataPage=\"0\" PGN=\"0xFEEC\""), rx.find("</ReceiveJ1939>") - rx.find("<row DataPage=\"0\" PGN=\"0xFEEC\""));
+  rx.erase(rx.find("<row DataPage=\"0\" PGN=\"0xFEEC\""),
+           rx.find("</ReceiveJ1939>") - rx.find("<row DataPage=\"0\" PGN=\"0xFEEC\""));
   ASSERT_TRUE(writeFileAtomic(fileOf(files, ProjectFile::J1939Receive), rx));
   const std::string mapping = fileBytes(ProjectFile::DefineJ1939Rec);
 

@@ -1,10 +1,10 @@
 // The table windows never drop what the user entered without a word: rows
 // that OK would leave out, a last row that Insert Row pushes out, and a file
 // that did not load completely.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
 #include "tables/modbus_master_j1939.hpp"

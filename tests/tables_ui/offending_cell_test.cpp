@@ -1,12 +1,12 @@
 // After a failed OK the cell of the failed test is current, selected and in
 // view, and the line under the grid says what the test wanted; the message
 // box keeps its exact text. One table of cases across the table windows.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
 #include "tables/j1939_frames.hpp"
@@ -39,9 +39,9 @@ std::string txRow(int i, const char* sendTimer = "100") {
          sendTimer + "\" DefaultValues=\"\" Mnemonic=\"tx\"/>";
 }
 std::string frameRow(int i, const char* transport = "N", const char* start = "0", const char* count = "8") {
-  return "<row DataPage=\"0\" PGN=\"" + std::to_string(0xFE00 + i) +
-         "\" SourceAddress=\"1\" TransportProtocol=\"" + transport + "\" StartByte=\"" + start + "\" NumBytes=\"" +
-         count + "\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/>";
+  return "<row DataPage=\"0\" PGN=\"" + std::to_string(0xFE00 + i) + "\" SourceAddress=\"1\" TransportProtocol=\"" +
+         transport + "\" StartByte=\"" + start + "\" NumBytes=\"" + count +
+         "\" CancelData=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/>";
 }
 std::string readRow(int i, const char* nPoint = "2", const char* map = "[1,2][3,4]") {
   return "<row SlaveID=\"1\" Type=\"Holding Register\" Address=\"" + std::to_string(i) + "\" NPoint=\"" + nPoint +
@@ -127,7 +127,8 @@ TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView
     EXPECT_EQ(d->view()->currentIndex(), at) << c.name;
     EXPECT_TRUE(d->view()->selectionModel()->isSelected(at)) << c.name;
     EXPECT_TRUE(d->view()->viewport()->rect().contains(d->view()->visualRect(at)))
-        << c.name << " " << d->view()->visualRect(at).y() << "/" << d->view()->visualRect(at).height() << " in " << d->view()->viewport()->height();
+        << c.name << " " << d->view()->visualRect(at).y() << "/" << d->view()->visualRect(at).height() << " in "
+        << d->view()->viewport()->height();
     EXPECT_TRUE(d->statusLine()->isVisible()) << c.name;
     EXPECT_EQ(d->statusLine()->text().toStdString(), c.status) << c.name;
     EXPECT_EQ(readFileBytes(fileOf(files, c.file)).value_or(""), before) << c.name;

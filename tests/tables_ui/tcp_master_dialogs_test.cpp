@@ -2,17 +2,17 @@
 // makes them from the registry.
 #include "tables/ui/table_windows.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "given_size.hpp"
 
-#include "example_projects.hpp"
 #include "common/atomic_file.hpp"
+#include "example_projects.hpp"
 #include "tables/tcp_master_alarms.hpp"
 #include "tables/tcp_master_requests.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -47,8 +47,8 @@ class TcpMasterDialogsTest : public ::testing::Test {
   std::string fileBytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
   void writeFile(ProjectFile f, const std::string& text) { ASSERT_TRUE(writeFileAtomic(fileOf(files, f), text)); }
   void sendDm1(bool on) {
-    writeFile(ProjectFile::ParGen, std::string("<Par_Gen><J1939_Send_DM1>") + (on ? "1" : "0") +
-                                       "</J1939_Send_DM1></Par_Gen>");
+    writeFile(ProjectFile::ParGen,
+              std::string("<Par_Gen><J1939_Send_DM1>") + (on ? "1" : "0") + "</J1939_Send_DM1></Par_Gen>");
   }
 
   // Enters a cell as a user does: types into a text cell, picks a drop-down
@@ -100,19 +100,31 @@ TEST_F(TcpMasterDialogsTest, WindowsShowTheirTextsAndButtons) {
     std::vector<const char*> headers;
     int rows;
   } cases[] = {
-      {kModbusReadRequest, "Modbus Read", "Modbus Read Requests", {833, 337},
+      {kModbusReadRequest,
+       "Modbus Read",
+       "Modbus Read Requests",
+       {833, 337},
        {"N\xC2\xB0", "Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint", "Poll Time", "Max Error",
         "Position", "Start Bit", "Swap", "Mnemonic"},
        480},
-      {kModbusWriteRequest, "Modbus Write", "Modbus Write Requests", {884, 337},
+      {kModbusWriteRequest,
+       "Modbus Write",
+       "Modbus Write Requests",
+       {884, 337},
        {"N\xC2\xB0", "Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint", "Poll Time", "On Change",
         "Max Error", "Position", "Start Bit", "Swap", "Mnemonic"},
        480},
-      {kModbusReadRequestDM1, "Modbus Request for J1939 DM1", "Modbus Request for J1939 DM1", {834, 337},
+      {kModbusReadRequestDM1,
+       "Modbus Request for J1939 DM1",
+       "Modbus Request for J1939 DM1",
+       {834, 337},
        {"N\xC2\xB0", "Slave IP Address", "Port", "Slave ID", "Type", "Address", "NPoint", "Poll Time", "Max Error",
         "Position", "Start Bit", "Swap", "Mnemonic"},
        100},
-      {kDefineDM1, "Define J1939 DM1 (Alarms)", "Map for the Definition of J1939 DM1 (Alarms)", {995, 337},
+      {kDefineDM1,
+       "Define J1939 DM1 (Alarms)",
+       "Map for the Definition of J1939 DM1 (Alarms)",
+       {995, 337},
        {"N", "Position", "Bit", "SPN", "FMI", "CM (SPN)", "Ver. CM", "MIL", "RSL", "AWL", "PL", "FMIL", "FRSL", "FAWL",
         "FPL", "Mnemonic"},
        100},
@@ -144,10 +156,14 @@ TEST_F(TcpMasterDialogsTest, ReadPositionsFollowTheSettingsAtEveryShowing) {
   auto d = open(kModbusReadRequest);
   ASSERT_TRUE(d);
   EXPECT_EQ(dropDownItems(*d, 1, tcpRead::Position), 1900);
-  const std::pair<int, QString> row[] = {{tcpRead::IP_Address, "192.168.0.20"}, {tcpRead::Port, "502"},
-                                         {tcpRead::SlaveID, "1"},  {tcpRead::Type, "Holding Register"},
-                                         {tcpRead::Address, "0"},  {tcpRead::NPoint, "1"},
-                                         {tcpRead::PollTime, "100"}, {tcpRead::MaxError, "0"}};
+  const std::pair<int, QString> row[] = {{tcpRead::IP_Address, "192.168.0.20"},
+                                         {tcpRead::Port, "502"},
+                                         {tcpRead::SlaveID, "1"},
+                                         {tcpRead::Type, "Holding Register"},
+                                         {tcpRead::Address, "0"},
+                                         {tcpRead::NPoint, "1"},
+                                         {tcpRead::PollTime, "100"},
+                                         {tcpRead::MaxError, "0"}};
   for (const auto& [col, text] : row) enter(*d, 1, col, text);
   d->setCell(1, tcpRead::Position, "1900");  // as a file may hold it
   QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
@@ -172,10 +188,10 @@ TEST_F(TcpMasterDialogsTest, TypedRowsAreSavedOnOkAndBadOnesShowTheExactMessage)
   auto d = open(kModbusWriteRequest);
   ASSERT_TRUE(d);
   const std::pair<int, QString> row[] = {
-      {tcpWrite::IP_Address, "10.0.0.7"}, {tcpWrite::Port, "0"},        {tcpWrite::SlaveID, "247"},
-      {tcpWrite::Type, "Coil Status"},    {tcpWrite::Address, "5"},     {tcpWrite::NPoint, "9"},
-      {tcpWrite::PollTime, "50"},         {tcpWrite::OnChange, "Y"},    {tcpWrite::MaxError, "0"},
-      {tcpWrite::Position, "20"},         {tcpWrite::Swap, "Y"},        {tcpWrite::Mnemonic, "lamps"}};
+      {tcpWrite::IP_Address, "10.0.0.7"}, {tcpWrite::Port, "0"},     {tcpWrite::SlaveID, "247"},
+      {tcpWrite::Type, "Coil Status"},    {tcpWrite::Address, "5"},  {tcpWrite::NPoint, "9"},
+      {tcpWrite::PollTime, "50"},         {tcpWrite::OnChange, "Y"}, {tcpWrite::MaxError, "0"},
+      {tcpWrite::Position, "20"},         {tcpWrite::Swap, "Y"},     {tcpWrite::Mnemonic, "lamps"}};
   for (const auto& [col, text] : row) enter(*d, 1, col, text);
   QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
   EXPECT_EQ(recorded.lastText(), "Error row 1!! Port must be between 1 and 65535");

@@ -1,10 +1,10 @@
 #include "shell/ui/main_window.hpp"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "shell/settings_file.hpp"
 #include "shell_test_util.hpp"
@@ -20,7 +20,8 @@ class MainWindowTest : public ::testing::Test, public ShellFixture {};
 
 TEST_F(MainWindowTest, FirstRunCreatesTheFoldersOpensNoProjectAndWritesDefaultsOnClose) {
   auto w = makeMain(5);
-  for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"}) EXPECT_TRUE(std::filesystem::is_directory(folder() / f)) << f;
+  for (const char* f : {"MASTER", "PROJECTS", "LANGUAGE"})
+    EXPECT_TRUE(std::filesystem::is_directory(folder() / f)) << f;
   EXPECT_EQ(w->windowTitle(), "Tarvex - Configurator SW40806 - J1939 / Modbus Master ");
   EXPECT_EQ(labelText(w.get(), "L_SW_Code"), "SW40806");
   EXPECT_EQ(labelText(w.get(), "L_SW_Desc"), "J1939 / Modbus Master - Converter");
@@ -121,13 +122,29 @@ TEST_F(MainWindowTest, StartUpReopensTheLastProjectOnlyWhenItsFolderExistsAndKee
 // Every product type: the step buttons stand where the catalogue puts them,
 // the others are hidden, and the window size follows the update row.
 TEST_F(MainWindowTest, StepsAndWindowSizeFollowTheProductType) {
-  const char* allButtons[] = {"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_Receive_J1939", "Btn_Transmit_J1939",
-                              "Btn_Define_Receive_J1939", "Btn_Define_Transmit_J1939", "Btn_CreateBin",
-                              "Btn_CreateBin_USB", "Btn_Modbus_Write_Request", "Btn_Modbus_Read_Request",
-                              "Btn_Define_Receive_SDO", "Btn_Define_Transmit_SDO", "Btn_Define_Receive_TPDO",
-                              "Btn_Define_Transmit_RPDO", "Btn_Set_SDO_Client", "Btn_Set_NodeGuard",
-                              "Btn_CANopen_EDSFile", "Btn_Receive_CAN", "Btn_Transmit_CAN", "Btn_Define_Alarms_DM1",
-                              "Btn_Modbus_Read_DM1", "Btn_GSD_File"};
+  const char* allButtons[] = {"Btn_New",
+                              "Btn_Open",
+                              "Btn_Prm_Gen",
+                              "Btn_Receive_J1939",
+                              "Btn_Transmit_J1939",
+                              "Btn_Define_Receive_J1939",
+                              "Btn_Define_Transmit_J1939",
+                              "Btn_CreateBin",
+                              "Btn_CreateBin_USB",
+                              "Btn_Modbus_Write_Request",
+                              "Btn_Modbus_Read_Request",
+                              "Btn_Define_Receive_SDO",
+                              "Btn_Define_Transmit_SDO",
+                              "Btn_Define_Receive_TPDO",
+                              "Btn_Define_Transmit_RPDO",
+                              "Btn_Set_SDO_Client",
+                              "Btn_Set_NodeGuard",
+                              "Btn_CANopen_EDSFile",
+                              "Btn_Receive_CAN",
+                              "Btn_Transmit_CAN",
+                              "Btn_Define_Alarms_DM1",
+                              "Btn_Modbus_Read_DM1",
+                              "Btn_GSD_File"};
   for (ProductType type : kProductTypes) {
     SCOPED_TRACE(type);
     auto w = makeMain(type);
@@ -140,9 +157,8 @@ TEST_F(MainWindowTest, StepsAndWindowSizeFollowTheProductType) {
       EXPECT_EQ(b->isVisible(), step > 0) << name;
       if (step == 0) continue;
       const auto& row = p.steps[static_cast<std::size_t>(step - 1)];
-      const int column = static_cast<int>(std::find_if(row.begin(), row.end(), [&](const char* n) {
-                                            return std::string(n) == name;
-                                          }) - row.begin());
+      const int column = static_cast<int>(
+          std::find_if(row.begin(), row.end(), [&](const char* n) { return std::string(n) == name; }) - row.begin());
       EXPECT_EQ(b->pos(), QPoint(StepLayout::kButtonColumns[column], StepLayout::buttonTop(step))) << name;
     }
     for (int s = 1; s <= 8; ++s) {
@@ -165,8 +181,14 @@ TEST_F(MainWindowTest, StepsAndWindowSizeFollowTheProductType) {
 TEST_F(MainWindowTest, WithoutAProjectEveryStepButProjectsAndTitleButtonsSaysProjectNotValid) {
   auto w = makeMain(5);
   std::vector<std::string> opened;
-  w->dialogs().add("TFParGen", [&] { opened.push_back("TFParGen"); return true; });
-  w->dialogs().add("TFReceive_J1939_803", [&] { opened.push_back("TFReceive_J1939_803"); return true; });
+  w->dialogs().add("TFParGen", [&] {
+    opened.push_back("TFParGen");
+    return true;
+  });
+  w->dialogs().add("TFReceive_J1939_803", [&] {
+    opened.push_back("TFReceive_J1939_803");
+    return true;
+  });
   int updates = 0;
   w->dialogs().updateDevice = [&](int) { ++updates; };
   w->show();
@@ -202,7 +224,8 @@ TEST_F(MainWindowTest, WithAProjectEachButtonOpensItsRegisteredDialogOrTheUpdate
       {4, nullptr, "Btn_Set_NodeGuard", "TFDefine_NodeGuard", 0},
       {6, nullptr, "Btn_Transmit_CAN", "TFTransmit_CAN_Frames", 0},
       {7, "<Par_Gen><Device_Type>1</Device_Type></Par_Gen>", "Btn_Receive_J1939", "TFReceive_J1939_Frame_805", 0},
-      {7, "<Par_Gen><Device_Type>x</Device_Type></Par_Gen>", "Btn_Transmit_J1939", "TFTransmit_J1939_Frame_Atmel_808", 0},
+      {7, "<Par_Gen><Device_Type>x</Device_Type></Par_Gen>", "Btn_Transmit_J1939", "TFTransmit_J1939_Frame_Atmel_808",
+       0},
       {9, nullptr, "Btn_Receive_J1939", "TFReceiveJ1939", 0},
       {1006, nullptr, "Btn_CreateBin", nullptr, 0},
   };
@@ -214,11 +237,14 @@ TEST_F(MainWindowTest, WithAProjectEachButtonOpensItsRegisteredDialogOrTheUpdate
     if (c.parGen) writeFileAtomic(folder() / "PROJECTS" / "Pump" / "ParGen.xml", std::string(c.parGen));
     auto w = makeMain(c.type);
     std::vector<std::string> opened;
-    for (const char* name : {"TFParGen", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusWriteReq_806",
-                             "TFModbusReadReq_806", "TFModbusReadRequest", "TFDefine_NodeGuard",
-                             "TFTransmit_CAN_Frames", "TFReceive_J1939_Frame_805", "TFTransmit_J1939_Frame_Atmel_808",
-                             "TFReceiveJ1939"})
-      w->dialogs().add(name, [&opened, name] { opened.push_back(name); return false; });
+    for (const char* name :
+         {"TFParGen", "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusWriteReq_806", "TFModbusReadReq_806",
+          "TFModbusReadRequest", "TFDefine_NodeGuard", "TFTransmit_CAN_Frames", "TFReceive_J1939_Frame_805",
+          "TFTransmit_J1939_Frame_Atmel_808", "TFReceiveJ1939"})
+      w->dialogs().add(name, [&opened, name] {
+        opened.push_back(name);
+        return false;
+      });
     std::vector<int> boards;
     w->dialogs().updateDevice = [&](int board) { boards.push_back(board); };
     w->show();
@@ -253,7 +279,8 @@ TEST_F(MainWindowTest, Dm1ButtonsFollowTheProjectSettingsInModbusTcpMaster) {
   auto w = makeMain(2);
   bool sendDm1 = true;
   w->dialogs().add("TFParGen", [&] {
-    writeFileAtomic(parGen, std::string("<Par_Gen><J1939_Send_DM1>") + (sendDm1 ? "1" : "0") + "</J1939_Send_DM1></Par_Gen>");
+    writeFileAtomic(parGen,
+                    std::string("<Par_Gen><J1939_Send_DM1>") + (sendDm1 ? "1" : "0") + "</J1939_Send_DM1></Par_Gen>");
     return true;
   });
   w->show();
@@ -317,13 +344,13 @@ TEST_F(MainWindowTest, ChangeOfLanguageCallsTheListedWindowsInTheirOrderAndNoOth
   auto w = makeMain(5);
   std::vector<std::string> applied;
   // Registered out of order; the last five keep their start-up texts.
-  for (const char* name : {"TFModbusReadRequest_DM1_J1939", "TFBootTCP", "TFParGen", "TFBootCAN",
-                           "TFDefine_TPDO", "TFConf_Regs_806", "TFReceive_CAN_Frames", "TFTransmit_CAN_Frames",
-                           "TFBootSer", "TFBoot"})
-    w->dialogs().add(name, [] { return true; }, [&applied, name] { applied.push_back(name); });
+  for (const char* name : {"TFModbusReadRequest_DM1_J1939", "TFBootTCP", "TFParGen", "TFBootCAN", "TFDefine_TPDO",
+                           "TFConf_Regs_806", "TFReceive_CAN_Frames", "TFTransmit_CAN_Frames", "TFBootSer", "TFBoot"})
+    w->dialogs().add(
+        name, [] { return true; }, [&applied, name] { applied.push_back(name); });
   w->Change_Language();
   EXPECT_EQ(applied, (std::vector<std::string>{"TFParGen", "TFBootCAN", "TFBootTCP", "TFDefine_TPDO",
-                                                "TFModbusReadRequest_DM1_J1939"}));
+                                               "TFModbusReadRequest_DM1_J1939"}));
 }
 
 // Where every fixed control of the window stands.
@@ -334,9 +361,9 @@ TEST_F(MainWindowTest, FixedControlsStandInPlace) {
     const char* name;
     QPoint pos;
   } cases[] = {
-      {"L_SW_Code", {16, 8}},       {"L_SW_Desc", {16, 42}},    {"Btn_Info", {516, 8}},
-      {"Btn_Opz", {574, 8}},        {"Btn_Close", {632, 8}},    {"L_Begin", {16, 84}},
-      {"Shape2", {80, 70}},         {"L_Name_Conf", {87, 75}},  {"L_Name_Conf_L2", {87, 88}},
+      {"L_SW_Code", {16, 8}}, {"L_SW_Desc", {16, 42}},   {"Btn_Info", {516, 8}},
+      {"Btn_Opz", {574, 8}},  {"Btn_Close", {632, 8}},   {"L_Begin", {16, 84}},
+      {"Shape2", {80, 70}},   {"L_Name_Conf", {87, 75}}, {"L_Name_Conf_L2", {87, 88}},
   };
   for (const auto& c : cases) {
     auto* widget = w->findChild<QWidget*>(QLatin1String(c.name));
@@ -352,9 +379,9 @@ TEST_F(MainWindowTest, CaptionsByTextIndex) {
   struct Case {
     const char* name;
     int text;
-  } labels[] = {{"L_Begin", 0},  {"L_Step_1", 1}, {"L_Step_2", 2}, {"L_Step_3", 3},       {"L_Step_4", 4},
-                {"L_Step_5", 5}, {"L_Step_6", 6}, {"L_Step_7", 7}, {"L_Step_8", 336},     {"L_Name_Conf", 8},
-                {"L_Name_Conf_L2", 9}};
+  } labels[] = {{"L_Begin", 0},    {"L_Step_1", 1},    {"L_Step_2", 2},      {"L_Step_3", 3},
+                {"L_Step_4", 4},   {"L_Step_5", 5},    {"L_Step_6", 6},      {"L_Step_7", 7},
+                {"L_Step_8", 336}, {"L_Name_Conf", 8}, {"L_Name_Conf_L2", 9}};
   for (const auto& c : labels) EXPECT_EQ(labelText(w.get(), c.name), indexText(c.text)) << c.name;
 
   const Case buttons[] = {

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QTcpServer>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
 #include "platform/http_get.hpp"
@@ -62,7 +62,8 @@ TEST(StartProgram, AProgramThatOutlivesTheWaitKeepsRunning) {
 TEST(HttpGet, ASilentServerEndsAtTheTimeOutWithoutAReply) {
   QTcpServer silent;  // accepts, never answers
   ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-  const QUrl url(QStringLiteral("http://127.0.0.1:%1/home/download/GetversionSW.asp?nomesw=SW40806").arg(silent.serverPort()));
+  const QUrl url(
+      QStringLiteral("http://127.0.0.1:%1/home/download/GetversionSW.asp?nomesw=SW40806").arg(silent.serverPort()));
   EXPECT_FALSE(httpGet(url, 300).has_value());
   EXPECT_FALSE(httpGet(QUrl(QStringLiteral("not a url")), 300).has_value());
 }

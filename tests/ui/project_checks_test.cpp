@@ -17,7 +17,7 @@ std::string rows(int n, const std::string& row) {
 
 struct ModuleCase {
   const char* what;
-  const char* parGen;  // nullptr: no file
+  const char* parGen;   // nullptr: no file
   std::string receive;  // empty: no file
   std::string transmit;
   int expected;

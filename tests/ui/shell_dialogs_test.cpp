@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -6,7 +7,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
@@ -141,7 +141,9 @@ TEST_F(ShellDialogsTest, OpenFromTheMainWindowAndOkOnAnEmptyListOpensNothing) {
 // --- Options -----------------------------------------------------------------
 
 void writeLanguages(const std::filesystem::path& folder, const std::vector<std::string>& names) {
-  for (const auto& n : names) writeFileAtomic(folder / (n + ".lng"), "STR11 = " + n + " new\nSTR205 = \xC2\xB6Von \xC2\xB6\nSTR206 = \xC2\xB6 nach \xC2\xB6\n");
+  for (const auto& n : names)
+    writeFileAtomic(folder / (n + ".lng"),
+                    "STR11 = " + n + " new\nSTR205 = \xC2\xB6Von \xC2\xB6\nSTR206 = \xC2\xB6 nach \xC2\xB6\n");
 }
 
 void writeFlag(const std::filesystem::path& file, QColor color) {
@@ -179,8 +181,8 @@ TEST_F(ShellDialogsTest, LanguagePagesOfSixWithFlagsOrTheDefaultFlag) {
   TFSoftOptions* d = w->optionsDialog();
   EXPECT_EQ(d->size(), QSize(509, 373));
   d->show();
-  EXPECT_EQ(d->SL_Languages, QStringList({"alpha.lng", "Beta.lng", "Delta.lng", "Epsilon.lng", "eta.lng",
-                                          "Gamma.lng", "Zeta.lng"}));
+  EXPECT_EQ(d->SL_Languages,
+            QStringList({"alpha.lng", "Beta.lng", "Delta.lng", "Epsilon.lng", "eta.lng", "Gamma.lng", "Zeta.lng"}));
   EXPECT_EQ(labelText(d, "L_Page_Lang"), "Page 1 / 2");
   EXPECT_EQ(labelText(d, "L_Sel_Lang"), "Selected Language : English");
   EXPECT_FALSE(d->findChild<QPushButton*>("Btn_Prev")->isVisible());
@@ -211,7 +213,8 @@ TEST_F(ShellDialogsTest, ChangingTheLanguageAppliesAtOnceButIsStoredOnlyWithOk) 
   auto w = makeMain(5);
   writeLanguages(w->context().folders.language, {"Deutsch", "English"});
   int otherWindowUpdates = 0;
-  w->dialogs().add("TFParGen", [] { return true; }, [&] { ++otherWindowUpdates; });
+  w->dialogs().add(
+      "TFParGen", [] { return true; }, [&] { ++otherWindowUpdates; });
   w->show();
 
   auto pickDeutsch = [&](bool ok) {
@@ -328,20 +331,17 @@ TEST_F(ShellDialogsTest, CheckVersionAsksTheServiceAndComparesWithOurVersion) {
     const char* reply;
     ProductType type;
     VersionCheckResult result;
-  } cases[] = {{"VER. 1.500", 5, VersionCheckResult::NewVersion},
-               {"ver. 1.500\r\n", 5, VersionCheckResult::NewVersion},
-               {"VER. 1.402", 5, VersionCheckResult::NoNewVersion},
-               {"VER. 0.000", 5, VersionCheckResult::NoNewVersion},
-               {"", 5, VersionCheckResult::NoNewVersion},
-               {"VER. 1.1x0", 5, VersionCheckResult::NoNewVersion},
-               {"VER. 1.102", 1006, VersionCheckResult::NewVersion}};
+  } cases[] = {
+      {"VER. 1.500", 5, VersionCheckResult::NewVersion},   {"ver. 1.500\r\n", 5, VersionCheckResult::NewVersion},
+      {"VER. 1.402", 5, VersionCheckResult::NoNewVersion}, {"VER. 0.000", 5, VersionCheckResult::NoNewVersion},
+      {"", 5, VersionCheckResult::NoNewVersion},           {"VER. 1.1x0", 5, VersionCheckResult::NoNewVersion},
+      {"VER. 1.102", 1006, VersionCheckResult::NewVersion}};
   for (const auto& c : cases) {
     VersionServer server(c.reply);
     EXPECT_EQ(checkOnce(server.host(), c.type), c.result) << c.reply;
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.requests[0].section(' ', 0, 1),
-              QStringLiteral("GET /home/download/GetversionSW.asp?nomesw=%1")
-                  .arg(c.type == 5 ? "SW40806" : "SW40801"));
+              QStringLiteral("GET /home/download/GetversionSW.asp?nomesw=%1").arg(c.type == 5 ? "SW40806" : "SW40801"));
   }
   // Nothing listening, or not an address: the check could not be made; no message.
   quint16 port;
@@ -545,7 +545,8 @@ TEST_F(ShellDialogsTest, CaptionsByTextIndex) {
   };
   TFNew_Project* n = w->newProjectDialog();
   EXPECT_EQ(n->windowTitle(), indexText(24));
-  for (const Case& c : {Case{"L_SW_Desc", 25}, Case{"Label1", 26}}) EXPECT_EQ(labelText(n, c.name), indexText(c.text)) << c.name;
+  for (const Case& c : {Case{"L_SW_Desc", 25}, Case{"Label1", 26}})
+    EXPECT_EQ(labelText(n, c.name), indexText(c.text)) << c.name;
   for (const Case& c : {Case{"Btn_OK", 27}, Case{"Btn_Cancel", 28}})
     EXPECT_EQ(n->findChild<QPushButton*>(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
   EXPECT_EQ(labelText(n, "L_SW_Code"), "SW40806");
@@ -566,7 +567,8 @@ TEST_F(ShellDialogsTest, CaptionsByTextIndex) {
 
   TFOpenConf* o = w->openConfDialog();
   EXPECT_EQ(o->windowTitle(), indexText(32));
-  for (const Case& c : {Case{"L_SW_Desc", 33}, Case{"Label1", 34}}) EXPECT_EQ(labelText(o, c.name), indexText(c.text)) << c.name;
+  for (const Case& c : {Case{"L_SW_Desc", 33}, Case{"Label1", 34}})
+    EXPECT_EQ(labelText(o, c.name), indexText(c.text)) << c.name;
   for (const Case& c : {Case{"Btn_OK", 35}, Case{"Btn_Cancel", 36}})
     EXPECT_EQ(o->findChild<QPushButton*>(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
 
@@ -579,8 +581,8 @@ TEST_F(ShellDialogsTest, CaptionsByTextIndex) {
   EXPECT_EQ(tabs->tabText(1), indexText(192));
   EXPECT_EQ(labelText(s, "L_Sel_Lang"), indexText(193));
   EXPECT_EQ(labelText(s, "L_Page_Lang"), indexText(194) + "1" + indexText(195) + "1");
-  const Case optionButtons[] = {{"Btn_Prev", 196}, {"Btn_Next", 197}, {"Btn_Check_Update", 200},
-                                {"Btn_OK", 201},   {"Btn_Cancel", 202}};
+  const Case optionButtons[] = {
+      {"Btn_Prev", 196}, {"Btn_Next", 197}, {"Btn_Check_Update", 200}, {"Btn_OK", 201}, {"Btn_Cancel", 202}};
   for (const auto& c : optionButtons)
     EXPECT_EQ(s->findChild<QPushButton*>(QLatin1String(c.name))->text(), indexText(c.text)) << c.name;
   EXPECT_EQ(s->findChild<QCheckBox*>("CB_En_Con")->text(), indexText(198));
@@ -598,7 +600,8 @@ TEST_F(ShellDialogsTest, CaptionsByTextIndex) {
 TEST_F(ShellDialogsTest, LanguageListLeavesOutReadOnlyFiles) {
   auto w = makeMain(5);
   const auto lang = w->context().folders.language;
-  for (const char* f : {"Alpha.lng", "Beta.lng", "Gamma.lng", ".Hidden.lng"}) writeFileAtomic(lang / f, std::string("STR1 = x\n"));
+  for (const char* f : {"Alpha.lng", "Beta.lng", "Gamma.lng", ".Hidden.lng"})
+    writeFileAtomic(lang / f, std::string("STR1 = x\n"));
   std::filesystem::create_directories(lang / "Folder.lng");
   ASSERT_EQ(::chmod((lang / "Beta.lng").c_str(), 0444), 0);
   TFSoftOptions* d = w->optionsDialog();

@@ -1,15 +1,15 @@
 #include "tables/ui/table_dialog.hpp"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QToolTip>
 
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
@@ -133,8 +133,9 @@ TEST_F(TableDialogTest, TypedRowIsSavedOnOkExactlyAsTyped) {
   QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
   ASSERT_EQ(recorded.log.size(), 1);
   EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
-  EXPECT_EQ(recorded.log[0].text, "The table ends at row 2, whose PGN is empty, so what lies below it is not saved "
-                                  "(rows: 3). Save the table without it? (No: back to the table)");
+  EXPECT_EQ(recorded.log[0].text,
+            "The table ends at row 2, whose PGN is empty, so what lies below it is not saved "
+            "(rows: 3). Save the table without it? (No: back to the table)");
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->currentRow(), 2);
   EXPECT_EQ(d->currentColumn(), 2);
@@ -156,12 +157,12 @@ TEST_F(TableDialogTest, FailedValidationShowsTheMessageSelectsTheRowAndKeepsTheF
     auto d = makeDialog(smallSchema(), pgnValidator(informationBox));
     d->show();
     QTest::keyClicks(openEditor(*d, 2, 2), "20");  // typing replaces the cell
-    d->setCell(3, 2, "12 ");                      // a trailing blank makes it invalid
+    d->setCell(3, 2, "12 ");                       // a trailing blank makes it invalid
     d->setCurrentCell(1, 4);
     QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
     ASSERT_EQ(recorded.log.size(), 1);
-    EXPECT_EQ(recorded.log[0].kind, informationBox ? RecordingMessages::Entry::Information
-                                                   : RecordingMessages::Entry::Error);
+    EXPECT_EQ(recorded.log[0].kind,
+              informationBox ? RecordingMessages::Entry::Information : RecordingMessages::Entry::Error);
     EXPECT_EQ(recorded.log[0].text, "Error in row 3!! PGN must be between 0x0000 and 0xFFFF");
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->currentRow(), 3);
@@ -257,8 +258,9 @@ TEST_F(TableDialogTest, CallersAddButtonsAndWriteCellsFromADoubleClick) {
   QObject::connect(d.get(), &TableDialog::cellDoubleClicked, d.get(), [&](int row, int col) {
     if (col == 4) d->setCell(row, col, QStringLiteral("1,2,3"));
   });
-  QObject::connect(map, &QPushButton::clicked, d.get(),
-                   [&] { d->setCell(d->currentRow(), 4, QStringLiteral("map of row ") + QString::number(d->currentRow())); });
+  QObject::connect(map, &QPushButton::clicked, d.get(), [&] {
+    d->setCell(d->currentRow(), 4, QStringLiteral("map of row ") + QString::number(d->currentRow()));
+  });
   QSignalSpy spy(d.get(), &TableDialog::cellDoubleClicked);
   d->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));

@@ -124,8 +124,7 @@ TEST(NetLoaderXml, OperationsFollowTheBoxes) {
       goToApp.push_back(xml->substr(at + 19, 1));
     EXPECT_EQ(files, c.files);
     EXPECT_EQ(goToApp, c.goToApp);
-    EXPECT_EQ(xml->find("Ope_WID_Data") != std::string::npos,
-              c.writer == NetLoaderWriter::BootTCP && !c.files.empty());
+    EXPECT_EQ(xml->find("Ope_WID_Data") != std::string::npos, c.writer == NetLoaderWriter::BootTCP && !c.files.empty());
   }
   // Types whose route has no NetLoader get no file.
   for (ProductType t : {0, 1, 3, 5, 9, 1006})

@@ -86,7 +86,10 @@ TEST_F(UpdateCli, FirmwareComesFromTheMasterFolderTheConfiguratorUses) {
   const std::string saved = old ? old : "";
   setenv("XDG_DATA_HOME", utf8Of(dir.path() / "share").c_str(), 1);
   r = run({"--route", "can", "--port", "COM3", project}, dir.path() / "not-writable");
-  if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+  if (old)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string master = utf8Of(dir.path() / "share" / "Tarvex" / "Tessaro" / "MASTER");
   EXPECT_NE(r.out.find("\"" + master + sep + "sim40806.sim\""), std::string::npos) << r.out;

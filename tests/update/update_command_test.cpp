@@ -29,8 +29,7 @@ TEST(UpdateCommand, ExamplesOfTheDialogs) {
   EXPECT_FALSE(can->netLoader);
 
   EXPECT_EQ(bootCanStart(5, f, "COM3", 8, all)->commandLine, "COM3 8 FW FR PW PR " + fw + bin);
-  EXPECT_EQ(bootCanStart(5, f, "COM3", 0, {true, false, false, false})->commandLine,
-            "COM3 0 FW NO NO NO " + fw + bin);
+  EXPECT_EQ(bootCanStart(5, f, "COM3", 0, {true, false, false, false})->commandLine, "COM3 0 FW NO NO NO " + fw + bin);
 
   auto usb = bootUsbStart(5, f, "COM4", optionsFromEntry(2, true));
   ASSERT_TRUE(usb);
@@ -40,8 +39,8 @@ TEST(UpdateCommand, ExamplesOfTheDialogs) {
   auto tcp = bootTcpStart(1, f, "192.168.2.205", all);
   ASSERT_TRUE(tcp);
   EXPECT_EQ(tcp->program, "C:\\App\\TCP_40802_Update.exe");
-  EXPECT_EQ(tcp->commandLine, std::string("192.168.2.205 2007 FW FR PW PR ") + q + "C:\\App\\MASTER\\sim40802.sim" +
-                                  q + " " + q + "C:\\App\\PROJECTS\\Pump\\bin\\bank.bin" + q);
+  EXPECT_EQ(tcp->commandLine, std::string("192.168.2.205 2007 FW FR PW PR ") + q + "C:\\App\\MASTER\\sim40802.sim" + q +
+                                  " " + q + "C:\\App\\PROJECTS\\Pump\\bin\\bank.bin" + q);
 }
 
 // Every product type that has an update route, on both path styles.
@@ -105,8 +104,8 @@ TEST(UpdateCommand, EveryRouteOnBothPathStyles) {
       }
       EXPECT_FALSE(start->netLoader);
       std::string bank = f.projectPath + s + "bin" + s + c.bank;
-      EXPECT_EQ(start->commandLine, headFor(c.route, c.type) + q + f.programFolder + s + "MASTER" + s +
-                                        c.firmware + q + " " + q + bank + q);
+      EXPECT_EQ(start->commandLine, headFor(c.route, c.type) + q + f.programFolder + s + "MASTER" + s + c.firmware + q +
+                                        " " + q + bank + q);
     }
   }
 }
@@ -134,9 +133,14 @@ TEST(UpdateCommand, OptionTokens) {
     int entry;
     bool readBack;
     const char* tokens;
-  } cases[] = {{0, false, "x FW NO PW NO "}, {0, true, "x FW FR PW PR "}, {1, false, "x FW NO NO NO "},
-               {1, true, "x FW FR NO NO "},  {2, false, "x NO NO PW NO "}, {2, true, "x NO NO PW PR "},
-               {-1, true, "x "},             {3, false, "x "}};
+  } cases[] = {{0, false, "x FW NO PW NO "},
+               {0, true, "x FW FR PW PR "},
+               {1, false, "x FW NO NO NO "},
+               {1, true, "x FW FR NO NO "},
+               {2, false, "x NO NO PW NO "},
+               {2, true, "x NO NO PW PR "},
+               {-1, true, "x "},
+               {3, false, "x "}};
   for (const auto& c : cases) EXPECT_EQ(Update_Options("x ", c.entry, c.readBack), c.tokens) << c.entry;
 
   // No entry chosen: the USB command line carries no tokens at all.

@@ -6,8 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "common/atomic_file.hpp"
@@ -71,7 +71,9 @@ class UpdateDialogs : public ::testing::Test {
     for (int i = 0; i < b->count(); ++i) l << b->itemText(i);
     return l;
   }
-  std::string prog(const std::string& name = "") const { return dir.path().string() + (name.empty() ? "" : "/" + name); }
+  std::string prog(const std::string& name = "") const {
+    return dir.path().string() + (name.empty() ? "" : "/" + name);
+  }
   std::string fw(const char* file) const { return "\"" + prog("MASTER/") + file + "\" "; }
   std::string bin(const char* file) const { return "\"" + prog("PROJECTS/Pump/bin/") + file + "\""; }
   QStringList errors() const {
@@ -459,8 +461,8 @@ void postClicks(QWidget* w, int n) {
   for (int i = 0; i < n; ++i) {
     QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
                                                    Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at),
-                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                   Qt::NoButton, Qt::NoModifier));
   }
 }
 
@@ -568,7 +570,7 @@ TEST_F(UpdateDialogs, BootTcpTextsAndPingResults) {
   struct Case {
     ProductType type;
     const char* code;
-  } labels[] = {{1, "HD40802"}, {2, "HD40803"}, {3, "HD40804"}, {7, "HD40808"},
+  } labels[] = {{1, "HD40802"}, {2, "HD40803"}, {3, "HD40804"},  {7, "HD40808"},
                 {9, "HD40810"}, {5, "HD40802"}, {10, "HD40802"}, {1006, "HD40802"}};
   for (const auto& c : labels) {
     TFBootTCP d(context(c.type));

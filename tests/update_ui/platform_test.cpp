@@ -18,8 +18,8 @@ TEST(IcmpEcho, LoopbackAnswers) {
   EXPECT_EQ(r.kind, EchoResult::Reply);
   EXPECT_GT(r.bytes, 0);
 
-  PingOutcome out = runPing("127.0.0.1", [](const std::string& ip) { return icmpEcho(ip); }, steadyMilliseconds,
-                            kPingCheckRules);
+  PingOutcome out = runPing(
+      "127.0.0.1", [](const std::string& ip) { return icmpEcho(ip); }, steadyMilliseconds, kPingCheckRules);
   EXPECT_EQ(out.verdict, PingVerdict::Found);
   EXPECT_EQ(out.attempts, 2);
 }

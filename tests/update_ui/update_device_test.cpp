@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -21,8 +21,8 @@
 #include "temp_dir.hpp"
 #include "test_support.hpp"
 #include "uikit/messages.hpp"
-#include "update/netloader.hpp"
 #include "uikit/snapshot.hpp"
+#include "update/netloader.hpp"
 #include "update/ui/update_device_ui.hpp"
 
 namespace tessaro {
@@ -36,7 +36,8 @@ class UpdateDeviceFlow : public ::testing::Test {
     std::filesystem::create_directories(master);
     std::filesystem::create_directories(project);
     test::writeUpdaterFiles(dir.path() / "unused", master);  // the firmware files; each test writes its updater
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Pump"))
       if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
   }
   void TearDown() override { setMessages(nullptr); }
@@ -94,8 +95,7 @@ TEST_F(UpdateDeviceFlow, CanRouteStartsTheUpdaterWithTheExactArguments) {
   EXPECT_TRUE(std::filesystem::exists(project / "bin" / "bank1.bin"));
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   EXPECT_EQ(test::fileLines(dir.path() / "CAN_40806_Update.args"),
-            (std::vector<std::string>{"COM7", "8", "FW", "FR", "PW", "PR",
-                                      master.string() + sep + "sim40806.sim",
+            (std::vector<std::string>{"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "sim40806.sim",
                                       project.string() + sep + "bin" + sep}));
   EXPECT_TRUE(recorded.log.isEmpty());
 }
@@ -119,8 +119,7 @@ TEST_F(UpdateDeviceFlow, UsbRouteStartsTheUsbUpdater) {
   EXPECT_EQ(Update_Device(nullptr, 1, dialogs, buildingSteps()), UpdateDialog::BootUSB);
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   EXPECT_EQ(test::fileLines(dir.path() / "USB_40806_Update.args"),
-            (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR",
-                                      master.string() + sep + "sim40806.sim",
+            (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR", master.string() + sep + "sim40806.sim",
                                       project.string() + sep + "bin" + sep}));
 }
 
@@ -182,16 +181,16 @@ TEST_F(UpdateDeviceFlow, DialogPerProductTypeAndVariant) {
     const char* deviceType;  // ParGen.xml's Device_Type, nullptr: no file
     UpdateDialog dialog;
   } cases[] = {
-      {0, 1, nullptr, UpdateDialog::BootUSB},  {4, 0, nullptr, UpdateDialog::BootCAN},
-      {2, 0, nullptr, UpdateDialog::BootTCP},  {10, 0, nullptr, UpdateDialog::BootEthernet},
-      {7, 0, "1", UpdateDialog::BootTCP},      {7, 0, "0", UpdateDialog::BootSer},
-      {9, 0, "1", UpdateDialog::BootTCP},      {9, 0, nullptr, UpdateDialog::BootSer},
+      {0, 1, nullptr, UpdateDialog::BootUSB}, {4, 0, nullptr, UpdateDialog::BootCAN},
+      {2, 0, nullptr, UpdateDialog::BootTCP}, {10, 0, nullptr, UpdateDialog::BootEthernet},
+      {7, 0, "1", UpdateDialog::BootTCP},     {7, 0, "0", UpdateDialog::BootSer},
+      {9, 0, "1", UpdateDialog::BootTCP},     {9, 0, nullptr, UpdateDialog::BootSer},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(project / "ParGen.xml");
     if (c.deviceType)
-      writeFileAtomic(project / "ParGen.xml", "<ParGen><Device_Type>" + std::string(c.deviceType) +
-                                                  "</Device_Type></ParGen>");
+      writeFileAtomic(project / "ParGen.xml",
+                      "<ParGen><Device_Type>" + std::string(c.deviceType) + "</Device_Type></ParGen>");
     UpdateDialogSet dialogs(context(c.type), nullptr);
     QDialog* shown = nullptr;
     dialogs.showModal = [&](QDialog* d) { shown = d; };
@@ -216,9 +215,17 @@ TEST_F(UpdateDeviceFlow, SlaveGatewaysBuildTheirBanksAndOpenTheirRoute) {
       {0, 0, "EngineMonitor", nullptr, UpdateDialog::BootCAN, {{"bank.bin", 2048 + 16 * 8 + 12 * 20}}},
       {0, 1, "EngineMonitor", nullptr, UpdateDialog::BootUSB, {{"bank.bin", 2048 + 16 * 8 + 12 * 20}}},
       {1, 0, "EngineMonitor", nullptr, UpdateDialog::BootTCP, {{"bank.bin", 83968}}},
-      {7, 0, "GensetTcp", nullptr, UpdateDialog::BootSer,
+      {7,
+       0,
+       "GensetTcp",
+       nullptr,
+       UpdateDialog::BootSer,
        {{"bank_pg.bin", 3000}, {"bank_data.bin", 65535}, {"bank.bin", 83968}}},
-      {7, 0, "GensetTcp", "1", UpdateDialog::BootTCP,
+      {7,
+       0,
+       "GensetTcp",
+       "1",
+       UpdateDialog::BootTCP,
        {{"bank_pg.bin", 3000}, {"bank_data.bin", 65535}, {"bank.bin", 83968}}},
   };
   int n = 0;
@@ -230,7 +237,8 @@ TEST_F(UpdateDeviceFlow, SlaveGatewaysBuildTheirBanksAndOpenTheirRoute) {
     if (c.deviceType) {
       std::string settings = *readFileBytes(project / "ParGen.xml");
       const std::string from = "<Device_Type>0</Device_Type>";
-      settings.replace(settings.find(from), from.size(), "<Device_Type>" + std::string(c.deviceType) + "</Device_Type>");
+      settings.replace(settings.find(from), from.size(),
+                       "<Device_Type>" + std::string(c.deviceType) + "</Device_Type>");
       writeFileAtomic(project / "ParGen.xml", settings);
     }
     UpdateDialogSet dialogs(context(c.type), nullptr);
@@ -318,19 +326,32 @@ TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
     std::vector<std::string> arguments;
     std::size_t bankSize;
   } cases[] = {
-      {6, 0, "Hoist", "CAN_40807_Update",
-       {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank}, 18520},
-      {6, 1, "Hoist", "USB_40807_Update",
-       {"\\\\.\\COM7", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank}, 18520},
-      {1006, 0, nullptr, "CAN_QRT001_Update",
-       {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "simQRT001.sim", bank}, 2048},
+      {6,
+       0,
+       "Hoist",
+       "CAN_40807_Update",
+       {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank},
+       18520},
+      {6,
+       1,
+       "Hoist",
+       "USB_40807_Update",
+       {"\\\\.\\COM7", "FW", "FR", "PW", "PR", master.string() + sep + "sim40807.sim", bank},
+       18520},
+      {1006,
+       0,
+       nullptr,
+       "CAN_QRT001_Update",
+       {"COM7", "8", "FW", "FR", "PW", "PR", master.string() + sep + "simQRT001.sim", bank},
+       2048},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.updater);
     std::filesystem::remove_all(project);
     std::filesystem::create_directories(project);
     if (c.example)
-      for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / c.example))
+      for (const auto& e :
+           std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / c.example))
         if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
     test::writeRecordingProgram(dir.path() / c.updater);
     UpdateDialogSet dialogs(context(c.type), nullptr);
@@ -370,7 +391,8 @@ TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
 TEST_F(UpdateDeviceFlow, EthernetGatewayWritesNetLoaderXmlForItsBank) {
   std::filesystem::remove_all(project);
   std::filesystem::create_directories(project);
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Winch"))
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / "Winch"))
     if (e.path().extension() == ".xml") std::filesystem::copy_file(e.path(), project / e.path().filename());
   test::writeRecordingProgram(dir.path() / "NetLoader");
   test::FakeNetwork net;
@@ -409,10 +431,10 @@ TEST_F(UpdateDeviceFlow, EthernetGatewayWritesNetLoaderXmlForItsBank) {
   EXPECT_EQ(xml, netLoaderXml(10, UpdateFolders::native(dir.path(), project), "192.168.1.50",
                               *optionsFromEntry(2, false), NetLoaderWriter::BootEthernet));
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
-  for (const std::string& part : std::vector<std::string>{"<Title>Tarvex - SW40811 Ethernet Update</Title>",
-                                 "<IP_Address_Dev>192.168.1.50</IP_Address_Dev>",
-                                 "<Ope_FileName>" + project.string() + sep + "bin" + sep + "bank.bin</Ope_FileName>",
-                                 "<Ope_Start_Address>0x60000</Ope_Start_Address>"})
+  for (const std::string& part : std::vector<std::string>{
+           "<Title>Tarvex - SW40811 Ethernet Update</Title>", "<IP_Address_Dev>192.168.1.50</IP_Address_Dev>",
+           "<Ope_FileName>" + project.string() + sep + "bin" + sep + "bank.bin</Ope_FileName>",
+           "<Ope_Start_Address>0x60000</Ope_Start_Address>"})
     EXPECT_NE(xml->find(part), std::string::npos) << part << "\n" << *xml;
   EXPECT_EQ(xml->find("Sim40811.sim"), std::string::npos);  // no firmware operation
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();

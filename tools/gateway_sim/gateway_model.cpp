@@ -17,8 +17,10 @@ std::optional<std::uint32_t> hexField(std::string_view text, std::size_t at, std
   std::uint32_t v = 0;
   for (std::size_t i = at; i < at + n; ++i) {
     char c = text[i];
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10
-          : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                   : -1;
     if (d < 0) return std::nullopt;
     v = v * 16 + static_cast<std::uint32_t>(d);
   }
@@ -47,9 +49,7 @@ std::uint32_t GatewayModel::checkRecordWord(int i) const {
   return v;
 }
 
-bool GatewayModel::silent() const {
-  return faults_.silentAfter >= 0 && blockCommands_ >= faults_.silentAfter;
-}
+bool GatewayModel::silent() const { return faults_.silentAfter >= 0 && blockCommands_ >= faults_.silentAfter; }
 
 bool GatewayModel::chattering() const {
   // After N answered block commands: from the arrival of command N + 1 on.
@@ -93,7 +93,7 @@ std::string GatewayModel::line(std::string_view text) {
 
 std::string GatewayModel::busFrame(std::uint32_t id, std::string_view data) {
   if (!bootLoader_) {
-    if (canRate_ != appRate_) return {};   // the application does not hear other bit rates
+    if (canRate_ != appRate_) return {};  // the application does not hear other bit rates
     if (id == kWakeUpId && data == kZeroData) {
       ++wakeUps_;
     } else if (id == kBootRequestId && data == kBootRequestData && wakeUps_ >= 3) {
@@ -123,8 +123,9 @@ std::string GatewayModel::busFrame(std::uint32_t id, std::string_view data) {
     for (int i = 0; i < 3; ++i) count = count * 10 + ((*chars)[static_cast<std::size_t>(i)] - '0');
     std::string command = command_.substr(0, std::min<std::size_t>(command_.size(), static_cast<std::size_t>(count)));
     const std::size_t frames = (static_cast<std::size_t>(count) + 7) / 8;
-    const bool complete = received_.size() >= frames &&
-                          std::all_of(received_.begin(), received_.begin() + static_cast<long>(frames), [](bool b) { return b; });
+    const bool complete =
+        received_.size() >= frames &&
+        std::all_of(received_.begin(), received_.begin() + static_cast<long>(frames), [](bool b) { return b; });
     command_.clear();
     received_.clear();
     // a command with a frame missing is not carried out
@@ -162,8 +163,7 @@ std::string GatewayModel::execute(std::string_view cmd) {
   }
 
   switch (*code) {
-    case kCmdStatus:
-      return reply({textFrame("BOOTLOAD"), textFrame("ER READY")}, false, false);
+    case kCmdStatus: return reply({textFrame("BOOTLOAD"), textFrame("ER READY")}, false, false);
     case kCmdGoToApp:
       bootLoader_ = false;
       wakeUps_ = 0;
@@ -208,8 +208,7 @@ std::string GatewayModel::execute(std::string_view cmd) {
         answer = "ERR.    ";
       } else {
         std::copy(data.begin(), data.end(), memory_.begin() + *address);
-        if (*code == kCmdWriteInternal && *address == kCheckRecordAddress && *count >= 12)
-          checkRecordWritten_ = true;
+        if (*code == kCmdWriteInternal && *address == kCheckRecordAddress && *count >= 12) checkRecordWritten_ = true;
         if (hits(faults_.corruptEvery, n)) {
           ++corrupted_;
           answer = "O.X.    ";
@@ -217,8 +216,7 @@ std::string GatewayModel::execute(std::string_view cmd) {
       }
       return reply({textFrame(answer)}, true, false);
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

@@ -45,7 +45,7 @@ class GatewayModel {
   const std::vector<std::uint8_t>& memory() const { return memory_; }
   std::vector<std::uint8_t> memoryAt(std::uint32_t address, std::size_t n) const;
   bool checkRecordWritten() const { return checkRecordWritten_; }
-  std::uint32_t checkRecordWord(int i) const;   // 0 start, 1 end, 2 byte sum
+  std::uint32_t checkRecordWord(int i) const;  // 0 start, 1 end, 2 byte sum
   int blockCommands() const { return blockCommands_; }
   int dropped() const { return dropped_; }
   int corrupted() const { return corrupted_; }
@@ -72,13 +72,13 @@ class GatewayModel {
   std::uint32_t appRate_;
   Faults faults_;
   std::vector<std::uint8_t> memory_;
-  std::string pending_;          // partial line
+  std::string pending_;  // partial line
   std::uint32_t canRate_ = 0;
   bool rxtx_ = false;
   bool bootLoader_ = false;
   int wakeUps_ = 0;
   std::string command_;
-  std::vector<bool> received_;   // data frames of the command being assembled
+  std::vector<bool> received_;  // data frames of the command being assembled
   int incomplete_ = 0;
   int goToApp_ = 0;
   int bootEntries_ = 0;

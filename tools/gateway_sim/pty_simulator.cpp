@@ -26,15 +26,18 @@ void onSignal(int) { g_stop = 1; }
 // is dropped, as a converter drops what its serial line cannot carry.
 void writeSome(int fd, std::string& queue) {
   ssize_t n = ::write(fd, queue.data(), queue.size());
-  if (n >= 0) queue.erase(0, static_cast<std::size_t>(n));
-  else if (errno != EAGAIN && errno != EINTR) queue.clear();
+  if (n >= 0)
+    queue.erase(0, static_cast<std::size_t>(n));
+  else if (errno != EAGAIN && errno != EINTR)
+    queue.clear();
 }
 
 bool dump(const SimOptions& o, const GatewayModel& model, std::ostream& err) {
   if (o.dumpDir.empty()) return true;
   std::filesystem::path dir(o.dumpDir);
   const auto& mem = model.memory();
-  IoResult a = writeFileAtomic(dir / "memory.bin", std::string_view(reinterpret_cast<const char*>(mem.data()), mem.size()));
+  IoResult a =
+      writeFileAtomic(dir / "memory.bin", std::string_view(reinterpret_cast<const char*>(mem.data()), mem.size()));
   IoResult b = writeFileAtomic(dir / "state.txt", model.stateText());
   if (!a) err << a.message << '\n';
   if (!b) err << b.message << '\n';
@@ -85,13 +88,20 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       error = "Option " + a + " needs a number, not \"" + v + "\"";
       return false;
     }
-    if (a == "--bitrate") o.bitRate = static_cast<std::uint32_t>(*n);
-    else if (a == "--drop-every") o.faults.dropEvery = *n;
-    else if (a == "--corrupt-every") o.faults.corruptEvery = *n;
-    else if (a == "--refuse-every") o.faults.refuseEvery = *n;
-    else if (a == "--silent-after") o.faults.silentAfter = *n;
-    else if (a == "--chatter-after") o.faults.chatterAfter = *n;
-    else if (a == "--bad-cell") o.faults.badCell = *n;
+    if (a == "--bitrate")
+      o.bitRate = static_cast<std::uint32_t>(*n);
+    else if (a == "--drop-every")
+      o.faults.dropEvery = *n;
+    else if (a == "--corrupt-every")
+      o.faults.corruptEvery = *n;
+    else if (a == "--refuse-every")
+      o.faults.refuseEvery = *n;
+    else if (a == "--silent-after")
+      o.faults.silentAfter = *n;
+    else if (a == "--chatter-after")
+      o.faults.chatterAfter = *n;
+    else if (a == "--bad-cell")
+      o.faults.badCell = *n;
     else {
       error = "Unknown option " + a;
       return false;
@@ -124,7 +134,7 @@ int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
   ::tcsetattr(slave, TCSANOW, &t);
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
 
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = onSignal;
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
@@ -133,7 +143,7 @@ int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
   out << "Device: " << path << std::endl;
 
   char buf[4096];
-  std::string pending;   // reports the pseudo-terminal has not taken yet
+  std::string pending;  // reports the pseudo-terminal has not taken yet
   while (!g_stop) {
     // A chattering bus keeps the line full, so the updater finds bytes at
     // every poll. The short wait refills it soon after the updater has read

@@ -10,9 +10,9 @@
 namespace tessaro::gatewaysim {
 
 struct SimOptions {
-  std::uint32_t bitRate = 250000;   // the gateway application's CAN bit rate
+  std::uint32_t bitRate = 250000;  // the gateway application's CAN bit rate
   Faults faults;
-  std::string dumpDir;              // memory.bin and state.txt are written here at exit
+  std::string dumpDir;  // memory.bin and state.txt are written here at exit
   bool help = false;
 };
 

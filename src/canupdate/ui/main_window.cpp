@@ -34,7 +34,7 @@ W* named(W* w, const char* name) {
 
 // The state's word on a badge whose colours read at 4.5:1 or better.
 void paint(QLabel* label, const StatusLook& look) {
-  if (look.text.empty()) return;   // a value this label has no text for
+  if (look.text.empty()) return;  // a value this label has no text for
   label->setText(q(look.text));
   const ColourPair c = readableColours(look.colour);
   label->setStyleSheet(QStringLiteral("color: #%1; background-color: #%2; font-weight: bold; padding: 1px 6px; "
@@ -117,7 +117,7 @@ void TFMain::buildWidgets() {
   GroupBox3 = named(new QGroupBox(" UPDATE "), "GroupBox3");
   auto* g3 = new QGridLayout(GroupBox3);
   CB_COMPort_List = named(new QComboBox, "CB_COMPort_List");
-  CB_COMPort_List->setEditable(true);   // a device path can be typed too
+  CB_COMPort_List->setEditable(true);  // a device path can be typed too
   Btn_Search_COMPort = named(new QPushButton("..."), "Btn_Search_COMPort");
   Btn_Search_COMPort->setToolTip("Search COM Port Avaiable");
   Btn_Connect = named(new QPushButton("Connect COMPort"), "Btn_Connect");
@@ -349,7 +349,8 @@ void TFMain::BtnSearchDeviceClick() {
                 Btn_Stop_Search->hide();
                 const bool stopped = ops_.aborted();
                 ops_.clearAbort();
-                if (stopped) Label7->setText("Search stopped");
+                if (stopped)
+                  Label7->setText("Search stopped");
                 else
                   Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
                                              : QString("Error! Device Not Found"));
@@ -369,7 +370,8 @@ void TFMain::CreateBinClick() {
   auto sent = std::make_shared<bool>(false);
   if (runJob([this, sent] { *sent = ops_.goToApp(); },
              [this, sent] {
-               Label7->setText(*sent ? "Device sent to its application" : "Error! The device did not go to its application");
+               Label7->setText(*sent ? "Device sent to its application"
+                                     : "Error! The device did not go to its application");
              }))
     Label7->setText("Going to the application...");
 }
@@ -444,8 +446,10 @@ void TFMain::LbButton5Click() {
       say("Error in Read Firmware", Clear);
       return;
     }
-    if (Confronta_File(firmware, readBack)) say("Update Done");
-    else say("Error after read", Clear);
+    if (Confronta_File(firmware, readBack))
+      say("Update Done");
+    else
+      say("Error after read", Clear);
   });
 }
 

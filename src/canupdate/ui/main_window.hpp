@@ -16,8 +16,8 @@
 #include "canupdate/auto_sequence.hpp"
 #include "canupdate/command_line.hpp"
 #include "canupdate/transport.hpp"
-#include "canupdate/updater_ops.hpp"
 #include "canupdate/ui/message_sink.hpp"
+#include "canupdate/updater_ops.hpp"
 
 class QComboBox;
 class QCheckBox;
@@ -37,8 +37,7 @@ class TFMain : public QWidget {
   // `clock` and `messages` default to the real ones; `programDir` to the
   // program's folder (the manual firmware is programDir/master/Sim408xx.sim).
   TFMain(std::vector<std::string> args, TransportFactory factory, Clock* clock = nullptr,
-         MessageSink* messages = nullptr, std::filesystem::path programDir = {},
-         QWidget* parent = nullptr);
+         MessageSink* messages = nullptr, std::filesystem::path programDir = {}, QWidget* parent = nullptr);
   ~TFMain() override;
 
   bool busy() const { return jobRunning_.load(); }
@@ -96,8 +95,8 @@ class TFMain : public QWidget {
   QGroupBox *GroupBox1, *GroupBox2, *GroupBox3;
   QComboBox *CB_BR_C0, *CB_BR_C1, *CB_COMPort_List, *CB_CAN_Search;
   QLineEdit* E_ID_Board;
-  QPushButton *LbButton1, *LbButton2, *LbButton5, *Btn_Search_COMPort, *Btn_Connect, *Btn_Disconnect,
-      *BtnSearchDevice, *CreateBin, *Btn_Stop_Search;
+  QPushButton *LbButton1, *LbButton2, *LbButton5, *Btn_Search_COMPort, *Btn_Connect, *Btn_Disconnect, *BtnSearchDevice,
+      *CreateBin, *Btn_Stop_Search;
   QLabel *Label9, *Label11, *LStatusCOMPort, *Label7, *LInit, *LFirm, *LProj;
   QCheckBox* CB_Read;
   QProgressBar *GPB, *ProgressBar1, *PB_Search;

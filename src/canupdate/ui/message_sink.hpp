@@ -11,7 +11,7 @@ class MessageSink {
  public:
   virtual ~MessageSink() = default;
   virtual void error(const QString& text) = 0;
-  virtual bool question(const QString& text) = 0;   // Yes = true
+  virtual bool question(const QString& text) = 0;  // Yes = true
   virtual void information(const QString& text) = 0;
 };
 

@@ -64,13 +64,33 @@ constexpr int kStepButtonHeight = 40;
 // The windows whose texts follow a change of language, in this order. Any
 // other window keeps the texts it took at start-up (`TFBoot` takes them
 // whenever it is shown).
-const std::vector<std::string> kLanguageOrder = {
-    "TFNew_Project", "TFOpenConf", "TFParGen", "TFBootCAN", "TFBootTCP", "TFSoftOptions", "TFReceiveJ1939",
-    "TFTransmitJ1939", "TFDefineRecJ1939", "TFDefineTransJ1939", "TFModbusWriteRequest", "TFModbusReadRequest",
-    "TFReceive_J1939_803", "TFTransmit_J1939_803", "TFModbusReadReq_806", "TFModbusWriteReq_806",
-    "TFDefine_Client_SDO", "TFDefine_NodeGuard", "TFDefine_RPDO", "TFDefine_Server_SDO_Read",
-    "TFDefine_Server_SDO_Write", "TFDefine_TPDO", "TFReceive_J1939_Frame_805", "TFTransmit_J1939_Frame_805",
-    "TFTransmit_J1939_Frame_Atmel_808", "TFDefineDM1_J1939", "TFModbusReadRequest_DM1_J1939"};
+const std::vector<std::string> kLanguageOrder = {"TFNew_Project",
+                                                 "TFOpenConf",
+                                                 "TFParGen",
+                                                 "TFBootCAN",
+                                                 "TFBootTCP",
+                                                 "TFSoftOptions",
+                                                 "TFReceiveJ1939",
+                                                 "TFTransmitJ1939",
+                                                 "TFDefineRecJ1939",
+                                                 "TFDefineTransJ1939",
+                                                 "TFModbusWriteRequest",
+                                                 "TFModbusReadRequest",
+                                                 "TFReceive_J1939_803",
+                                                 "TFTransmit_J1939_803",
+                                                 "TFModbusReadReq_806",
+                                                 "TFModbusWriteReq_806",
+                                                 "TFDefine_Client_SDO",
+                                                 "TFDefine_NodeGuard",
+                                                 "TFDefine_RPDO",
+                                                 "TFDefine_Server_SDO_Read",
+                                                 "TFDefine_Server_SDO_Write",
+                                                 "TFDefine_TPDO",
+                                                 "TFReceive_J1939_Frame_805",
+                                                 "TFTransmit_J1939_Frame_805",
+                                                 "TFTransmit_J1939_Frame_Atmel_808",
+                                                 "TFDefineDM1_J1939",
+                                                 "TFModbusReadRequest_DM1_J1939"};
 
 QString linkHtml(const QString& url, const QString& text) {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
@@ -124,7 +144,8 @@ void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
   if (last.empty() || !std::filesystem::is_directory(ctx_.folders.projects / toPath(QString::fromStdString(last)), ec))
     last.clear();
   ctx_.settings.projectName = last;
-  ctx_.projectPath = last.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(last));
+  ctx_.projectPath =
+      last.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(last));
   Set_Lang();
   Set_Files();
 }
@@ -141,10 +162,9 @@ void TFTessaroFirmWare::placeControls() {
   descFont.setBold(true);
   swDesc_->setFont(descFont);
 
-  const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-      {"Btn_Info", QStyle::SP_MessageBoxInformation},
-      {"Btn_Opz", QStyle::SP_FileDialogDetailedView},
-      {"Btn_Close", QStyle::SP_DialogCloseButton}};
+  const std::pair<const char*, QStyle::StandardPixmap> icons[] = {{"Btn_Info", QStyle::SP_MessageBoxInformation},
+                                                                  {"Btn_Opz", QStyle::SP_FileDialogDetailedView},
+                                                                  {"Btn_Close", QStyle::SP_DialogCloseButton}};
   int left = 516;
   for (const auto& [name, icon] : icons) {
     QPushButton* b = placedButton(this, name, left, 8, 50, 50);
@@ -218,8 +238,7 @@ void TFTessaroFirmWare::placeControls() {
   checkingBusy_->hide();
 
   setFixedSize(694, createBinTop + 152);
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->availableGeometry().center() - rect().center());
+  if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
 }
 
 // Tab goes through the steps as the user works: step 1 to the last, each
@@ -241,14 +260,16 @@ void TFTessaroFirmWare::createShellDialogs() {
   newProject_ = new TFNew_Project(ctx_, this);
   openConf_ = new TFOpenConf(ctx_, this);
   about_ = new TFAbout(ctx_, this);
-  options_ = new TFSoftOptions(ctx_, [this] { Change_Language(); }, this);
-  registry_.add("TFNew_Project", [this] { return newProject_->exec() == QDialog::Accepted; },
-                [this] { newProject_->Set_Lang(); });
-  registry_.add("TFOpenConf", [this] { return openConf_->exec() == QDialog::Accepted; },
-                [this] { openConf_->Set_Lang(); });
+  options_ = new TFSoftOptions(
+      ctx_, [this] { Change_Language(); }, this);
+  registry_.add(
+      "TFNew_Project", [this] { return newProject_->exec() == QDialog::Accepted; },
+      [this] { newProject_->Set_Lang(); });
+  registry_.add(
+      "TFOpenConf", [this] { return openConf_->exec() == QDialog::Accepted; }, [this] { openConf_->Set_Lang(); });
   registry_.add("TFAbout", [this] { return about_->exec() == QDialog::Accepted; });
-  registry_.add("TFSoftOptions", [this] { return options_->exec() == QDialog::Accepted; },
-                [this] { options_->Set_Lang(); });
+  registry_.add(
+      "TFSoftOptions", [this] { return options_->exec() == QDialog::Accepted; }, [this] { options_->Set_Lang(); });
 }
 
 QPushButton* TFTessaroFirmWare::button(const QString& name) const {
@@ -282,7 +303,8 @@ void TFTessaroFirmWare::Set_Files() { ctx_.files = tessaro::Set_Files(ctx_.type,
 
 void TFTessaroFirmWare::setActiveProject(const std::string& name) {
   ctx_.settings.projectName = name;
-  ctx_.projectPath = name.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(name));
+  ctx_.projectPath =
+      name.empty() ? std::filesystem::path() : ctx_.folders.projects / toPath(QString::fromStdString(name));
   showProjectLabels();
   Set_Files();
   if (ctx_.product().dm1Buttons) Check_DM1_Enable();

@@ -24,9 +24,9 @@ std::string webHost(const ShellSettings& settings);
 
 struct ShellContext {
   ProductType type = 5;
-  ShellFolders folders;      // MASTER, PROJECTS, LANGUAGE; `program` holds the settings file
+  ShellFolders folders;                 // MASTER, PROJECTS, LANGUAGE; `program` holds the settings file
   std::filesystem::path programFolder;  // where the program and the updaters are
-  ShellSettings settings;    // settings.projectName is the active project's name
+  ShellSettings settings;               // settings.projectName is the active project's name
   TextTable texts;
   std::filesystem::path projectPath;  // empty when no project is open
   ProjectFiles files;

@@ -191,9 +191,7 @@ void TFSoftOptions::showCheckResult(VersionCheckResult result) {
           QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), ctx_.text(203).toHtmlEscaped()));
       break;
     }
-    case VersionCheckResult::NoNewVersion:
-      checkUpdateLink_->setText(ctx_.text(204).toHtmlEscaped());
-      break;
+    case VersionCheckResult::NoNewVersion: checkUpdateLink_->setText(ctx_.text(204).toHtmlEscaped()); break;
     case VersionCheckResult::Failed:
       checkUpdateLink_->setText(ctx_.text(TextId::VersionCheckFailed).toHtmlEscaped());
       break;

@@ -36,9 +36,12 @@ ServerSdoForm::ServerSdoForm(const ServerSdoWindow& window, const TextTable& tex
   const TitlePanel title = makeTitlePanel(this, type_);
   swDesc_ = title.swDesc;
 
-  static const char* const kLabelNames[12] = {
-      "L_J1939_Frames", "L_J1939_Frames_Columns", "L_SDOs", "L_SDOs_PGN", "GB_SDO", "L_Index_SDO",
-      "L_Sub_SDO", "L_Dim_SDO", "L_Byte1_SDO", "L_Byte2_SDO", "L_Byte3_SDO", "L_Byte4_SDO"};
+  static const char* const kLabelNames[12] = {"L_J1939_Frames", "L_J1939_Frames_Columns",
+                                              "L_SDOs",         "L_SDOs_PGN",
+                                              "GB_SDO",         "L_Index_SDO",
+                                              "L_Sub_SDO",      "L_Dim_SDO",
+                                              "L_Byte1_SDO",    "L_Byte2_SDO",
+                                              "L_Byte3_SDO",    "L_Byte4_SDO"};
   for (std::size_t i = 0; i < labels_.size(); ++i)
     if (i != 4) labels_[i] = formLabel(this, kLabelNames[i]);
 
@@ -160,8 +163,10 @@ void ServerSdoForm::Set_Lang() {
   setWindowTitle(text(w.caption));
   swDesc_->setText(text(w.description));
   for (std::size_t i = 0; i < labels_.size(); ++i) {
-    if (i == 4) editBox_->setTitle(text(w.labels[i]));
-    else labels_[i]->setText(text(w.labels[i]));
+    if (i == 4)
+      editBox_->setTitle(text(w.labels[i]));
+    else
+      labels_[i]->setText(text(w.labels[i]));
   }
   if (sendLabel_) sendLabel_->setText(text(w.sendOnWriteLabel));
   for (std::size_t b = 0; b < buttons_.size(); ++b) buttons_[b]->setText(text(w.buttons[b]));
@@ -174,8 +179,10 @@ void ServerSdoForm::FormShow() {
   Aggiorna_Green_Fields();
   Aggiorna_Lista_Byte();
   if (!r.message.empty()) {
-    if (r.ok) messages().information(this, qs(r.message));
-    else messages().error(this, qs(r.message));
+    if (r.ok)
+      messages().information(this, qs(r.message));
+    else
+      messages().error(this, qs(r.message));
   }
 }
 

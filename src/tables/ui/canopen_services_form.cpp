@@ -129,8 +129,10 @@ ServiceFramesForm::ServiceFramesForm(const ServiceFrameSet& set, bool withNodes,
   layout->addWidget(title.panel);
   layout->addLayout(body, 1);
 
-  if (withNodes) setFixedSize(635, 495);
-  else setFixedSize(784, 278);
+  if (withNodes)
+    setFixedSize(635, 495);
+  else
+    setFixedSize(784, 278);
   Set_Lang();
   setFrames(defaultServiceFrames());
 }
@@ -201,8 +203,10 @@ void ServiceFramesForm::FormShow() {
   setFrames(loaded.frames);
   if (!loaded.message.empty()) notes.push_back({false, loaded.message});
   for (const auto& [error, message] : notes) {
-    if (error) messages().error(this, qs(message));
-    else messages().information(this, qs(message));
+    if (error)
+      messages().error(this, qs(message));
+    else
+      messages().information(this, qs(message));
   }
 }
 

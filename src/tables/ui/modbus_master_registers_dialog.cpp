@@ -25,15 +25,12 @@ QVariant ConfRegsGridModel::data(const QModelIndex& index, int role) const {
   const int row = index.row() + 1, col = index.column();
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-      return qs(model_.cell(row, col));
+    case Qt::EditRole: return qs(model_.cell(row, col));
     case Qt::BackgroundRole:
       if (col == 0) return QPalette().brush(QPalette::Button);
       return {};
-    case Qt::TextAlignmentRole:
-      return int(Qt::AlignCenter);
-    default:
-      return {};
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    default: return {};
   }
 }
 

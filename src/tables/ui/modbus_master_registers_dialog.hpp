@@ -34,7 +34,10 @@ class ConfRegsGridModel : public QAbstractTableModel {
 
   // Every cell change goes through here.
   bool setCellText(int gridRow, int column, const QString& text);
-  void reset() { beginResetModel(); endResetModel(); }
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
   const ConfRegs806Model& map() const { return model_; }
 
  private:

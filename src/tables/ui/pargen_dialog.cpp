@@ -148,8 +148,10 @@ void TFParGen::FormCreate() {
     groups_.push_back({g, box});
     boxes->addWidget(box);
     connect(box, &CollapsibleGroupBox::expandedChanged, this, [this, name = g.name](bool expanded) {
-      if (expanded) collapsedGroups().erase(name);
-      else collapsedGroups().insert(name);
+      if (expanded)
+        collapsedGroups().erase(name);
+      else
+        collapsedGroups().insert(name);
       Move_GroupBoxs();
     });
   }
@@ -270,8 +272,10 @@ void TFParGen::buildGroup(CollapsibleGroupBox* box, const std::string& groupName
       grid->addWidget(line.controls[0], row, 3, 1, 2);
     } else {
       int col = 1;
-      if (line.lead) grid->addWidget(line.lead, row, 0);
-      else col = 0;
+      if (line.lead)
+        grid->addWidget(line.lead, row, 0);
+      else
+        col = 0;
       const int span = (5 - col) / std::max(1, n);
       for (int i = 0; i < n; ++i) {
         const bool last = i == n - 1;
@@ -300,8 +304,10 @@ void TFParGen::Set_Lang() {
   for (const Control& c : controls_) {
     const ParGenSetting& s = *c.setting;
     if (s.captionText >= 0) {
-      if (auto* cb = qobject_cast<QCheckBox*>(c.widget)) cb->setText(q(texts_[s.captionText]));
-      else if (auto* label = qobject_cast<QLabel*>(c.lead)) label->setText(q(texts_[s.captionText]));
+      if (auto* cb = qobject_cast<QCheckBox*>(c.widget))
+        cb->setText(q(texts_[s.captionText]));
+      else if (auto* label = qobject_cast<QLabel*>(c.lead))
+        label->setText(q(texts_[s.captionText]));
     }
     if (auto* combo = qobject_cast<QComboBox*>(c.widget))
       for (std::size_t i = 0; i < s.itemTexts.size() && static_cast<int>(i) < combo->count(); ++i)
@@ -339,9 +345,12 @@ ParGenSettings TFParGen::settingsFromControls() const {
   ParGenSettings s(type_);
   for (const Control& c : controls_) {
     const std::string& element = c.setting->element;
-    if (auto* edit = qobject_cast<QLineEdit*>(c.widget)) s.setValue(element, edit->text().toStdString());
-    else if (auto* combo = qobject_cast<QComboBox*>(c.widget)) s.setValue(element, std::to_string(combo->currentIndex()));
-    else if (auto* cb = qobject_cast<QCheckBox*>(c.widget)) s.setValue(element, cb->isChecked() ? "1" : "0");
+    if (auto* edit = qobject_cast<QLineEdit*>(c.widget))
+      s.setValue(element, edit->text().toStdString());
+    else if (auto* combo = qobject_cast<QComboBox*>(c.widget))
+      s.setValue(element, std::to_string(combo->currentIndex()));
+    else if (auto* cb = qobject_cast<QCheckBox*>(c.widget))
+      s.setValue(element, cb->isChecked() ? "1" : "0");
   }
   return s;
 }

@@ -85,8 +85,8 @@ class TFParGen : public QDialog {
  private:
   struct Control {
     const ParGenSetting* setting;
-    QWidget* widget;        // edit, list or check box
-    QWidget* lead;          // its label, when it has one
+    QWidget* widget;  // edit, list or check box
+    QWidget* lead;    // its label, when it has one
   };
 
   void FormCreate();

@@ -105,14 +105,19 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
   const struct {
     const char* name;  // empty: the group box's own caption
     bool inGroup;
-  } labelSpecs[] = {{"L_List_Frames", false}, {"L_Frame_Columns", false}, {"L_List_Regs", false},
-                    {"L_List_Regs_PGN", false}, {"", true},             {"L_Index_Modbus", true},
-                    {"L_High_Part", true},      {"L_High_Part2", true},  {"L_Low_Part", true},
+  } labelSpecs[] = {{"L_List_Frames", false},
+                    {"L_Frame_Columns", false},
+                    {"L_List_Regs", false},
+                    {"L_List_Regs_PGN", false},
+                    {"", true},
+                    {"L_Index_Modbus", true},
+                    {"L_High_Part", true},
+                    {"L_High_Part2", true},
+                    {"L_Low_Part", true},
                     {"L_Low_Part2", true}};
   for (const auto& spec : labelSpecs)
-    labels_.push_back(*spec.name ? label(spec.inGroup ? static_cast<QWidget*>(groupBox_) : this,
-                                         QLatin1String(spec.name))
-                                 : nullptr);
+    labels_.push_back(
+        *spec.name ? label(spec.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(spec.name)) : nullptr);
 
   frames_ = new QListWidget(this);
   frames_->setObjectName(QStringLiteral("LB_J1939_Frames"));
@@ -232,8 +237,10 @@ void RegisterMappingDialog::Set_Lang() {
   swDesc_->setText(text(t.description));
   for (int i = 0; i <= t.lastLabel - t.firstLabel; ++i) {
     const QString s = text(t.firstLabel + i);
-    if (QLabel* l = labels_[static_cast<std::size_t>(i)]) l->setText(s);
-    else groupBox_->setTitle(s);
+    if (QLabel* l = labels_[static_cast<std::size_t>(i)])
+      l->setText(s);
+    else
+      groupBox_->setTitle(s);
   }
   if (transmit_) {
     sendOnWriteLabel_->setText(text(t.sendOnWrite));
@@ -251,7 +258,8 @@ void RegisterMappingDialog::updateTabStops() {
   const QFontMetrics fm(frames_->font());
   std::vector<int> stops;
   for (int i = 0; i < caption.size(); ++i)
-    if (!caption[i].isSpace() && (i == 0 || caption[i - 1].isSpace())) stops.push_back(fm.horizontalAdvance(caption.left(i)));
+    if (!caption[i].isSpace() && (i == 0 || caption[i - 1].isSpace()))
+      stops.push_back(fm.horizontalAdvance(caption.left(i)));
   frameDelegate_->setTabStops(std::move(stops));
   frames_->viewport()->update();
 }
@@ -327,11 +335,16 @@ void RegisterMappingDialog::updateButtons() {
 }
 
 void RegisterMappingDialog::Btn_Click(QPushButton* b) {
-  if (b == buttons_[0]) Add_Mod_Reg();
-  else if (b == buttons_[1]) Modify_Mod_Reg();
-  else if (b == buttons_[2]) Delete_Mod_Reg();
-  else if (b == buttons_[3]) Copy_Mod_Reg();
-  else if (b == buttons_[4]) Paste_Mod_Reg();
+  if (b == buttons_[0])
+    Add_Mod_Reg();
+  else if (b == buttons_[1])
+    Modify_Mod_Reg();
+  else if (b == buttons_[2])
+    Delete_Mod_Reg();
+  else if (b == buttons_[3])
+    Copy_Mod_Reg();
+  else if (b == buttons_[4])
+    Paste_Mod_Reg();
 }
 
 void RegisterMappingDialog::report(MappingEdit edit) {

@@ -89,8 +89,10 @@ bool TableGridView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == horizontalHeader()->viewport() && event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     const QString text = clippedHeaderText(horizontalHeader()->logicalIndexAt(help->pos()));
-    if (text.isEmpty()) QToolTip::hideText();
-    else QToolTip::showText(help->globalPos(), text, horizontalHeader()->viewport());
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), text, horizontalHeader()->viewport());
     return true;
   }
   return QTableView::eventFilter(watched, event);
@@ -340,9 +342,8 @@ bool TableDialog::confirmUnsavedRows() {
   const std::string key = columnHeader(schema_, texts_, schema_.keyColumn);
   const std::string rows = rowListText(unsaved.rows);
   const std::string question =
-      unsaved.gapRow > 0
-          ? formatText(texts_[TextId::RowsBelowGapQuestion], {rows, std::to_string(unsaved.gapRow), key})
-          : formatText(texts_[TextId::RowsWithoutKeyQuestion], {rows, key});
+      unsaved.gapRow > 0 ? formatText(texts_[TextId::RowsBelowGapQuestion], {rows, std::to_string(unsaved.gapRow), key})
+                         : formatText(texts_[TextId::RowsWithoutKeyQuestion], {rows, key});
   if (messages().question(this, qs(question))) return true;
   // Back to the table, at the key cell that ends it (or the first row left out).
   setCurrentCell(unsaved.gapRow > 0 ? unsaved.gapRow : unsaved.rows.front(), schema_.keyColumn);

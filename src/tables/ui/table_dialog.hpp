@@ -5,8 +5,8 @@
 // widget) use this class as it is: add buttons with addButton, connect to
 // cellDoubleClicked, and read or write cells through cell/setCell.
 #include <QDialog>
-#include <QTableView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -62,8 +62,8 @@ class TableDialog : public QDialog {
 
   // `file` gives the table file of the active project each time the dialog
   // loads or saves, so a project change needs no new dialog.
-  TableDialog(TableSchema schema, TableValidator validator, const TextTable& texts, ProductType type,
-              FilePath file, QWidget* parent = nullptr);
+  TableDialog(TableSchema schema, TableValidator validator, const TextTable& texts, ProductType type, FilePath file,
+              QWidget* parent = nullptr);
 
   // Shows the dialog modally; true when it closed with OK (the file saved).
   bool showModal();
@@ -74,12 +74,12 @@ class TableDialog : public QDialog {
   void setProjectRules(std::function<TableRules()> rules) { projectRules_ = std::move(rules); }
 
   // Window operations under their usual names.
-  void FormShow();           // clears the grid and loads the file (runs on every show)
-  void Set_Lang();           // caption, description, headers and buttons from the text table
-  bool Controllo_dati();     // validation; on failure selects the cell, says what it wanted, shows the message
-  void Btn_OKClick();        // validate, save, close with OK; a write failure keeps it open
-  void Btn_DelRowClick();    // asks, then deletes the current row
-  void Btn_InsRowClick();    // inserts a blank row at the current row (asks when the last row would be lost)
+  void FormShow();         // clears the grid and loads the file (runs on every show)
+  void Set_Lang();         // caption, description, headers and buttons from the text table
+  bool Controllo_dati();   // validation; on failure selects the cell, says what it wanted, shows the message
+  void Btn_OKClick();      // validate, save, close with OK; a write failure keeps it open
+  void Btn_DelRowClick();  // asks, then deletes the current row
+  void Btn_InsRowClick();  // inserts a blank row at the current row (asks when the last row would be lost)
 
   // Extensions for dialogs built on this one.
   // A further button in the button panel, left of OK; its caption is text

@@ -14,9 +14,7 @@ int TableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : std::max(0, grid_.rows() - 1);
 }
 
-int TableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : grid_.columns();
-}
+int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.columns(); }
 
 bool TableModel::isCheckBox(int column) const {
   return column > 0 && column < static_cast<int>(schema_.columns.size()) &&
@@ -35,16 +33,14 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   }
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-      return text;
+    case Qt::EditRole: return text;
     case Qt::BackgroundRole:
       if (col == 0) return QPalette().brush(QPalette::Button);
       return {};
     case Qt::TextAlignmentRole:
       if (col == 0) return int(Qt::AlignCenter);
       return {};
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -53,8 +49,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   const int col = index.column();
   if (isCheckBox(col)) {
     if (role == Qt::CheckStateRole)
-      return setCellText(gridRow(index), col,
-                         value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"));
+      return setCellText(gridRow(index), col, value.toInt() == Qt::Checked ? QStringLiteral("Y") : QStringLiteral("N"));
     if (role == Qt::EditRole) return setCellText(gridRow(index), col, value.toString());
     return false;
   }

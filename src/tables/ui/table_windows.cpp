@@ -55,8 +55,7 @@ std::unique_ptr<TableDialog> createTableDialog(const std::string& window, const 
     const ProductType type = env.type;
     dialog->setProjectRules([r, type, files] { return tableRulesFor(*r, type, files()); });
   }
-  if (record->requestRules && record->requestRules().map >= 0)
-    attachMapEditing(*dialog, record->requestRules(), files);
+  if (record->requestRules && record->requestRules().map >= 0) attachMapEditing(*dialog, record->requestRules(), files);
   return dialog;
 }
 

@@ -165,8 +165,7 @@ IpEdits::IpEdits(QWidget* parent, int top, const std::array<int, 4>& lefts) : QO
 }
 
 std::string IpEdits::address() const {
-  return (edits[0]->text() + "." + edits[1]->text() + "." + edits[2]->text() + "." + edits[3]->text())
-      .toStdString();
+  return (edits[0]->text() + "." + edits[1]->text() + "." + edits[2]->text() + "." + edits[3]->text()).toStdString();
 }
 
 void IpEdits::setAddress(const std::string& ip) {

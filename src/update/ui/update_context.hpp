@@ -18,8 +18,8 @@ namespace tessaro {
 
 struct UpdateDialogContext {
   ProductType type = 5;
-  const TextTable* texts = nullptr;  // English defaults when null
-  QString swCode;                    // the displayed SW code for `L_SW_Code`
+  const TextTable* texts = nullptr;     // English defaults when null
+  QString swCode;                       // the displayed SW code for `L_SW_Code`
   std::filesystem::path programFolder;  // the updaters; NetLoader.xml is written here
   std::filesystem::path masterFolder;   // the firmware files; empty: the program folder's MASTER
   std::function<std::filesystem::path()> projectPath;
@@ -27,7 +27,7 @@ struct UpdateDialogContext {
   // `Start_Program`: starts the updater and waits for it.
   std::function<void(const std::string& program, const std::string& commandLine)> startProgram;
   std::function<std::vector<std::string>()> listComPorts;
-  EchoFunction echo;                     // one ICMP echo with the 400 ms time-out
+  EchoFunction echo;  // one ICMP echo with the 400 ms time-out
   MillisecondClock clock = steadyMilliseconds;
   std::function<std::string()> lastIpAddress;
   std::function<void(const std::string&)> setLastIpAddress;

@@ -41,12 +41,8 @@ QDialog* UpdateDialogSet::dialog(UpdateDialog d) {
     case UpdateDialog::BootCAN: return bootCan;
     case UpdateDialog::BootSer: return bootSer;
     case UpdateDialog::BootTCP: return bootTcp;
-    case UpdateDialog::BootUSB:
-      boot->setFormType(TFBoot::Usb);
-      return boot;
-    case UpdateDialog::BootEthernet:
-      boot->setFormType(TFBoot::Ethernet);
-      return boot;
+    case UpdateDialog::BootUSB: boot->setFormType(TFBoot::Usb); return boot;
+    case UpdateDialog::BootEthernet: boot->setFormType(TFBoot::Ethernet); return boot;
     case UpdateDialog::None: break;
   }
   return nullptr;
@@ -57,8 +53,7 @@ UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs,
   if (ctx.type == 8 && steps.checkModules && !steps.checkModules()) return UpdateDialog::None;
   if (steps.build) {
     // A large project takes a while: the windows keep painting and say so.
-    const auto error =
-        runBusyFor<std::optional<std::string>>(parent, ctx.qtext(TextId::BuildRunning), steps.build);
+    const auto error = runBusyFor<std::optional<std::string>>(parent, ctx.qtext(TextId::BuildRunning), steps.build);
     if (error) {
       messages().error(parent, qs(*error));
       return UpdateDialog::None;
