@@ -2,6 +2,7 @@
 // Everything the shell and the update dialogs choose by product type, held as
 // one record per type.
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,12 @@ namespace tessaro {
 // The product type is a value chosen by the build; only main() knows the
 // constant, everything else receives it.
 using ProductType = int;
+
+inline bool isOneOf(ProductType type, std::initializer_list<ProductType> types) {
+  for (ProductType t : types)
+    if (t == type) return true;
+  return false;
+}
 
 inline constexpr ProductType kProductTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1006};
 bool isKnownProductType(ProductType type);

@@ -7,12 +7,6 @@ namespace tessaro {
 
 namespace {
 
-bool oneOf(ProductType type, std::initializer_list<ProductType> types) {
-  for (ProductType t : types)
-    if (t == type) return true;
-  return false;
-}
-
 // Product types 7 and 9 keep their frames in RCobDef.xml / TCobDef.xml with
 // names of their own.
 bool cobFiles(ProductType type) { return type == 7 || type == 9; }
@@ -29,7 +23,7 @@ TableSchema receiveJ1939Frame805Schema(ProductType type) {
   s.window = kReceiveJ1939Frame805;
   s.file = ProjectFile::J1939Receive;
   s.rootName = cob ? "COBID" : "ReceiveNMEA2000";
-  s.writesVersionComment = oneOf(type, {1, 3, 4, 6, 7, 8, 9, 10});
+  s.writesVersionComment = isOneOf(type, {1, 3, 4, 6, 7, 8, 9, 10});
   s.gridRows = receiveFrameRows(type) + 1;
   s.columns = {rowNumberColumn(528),
                dataPageColumn(attr::DataPage, 529, 68),
@@ -63,7 +57,7 @@ TableSchema transmitJ1939Frame805Schema(ProductType type) {
   s.window = kTransmitJ1939Frame805;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = cob ? "COBID" : "ReceiveNMEA2000";  // the same root as the receive file
-  s.writesVersionComment = oneOf(type, {1, 4, 6, 7, 8, 10});
+  s.writesVersionComment = isOneOf(type, {1, 4, 6, 7, 8, 10});
   s.gridRows = receiveFrameRows(type) + 1;
   const ColumnSchema numByteColumn = textColumn(attr::NumByte, 707, 65);
   s.columns = {rowNumberColumn(554),

@@ -5,22 +5,12 @@
 
 namespace tessaro {
 
-namespace {
-
-bool oneOf(ProductType type, std::initializer_list<ProductType> types) {
-  for (ProductType t : types)
-    if (t == type) return true;
-  return false;
-}
-
-}  // namespace
-
 TableSchema receiveJ1939_803Schema(ProductType type) {
   TableSchema s;
   s.window = kReceiveJ1939_803;
   s.file = ProjectFile::J1939Receive;
   s.rootName = "ReceiveJ1939";
-  s.writesVersionComment = oneOf(type, {0, 1, 2, 3, 4, 5});
+  s.writesVersionComment = isOneOf(type, {0, 1, 2, 3, 4, 5});
   s.gridRows = 251;
   s.columns = {rowNumberColumn(74),
                dataPageColumn(attr::DataPage, 75, 68),
@@ -49,7 +39,7 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
   s.window = kTransmitJ1939_803;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = "TransmitJ1939";
-  s.writesVersionComment = oneOf(type, {0, 1, 2, 4, 5});
+  s.writesVersionComment = isOneOf(type, {0, 1, 2, 4, 5});
   s.gridRows = 251;
   ColumnSchema defaults = optionalColumn(textColumn(attr::DefaultValues, 819, 150));  // newer than the file format
   defaults.hidden = type != 5;

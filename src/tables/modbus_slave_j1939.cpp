@@ -2,16 +2,11 @@
 
 #include "common/text.hpp"
 #include "shell/project_vocabulary.hpp"
+#include "tables/modbus_master_j1939.hpp"
 
 namespace tessaro {
 
 namespace {
-
-bool oneOf(ProductType type, std::initializer_list<ProductType> types) {
-  for (ProductType t : types)
-    if (t == type) return true;
-  return false;
-}
 
 // Types 7 and 9 keep their frames under other attribute names and root.
 bool secondGeneration(ProductType type) { return type == 7 || type == 9; }
@@ -19,32 +14,23 @@ bool secondGeneration(ProductType type) { return type == 7 || type == 9; }
 }  // namespace
 
 TableSchema receiveJ1939Schema(ProductType type) {
+  // The Modbus master's receive window; types 7 and 9 name the frame fields
+  // of their own files.
+  static_assert(int{rxSlave::Mnemonic} == int{rx803::Mnemonic}, "the slave's receive columns are the master's");
   const bool g2 = secondGeneration(type);
-  TableSchema s;
+  TableSchema s = receiveJ1939_803Schema(type);
   s.window = kReceiveJ1939;
-  s.file = ProjectFile::J1939Receive;
   s.rootName = g2 ? "COBID" : "ReceiveJ1939";
-  s.writesVersionComment = oneOf(type, {0, 1, 2, 7, 9});
-  s.gridRows = 251;
-  s.columns = {rowNumberColumn(74),
-               dataPageColumn(attr::DataPage, 75, 68),
-               textColumn(attr::PGN, 76, 70),
-               textColumn(g2 ? attr::ID_DEV : attr::SourceAddress, 77, 95),
-               checkBoxColumn(g2 ? attr::MultiFrame : attr::TransportProtocol, 78, 115),
-               textColumn(attr::StartByte, 79, 70),
-               textColumn(g2 ? attr::NByte : attr::NumBytes, 80, 70),
-               checkBoxColumn(g2 ? attr::Delete : attr::CancelData, 81, 80),
-               textColumn(attr::Mnemonic, 82, 186)};
+  s.writesVersionComment = isOneOf(type, {0, 1, 2, 7, 9});
+  if (g2) {
+    s.columns[rxSlave::SourceAddress].attribute = attr::ID_DEV;
+    s.columns[rxSlave::TransportProtocol].attribute = attr::MultiFrame;
+    s.columns[rxSlave::NumBytes].attribute = attr::NByte;
+    s.columns[rxSlave::CancelData].attribute = attr::Delete;
+  }
+  s.columns[rxSlave::Mnemonic].width = 186;
   s.keyColumn = rxSlave::PGN;
-  s.captionText = 72;
-  s.descriptionText = 73;
-  s.okText = 83;
-  s.cancelText = 84;
-  s.deleteRowText = 85;
-  s.deleteQuestionText = 86;
-  s.errorPrefixText = 87;
   s.clientWidth = 820;
-  s.clientHeight = 337;
   return s;
 }
 
@@ -53,7 +39,7 @@ TableSchema transmitJ1939Schema(ProductType type) {
   s.window = kTransmitJ1939;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = "TransmitJ1939";
-  s.writesVersionComment = oneOf(type, {0, 1, 2});
+  s.writesVersionComment = isOneOf(type, {0, 1, 2});
   s.gridRows = 251;
   std::vector<std::string> kinds = {"On Data Change", "On Timer"};
   if (type == 2) kinds.push_back("On Request");
