@@ -8,12 +8,12 @@
 #include <QTest>
 
 #include "given_size.hpp"
+#include "table_window_test.hpp"
 
 #include "common/atomic_file.hpp"
 #include "tables/can_gateway.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "tables/ui/table_dialog_model.hpp"
-#include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 
@@ -21,49 +21,12 @@ using namespace tessaro;
 
 namespace {
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
-
-class CanFrameDialogs : public ::testing::Test {
+class CanFrameDialogs : public test::TableWindowTest {
  protected:
-  void SetUp() override { setMessages(&recorded); }
-  void TearDown() override { setMessages(nullptr); }
-
+  CanFrameDialogs() : TableWindowTest(6) {}
   std::unique_ptr<TableDialog> open(const char* window, ProductType type = 6) {
-    auto d = createTableDialog(window, {type, &texts, [this] { return files; }});
-    EXPECT_NE(d, nullptr) << window;
-    if (d) d->show();
-    return d;
+    return TableWindowTest::open(window, type);
   }
-  std::string fileBytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
-
-  // Types into a text cell, picks a drop-down item, or ticks a check box with
-  // the space bar.
-  static void enter(TableDialog& d, int row, int col, const QString& text) {
-    const ColumnSchema& c = d.schema().columns[static_cast<std::size_t>(col)];
-    d.setCurrentCell(row, col);
-    if (c.editor == CellEditor::CheckBox) {
-      QTest::keyClick(d.view(), Qt::Key_Space);
-      if (text == "N") QTest::keyClick(d.view(), Qt::Key_Space);
-      return;
-    }
-    const QModelIndex i = d.model()->indexOf(row, col);
-    d.view()->edit(i);
-    QWidget* editor = d.view()->indexWidget(i);
-    ASSERT_NE(editor, nullptr) << col;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      const int item = combo->findText(text);
-      ASSERT_GE(item, 0) << text.toStdString();
-      combo->setCurrentIndex(item);
-    } else {
-      QTest::keyClicks(editor, text);
-    }
-    d.view()->commitOpenEditor();
-  }
-
-  TempDir dir;
-  ProjectFiles files = Set_Files(6, dir.path());
-  TextTable texts;
-  RecordingMessages recorded;
 };
 
 TEST_F(CanFrameDialogs, TypedRowsAreSavedOnOkByteForByte) {

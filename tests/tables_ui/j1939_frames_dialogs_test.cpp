@@ -6,12 +6,12 @@
 #include <QTest>
 
 #include "given_size.hpp"
+#include "table_window_test.hpp"
 
 #include "common/atomic_file.hpp"
 #include "tables/j1939_frames.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "tables/ui/table_windows.hpp"
-#include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 
@@ -19,50 +19,15 @@ using namespace tessaro;
 
 namespace {
 
-class FrameDialogsTest : public ::testing::Test {
+class FrameDialogsTest : public test::TableWindowTest {
  protected:
-  void SetUp() override { setMessages(&recorded); }
-  void TearDown() override { setMessages(nullptr); }
-
+  FrameDialogsTest() : TableWindowTest(std::nullopt) {}
   std::unique_ptr<TableDialog> open(const char* window, ProductType type) {
     files = Set_Files(type, projectDir);
-    auto d = createTableDialog(window, {type, &texts, [this] { return files; }});
-    EXPECT_NE(d, nullptr) << window;
-    if (d) d->show();
-    return d;
+    return TableWindowTest::open(window, type);
   }
-  std::string fileBytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
 
-  // Enters a cell as a user does: types into a text cell, picks a drop-down
-  // item, toggles a check box with the space bar.
-  static void enter(TableDialog& d, int row, int col, const QString& text) {
-    const ColumnSchema& c = d.schema().columns[static_cast<std::size_t>(col)];
-    d.setCurrentCell(row, col);
-    if (c.editor == CellEditor::CheckBox) {
-      QTest::keyClick(d.view(), Qt::Key_Space);
-      if (text == "N") QTest::keyClick(d.view(), Qt::Key_Space);
-      return;
-    }
-    const QModelIndex i = d.model()->indexOf(row, col);
-    d.view()->edit(i);
-    QWidget* editor = d.view()->indexWidget(i);
-    ASSERT_NE(editor, nullptr) << col;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      const int item = combo->findText(text);
-      ASSERT_GE(item, 0) << text.toStdString();
-      combo->setCurrentIndex(item);
-    } else {
-      QTest::keyClicks(editor, text);
-    }
-    d.view()->commitOpenEditor();
-  }
-  static void ok(TableDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton); }
-
-  TempDir dir;
   std::filesystem::path projectDir = dir.path();
-  ProjectFiles files;
-  TextTable texts;
-  RecordingMessages recorded;
 };
 
 std::filesystem::path example(const char* name) {

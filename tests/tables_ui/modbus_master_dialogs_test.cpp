@@ -16,9 +16,9 @@
 #include "common/atomic_file.hpp"
 #include "given_size.hpp"
 #include "process_events.hpp"
+#include "table_window_test.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/ui/modbus_master_registers_dialog.hpp"
-#include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 
@@ -30,50 +30,12 @@ void whenModal(std::function<void(QWidget*)> act) {
   QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
 }
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
-
-class TableDialogs806Test : public ::testing::Test {
+class TableDialogs806Test : public test::TableWindowTest {
  protected:
-  void SetUp() override { setMessages(&recorded); }
-  void TearDown() override { setMessages(nullptr); }
-
+  TableDialogs806Test() : TableWindowTest(5) {}
   std::unique_ptr<TableDialog> open(const char* window, ProductType type = 5) {
-    auto d = createTableDialog(window, {type, &texts, [this] { return files; }});
-    EXPECT_NE(d, nullptr) << window;
-    if (d) d->show();
-    return d;
+    return TableWindowTest::open(window, type);
   }
-  std::string fileBytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
-  void writeFile(ProjectFile f, const std::string& text) { ASSERT_TRUE(writeFileAtomic(fileOf(files, f), text)); }
-
-  // Enters a cell as a user does: types into a text cell, picks a drop-down
-  // item, toggles a check box with the space bar ("N": twice).
-  static void enter(TableDialog& d, int row, int col, const QString& text) {
-    const ColumnSchema& c = d.schema().columns[static_cast<std::size_t>(col)];
-    d.setCurrentCell(row, col);
-    if (c.editor == CellEditor::CheckBox) {
-      QTest::keyClick(d.view(), Qt::Key_Space);
-      if (text == "N") QTest::keyClick(d.view(), Qt::Key_Space);
-      return;
-    }
-    const QModelIndex i = d.model()->indexOf(row, col);
-    d.view()->edit(i);
-    QWidget* editor = d.view()->indexWidget(i);
-    ASSERT_NE(editor, nullptr) << col;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      const int item = combo->findText(text);
-      ASSERT_GE(item, 0) << text.toStdString();
-      combo->setCurrentIndex(item);
-    } else {
-      QTest::keyClicks(editor, text);
-    }
-    d.view()->commitOpenEditor();
-  }
-
-  TempDir dir;
-  ProjectFiles files = Set_Files(5, dir.path());
-  TextTable texts;
-  RecordingMessages recorded;
 };
 
 struct TypedRow {

@@ -7,38 +7,26 @@
 #include <QTest>
 
 #include "common/atomic_file.hpp"
+#include "table_window_test.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/table_windows.hpp"
-#include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 
 using namespace tessaro;
 
 namespace {
 
-class NoSilentLossTest : public ::testing::Test {
+class NoSilentLossTest : public test::TableWindowTest {
  protected:
-  void SetUp() override { setMessages(&recorded); }
-  void TearDown() override { setMessages(nullptr); }
+  NoSilentLossTest() : TableWindowTest(5) {}
 
-  std::unique_ptr<TableDialog> open(const char* window) {
-    auto d = createTableDialog(window, {5, &texts, [this] { return files; }});
-    d->show();
-    return d;
-  }
-  static void ok(TableDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Btn_OK"), Qt::LeftButton); }
-  std::string bytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
+  std::unique_ptr<TableDialog> open(const char* window) { return TableWindowTest::open(window, 5); }
   static void fillReceiveRow(TableDialog& d, int row, const char* pgn) {
     d.setCell(row, rx803::DataPage, "0");
     d.setCell(row, rx803::PGN, pgn);
     d.setCell(row, rx803::SourceAddress, "1");
   }
-
-  TempDir dir;
-  ProjectFiles files = Set_Files(5, dir.path());
-  TextTable texts;
-  RecordingMessages recorded;
 };
 
 // Rows 1, 2 and 4 filled, row 3 left empty: OK names row 4 and saves without
@@ -60,7 +48,7 @@ TEST_F(NoSilentLossTest, OkAsksBeforeRowsBelowAGapAreLeftOut) {
   EXPECT_TRUE(d->isVisible());
   EXPECT_EQ(d->currentRow(), 3);
   EXPECT_EQ(d->currentColumn(), rx803::PGN);
-  EXPECT_EQ(bytes(ProjectFile::J1939Receive), "<missing>");
+  EXPECT_EQ(fileBytes(ProjectFile::J1939Receive), "<missing>");
 
   // Filling the gap: nothing is left out, nothing to ask.
   fillReceiveRow(*d, 3, "0xFE03");
@@ -69,7 +57,7 @@ TEST_F(NoSilentLossTest, OkAsksBeforeRowsBelowAGapAreLeftOut) {
   ok(*d);
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  EXPECT_NE(bytes(ProjectFile::J1939Receive).find("0xFE04"), std::string::npos);
+  EXPECT_NE(fileBytes(ProjectFile::J1939Receive).find("0xFE04"), std::string::npos);
 }
 
 TEST_F(NoSilentLossTest, YesSavesTheTableAsTheFileFormatWants) {
@@ -80,7 +68,7 @@ TEST_F(NoSilentLossTest, YesSavesTheTableAsTheFileFormatWants) {
   ok(*d);
   ASSERT_EQ(recorded.log.size(), 1);
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  const std::string saved = bytes(ProjectFile::J1939Receive);
+  const std::string saved = fileBytes(ProjectFile::J1939Receive);
   EXPECT_NE(saved.find("0xFE01"), std::string::npos);
   EXPECT_EQ(saved.find("0xFE03"), std::string::npos);
 }
@@ -103,7 +91,7 @@ TEST_F(NoSilentLossTest, OkAsksBeforeARowWithoutItsKeyIsLeftOut) {
             "without them? (No: back to the table)");
   EXPECT_EQ(d->currentRow(), 2);
   EXPECT_EQ(d->currentColumn(), 1);
-  EXPECT_EQ(bytes(ProjectFile::ModbusReadReq), "<missing>");
+  EXPECT_EQ(fileBytes(ProjectFile::ModbusReadReq), "<missing>");
 }
 
 // Insert Row moves the last row out of the grid: with data in it, it asks
@@ -158,7 +146,7 @@ TEST_F(NoSilentLossTest, OkKeepsTheOriginalOfAPartlyLoadedFile) {
                 displayPath(dir.path() / "J1939_Receive.xml.bak"));
   EXPECT_EQ(readFileBytes(dir.path() / "J1939_Receive.xml.bak"), std::optional<std::string>(original));
   EXPECT_EQ(d->result(), QDialog::Accepted);
-  EXPECT_NE(bytes(ProjectFile::J1939Receive), original);
+  EXPECT_NE(fileBytes(ProjectFile::J1939Receive), original);
 
   // The next showing loads the whole (new) file: no second copy.
   d->show();

@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "common/atomic_file.hpp"
+#include "table_window_test.hpp"
 #include "tables/j1939_frames.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/table_windows.hpp"
-#include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 
@@ -64,14 +64,9 @@ struct Case {
   ProductType type = 5;
 };
 
-class OffendingCellTest : public ::testing::Test {
+class OffendingCellTest : public test::TableWindowTest {
  protected:
-  void SetUp() override { setMessages(&recorded); }
-  void TearDown() override { setMessages(nullptr); }
-  TempDir dir;
-  ProjectFiles files = Set_Files(5, dir.path());
-  TextTable texts;
-  RecordingMessages recorded;
+  OffendingCellTest() : TableWindowTest(5) {}
 };
 
 TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView) {

@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "given_size.hpp"
+#include "table_window_test.hpp"
 
 #include "common/atomic_file.hpp"
 #include "example_projects.hpp"
 #include "tables/tcp_master_alarms.hpp"
 #include "tables/tcp_master_requests.hpp"
 #include "tables/ui/table_dialog.hpp"
-#include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 
@@ -26,54 +26,20 @@ namespace {
 
 constexpr ProductType kType = 2;
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(name); }
-
-class TcpMasterDialogsTest : public ::testing::Test {
+class TcpMasterDialogsTest : public test::TableWindowTest {
  protected:
-  void SetUp() override { setMessages(&recorded); }
-  void TearDown() override { setMessages(nullptr); }
-
-  std::unique_ptr<TableDialog> open(const char* window) {
-    auto d = createTableDialog(window, {kType, &texts, [this] { return files; }});
-    EXPECT_NE(d, nullptr) << window;
-    if (d) d->show();
-    return d;
-  }
+  TcpMasterDialogsTest() : TableWindowTest(kType) {}
+  std::unique_ptr<TableDialog> open(const char* window) { return TableWindowTest::open(window, kType); }
   // Shows the window again, as each step button press does.
   static void reshow(TableDialog& d) {
     d.hide();
     d.show();
   }
-  std::string fileBytes(ProjectFile f) const { return readFileBytes(fileOf(files, f)).value_or("<missing>"); }
-  void writeFile(ProjectFile f, const std::string& text) { ASSERT_TRUE(writeFileAtomic(fileOf(files, f), text)); }
   void sendDm1(bool on) {
     writeFile(ProjectFile::ParGen,
               std::string("<Par_Gen><J1939_Send_DM1>") + (on ? "1" : "0") + "</J1939_Send_DM1></Par_Gen>");
   }
 
-  // Enters a cell as a user does: types into a text cell, picks a drop-down
-  // item, toggles a check box with the space bar.
-  static void enter(TableDialog& d, int row, int col, const QString& text) {
-    const ColumnSchema& c = d.schema().columns[static_cast<std::size_t>(col)];
-    d.setCurrentCell(row, col);
-    if (c.editor == CellEditor::CheckBox) {
-      QTest::keyClick(d.view(), Qt::Key_Space);
-      if (text == "N") QTest::keyClick(d.view(), Qt::Key_Space);
-      return;
-    }
-    const QModelIndex i = d.model()->indexOf(row, col);
-    d.view()->edit(i);
-    QWidget* editor = d.view()->indexWidget(i);
-    ASSERT_NE(editor, nullptr) << col;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      const int item = combo->findText(text);
-      ASSERT_GE(item, 0) << text.toStdString();
-      combo->setCurrentIndex(item);
-    } else {
-      QTest::keyClicks(editor, text);
-    }
-    d.view()->commitOpenEditor();
-  }
   // The items the drop-down of a cell offers.
   static int dropDownItems(TableDialog& d, int row, int col) {
     d.setCurrentCell(row, col);
@@ -84,11 +50,6 @@ class TcpMasterDialogsTest : public ::testing::Test {
     d.view()->commitOpenEditor();
     return n;
   }
-
-  TempDir dir;
-  ProjectFiles files = Set_Files(kType, dir.path());
-  TextTable texts;
-  RecordingMessages recorded;
 };
 
 TEST_F(TcpMasterDialogsTest, WindowsShowTheirTextsAndButtons) {
