@@ -8,7 +8,10 @@
 #include <QFile>
 
 int main(int argc, char** argv) {
-  const QString config = QDir::temp().filePath(QStringLiteral("tessaro-screen-1280x1024.json"));
+  // One file per process: ctest runs several of these programs at once, and one
+  // must never read the file while another rewrites it.
+  const QString config =
+      QDir::temp().filePath(QStringLiteral("tessaro-screen-1280x1024-%1.json").arg(QCoreApplication::applicationPid()));
   QFile f(config);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
   f.write(R"({"synchronousWindowSystemEvents": false, "windowFrameMargins": true,
@@ -21,6 +24,7 @@ int main(int argc, char** argv) {
   else
     qputenv("QT_SCALE_FACTOR", qgetenv("TESSARO_SCREEN_SCALE"));
   QApplication app(argc, argv);
+  QFile::remove(config);  // read by the platform as the application started
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
