@@ -53,8 +53,8 @@ struct RequestTableRules {
 std::optional<ValidationError> validateRequests(const RequestTableRules& rules, const TableSchema& schema,
                                                 const TableGrid& grid, const TextTable& texts);
 
-// `Check_IP_Address`: true when `text` is NOT a valid address. Parts 1 to 3
-// are the text before each of the first three dots, part 4 the rest; each
+// `Check_IP_Address`: true when `text` is NOT a valid address. Fields 1 to 3
+// are the text before each of the first three dots, field 4 the rest; each
 // must read as 0..255 with Text_To_Int.
 bool Check_IP_Address(std::string_view text);
 

@@ -105,7 +105,7 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
   const struct {
     const char* name;  // empty: the group box's own caption
     bool inGroup;
-  } labelSpecs[] = {{"L_List_Frames", false},
+  } labelsToMake[] = {{"L_List_Frames", false},
                     {"L_Frame_Columns", false},
                     {"L_List_Regs", false},
                     {"L_List_Regs_PGN", false},
@@ -115,9 +115,9 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
                     {"L_High_Part2", true},
                     {"L_Low_Part", true},
                     {"L_Low_Part2", true}};
-  for (const auto& spec : labelSpecs)
+  for (const auto& l : labelsToMake)
     labels_.push_back(
-        *spec.name ? label(spec.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(spec.name)) : nullptr);
+        *l.name ? label(l.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(l.name)) : nullptr);
 
   frames_ = new QListWidget(this);
   frames_->setObjectName(QStringLiteral("LB_J1939_Frames"));
