@@ -33,6 +33,15 @@ struct TableLayout {
 };
 
 const std::array<TableLayout, 7>& tableLayouts() {
+  // A server SDO object; the write object adds its send-on-write flag.
+  static const std::vector<Field> sdoRead = {{"frame", 0, 2},    {"data_offset", 2, 2}, {"index", 4, 2, true},
+                                             {"subindex", 6, 1}, {"size", 7, 1},        {"byte1", 8, 2},
+                                             {"byte2", 10, 2},   {"byte3", 12, 2},      {"byte4", 14, 2}};
+  static const std::vector<Field> sdoWrite = [] {
+    std::vector<Field> f = sdoRead;
+    f.push_back({"send_on_write", 16, 1});
+    return f;
+  }();
   static const std::array<TableLayout, 7> t = {{
       {"receive_frames",
        "receive frame",
@@ -49,33 +58,8 @@ const std::array<TableLayout, 7>& tableLayouts() {
        pb::kTablePairs[1],
        kTransmitEntrySize,
        {{"identifier", 0, 4, true}, {"flags", 4, 1, true}, {"data_offset", 6, 2}, {"period_ms", 8, 4}}},
-      {"server_sdo_read",
-       "server SDO read",
-       pb::kTablePairs[2],
-       kSdoReadEntrySize,
-       {{"frame", 0, 2},
-        {"data_offset", 2, 2},
-        {"index", 4, 2, true},
-        {"subindex", 6, 1},
-        {"size", 7, 1},
-        {"byte1", 8, 2},
-        {"byte2", 10, 2},
-        {"byte3", 12, 2},
-        {"byte4", 14, 2}}},
-      {"server_sdo_write",
-       "server SDO write",
-       pb::kTablePairs[3],
-       kSdoWriteEntrySize,
-       {{"frame", 0, 2},
-        {"data_offset", 2, 2},
-        {"index", 4, 2, true},
-        {"subindex", 6, 1},
-        {"size", 7, 1},
-        {"byte1", 8, 2},
-        {"byte2", 10, 2},
-        {"byte3", 12, 2},
-        {"byte4", 14, 2},
-        {"send_on_write", 16, 1}}},
+      {"server_sdo_read", "server SDO read", pb::kTablePairs[2], kSdoReadEntrySize, sdoRead},
+      {"server_sdo_write", "server SDO write", pb::kTablePairs[3], kSdoWriteEntrySize, sdoWrite},
       {"tpdos",
        "TPDO",
        pb::kTablePairs[4],
