@@ -15,7 +15,7 @@
 namespace tessaro {
 
 struct ProjectCheckReport {
-  std::vector<TableIssue> issues;      // table by table, then the build, then the device file
+  std::vector<TableIssue> issues;  // table by table, then the build, then the device file
   std::size_t tablesChecked = 0;
   std::vector<std::string> unchecked;  // windows the project opens that have no check here
   std::size_t errors() const;

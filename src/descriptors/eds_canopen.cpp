@@ -67,10 +67,10 @@ bool mergeIntoReadObject(SdoIndex& record, const RowFields& r, std::uint8_t sub,
   for (SdoSub& s : record.subs) {
     if (s.readRow == 0 || s.merged || s.sub != sub) continue;
     if (s.quantity != quantity)
-      r.fail(attr::Dimension, "Index 0x" + hex4(record.index) + ", SubIndex " + std::to_string(sub) + " is also row " +
-                                  std::to_string(s.readRow) + " of " +
-                                  projectFileName(kProductType, ProjectFile::CANopenServerSDORead) + " with Dimension " +
-                                  std::to_string(s.quantity) + ", and one object cannot have two sizes");
+      r.fail(attr::Dimension,
+             "Index 0x" + hex4(record.index) + ", SubIndex " + std::to_string(sub) + " is also row " +
+                 std::to_string(s.readRow) + " of " + projectFileName(kProductType, ProjectFile::CANopenServerSDORead) +
+                 " with Dimension " + std::to_string(s.quantity) + ", and one object cannot have two sizes");
     s.readOnly = false;
     s.merged = true;
     return true;

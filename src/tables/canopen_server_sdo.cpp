@@ -272,7 +272,8 @@ TableIssues checkServerSdo(const ServerSdoWindow& window, ProductType type, cons
   TableIssues issues;
   const std::string frames = projectFileName(type, window.framesFile);
   for (int fileRow : loaded.droppedFileRows) {
-    TableIssue gone{table, fileRow,
+    TableIssue gone{table,
+                    fileRow,
                     "its NrPdo names no frame of " + frames + " (it has " + std::to_string(model.frames().size()) +
                         (model.frames().size() == 1 ? " frame" : " frames") +
                         "); the build leaves the object out, and the window's OK removes it",

@@ -83,8 +83,8 @@ class ServerSdoModel {
 
   struct LoadResult {
     bool ok = true;
-    std::string message;  // error (ok false) or a warning about objects not shown
-    int droppedRows = 0;  // objects of the file that are not shown and OK would remove
+    std::string message;               // error (ok false) or a warning about objects not shown
+    int droppedRows = 0;               // objects of the file that are not shown and OK would remove
     std::vector<int> droppedFileRows;  // their rows in the file, 1-based
     std::string problem;               // once the whole file is read: the message without that note
   };
