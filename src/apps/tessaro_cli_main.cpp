@@ -1,5 +1,6 @@
 // tessaro-cli: builds, checks and decodes project configurations without
-// windows. Exit codes: 0 success, 1 build or validation error, 2 usage.
+// windows. Exit codes: 0 success, 1 build or validation error (or, with
+// check --strict, a warning), 2 usage (a --type the project contradicts too).
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -11,6 +12,8 @@
 #include <windows.h>
 #endif
 
+#include "cli/project_check.hpp"
+#include "cli/project_type.hpp"
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
@@ -37,7 +40,8 @@ const char* const kMainHelp =
     "\n"
     "Commands:\n"
     "  build PROJECT_DIR       compile the project and write its bank files into PROJECT_DIR/bin\n"
-    "  check PROJECT_DIR       run the table checks and print each table's first error\n"
+    "  check [--strict] PROJECT_DIR\n"
+    "                          run the table checks and the build (nothing written); print errors and warnings\n"
     "  dump [--json] FILE...   decode bank files into readable text (or JSON)\n"
     "  eds PROJECT_DIR OUT     write the project's EDS file (CANopen gateway)\n"
     "  eds --check FILE        check any EDS file for conformance\n"
@@ -45,10 +49,13 @@ const char* const kMainHelp =
     "  update-command ARGS     print the updater program and command line an update dialog would start\n"
     "\n"
     "Options:\n"
-    "  --type N   product type to serve (default: the type of this build)\n"
+    "  --type N   product type to serve (default: the type the project folder names in its\n"
+    "             file product_type, else the type of this build)\n"
     "  --help     show this text; COMMAND --help describes one command\n"
     "\n"
-    "Exit codes: 0 success, 1 build or validation error, 2 usage error.\n";
+    "Exit codes: 0 success (check: no errors; warnings allowed unless --strict),\n"
+    "1 build or validation error (check --strict: also a warning),\n"
+    "2 usage error, also a --type that the project's product_type file contradicts.\n";
 
 const char* const kBuildHelp =
     "Usage: tessaro-cli [--type N] build PROJECT_DIR\n"
@@ -58,10 +65,18 @@ const char* const kBuildHelp =
     "were written. Prints each file with its size. On an error nothing is written.\n";
 
 const char* const kCheckHelp =
-    "Usage: tessaro-cli [--type N] check PROJECT_DIR\n"
+    "Usage: tessaro-cli [--type N] check [--strict] PROJECT_DIR\n"
     "\n"
     "Runs the check of every table of the product type, as its dialog's OK would,\n"
-    "and prints each table's first error. Exit code 1 when any table has an error.\n";
+    "and prints each table's first error; then runs the whole build in memory\n"
+    "(nothing is written) and prints what stops it, with file, row and attribute,\n"
+    "so a project that passes the check builds. Then makes the device file of the\n"
+    "type in memory (EDS for type 4, GSD for type 8).\n"
+    "Warnings (\"warning: \" lines) name what the build leaves out (a map row or\n"
+    "server SDO object whose frame is no longer in the frame table) and what stops\n"
+    "the device file; the banks still build.\n"
+    "  --strict   warnings fail the check too\n"
+    "Exit codes: 0 no errors, 1 an error (or, with --strict, a warning), 2 usage.\n";
 
 const char* const kDumpHelp =
     "Usage: tessaro-cli [--type N] dump [--json] FILE...\n"
@@ -89,8 +104,9 @@ const char* const kGsdHelp =
     "\n"
     "Writes the PROFIBUS GSD file of the project, as the main window's GSD step does:\n"
     "the module check first, then the file. OUT is given the extension .gsd when it\n"
-    "does not end with it; an existing file is replaced. Exit code 1, with the message\n"
-    "the configurator would show, when the project cannot be described.\n";
+    "does not end with it and names no folder, device or link; an existing file is\n"
+    "replaced. Exit code 1, with the message the configurator would show, when the\n"
+    "project cannot be described or OUT cannot be written.\n";
 
 const char* const kUpdateCommandHelp =
     "Usage: tessaro-cli [--type N] update-command --route can|usb|serial|tcp|ethernet\n"
@@ -108,10 +124,6 @@ const char* const kUpdateCommandHelp =
     "  --update-option   the options list of the usb and ethernet forms, with --read-back\n"
     "--type may also follow update-command.\n";
 
-// The table checks of a product type: every table window of its steps whose
-// check is available.
-std::vector<TableCheck> registeredTableChecks(int productType) { return projectTableChecks(productType).checks; }
-
 struct Args {
   int productType = TESSARO_PRODUCT_TYPE;
   bool typeGiven = false;
@@ -119,6 +131,7 @@ struct Args {
   bool help = false;
   bool json = false;
   bool check = false;
+  bool strict = false;
   std::vector<std::string> operands;
 };
 
@@ -163,6 +176,8 @@ std::optional<int> parse(int argc, char** argv, Args& a) {
       a.json = true;
     } else if (options && arg == "--check") {
       a.check = true;
+    } else if (options && arg == "--strict") {
+      a.strict = true;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return usage("unknown option " + arg, helpOf(a.command));
     } else if (a.command.empty()) {
@@ -174,8 +189,25 @@ std::optional<int> parse(int argc, char** argv, Args& a) {
   return std::nullopt;
 }
 
-int runBuild(const Args& a) {
+// The product type for the project in `dir`: the one its folder names,
+// unless --type says otherwise (refused, exit code 2) or it names none.
+std::optional<int> resolveType(Args& a, const fs::path& dir, int& code) {
+  const ProjectTypeChoice choice =
+      chooseProjectType(dir, a.typeGiven ? std::optional<ProductType>(a.productType) : std::nullopt, a.productType);
+  if (choice.ok) {
+    a.productType = choice.type;
+    a.typeGiven = a.typeGiven || choice.named;
+    return choice.type;
+  }
+  std::cerr << "tessaro-cli: " << choice.message << "\n";
+  code = a.typeGiven ? kUsage : kFailed;
+  return std::nullopt;
+}
+
+int runBuild(Args a) {
   if (a.operands.size() != 1) return usage("build takes one PROJECT_DIR", kBuildHelp);
+  int code = kOk;
+  if (!resolveType(a, a.operands[0], code)) return code;
   if (!findImage(a.productType)) {
     std::cerr << imageUnavailableMessage(a.productType) << "\n";
     return kFailed;
@@ -189,7 +221,7 @@ int runBuild(const Args& a) {
   return kOk;
 }
 
-int runCheck(const Args& a) {
+int runCheck(Args a) {
   if (a.operands.size() != 1) return usage("check takes one PROJECT_DIR", kCheckHelp);
   const fs::path dir(a.operands[0]);
   std::error_code ec;
@@ -197,29 +229,9 @@ int runCheck(const Args& a) {
     std::cerr << "The project folder " << displayPath(dir) << " does not exist.\n";
     return kFailed;
   }
-  const std::vector<TableCheck> checks = registeredTableChecks(a.productType);
-  if (checks.empty()) {
-    std::cerr << "No table checks are available for product type " << a.productType << " yet; nothing was checked.\n";
-    return kOk;
-  }
-  const std::vector<TableIssue> issues = runTableChecks(checks, dir);
-  for (const TableIssue& i : issues) {
-    std::cout << i.table << ": ";
-    if (i.row > 0) std::cout << "row " << i.row << ": ";
-    std::cout << i.message;
-    if (!i.note.empty()) std::cout << "  (" << i.note << ")";
-    std::cout << "\n";
-  }
-  if (issues.empty()) std::cout << checks.size() << " tables checked, no errors\n";
-  std::vector<std::string> unchecked;
-  for (const std::string& w : projectTableChecks(a.productType).unchecked)
-    if (openedForProject(a.productType, w, dir)) unchecked.push_back(w);
-  if (!unchecked.empty()) {
-    std::cerr << "Not checked yet:";
-    for (const std::string& w : unchecked) std::cerr << " " << w;
-    std::cerr << "\n";
-  }
-  return issues.empty() ? kOk : kFailed;
+  int code = kOk;
+  if (!resolveType(a, dir, code)) return code;
+  return printCheckReport(checkProject(dir, a.productType), a.strict, std::cout, std::cerr);
 }
 
 // Reads one bank file for a dump; refuses anything that is not a regular
@@ -309,9 +321,11 @@ int runEdsCheck(const Args& a) {
   return problems.empty() ? kOk : kFailed;
 }
 
-int runEds(const Args& a) {
+int runEds(Args a) {
   if (a.check) return runEdsCheck(a);
   if (a.operands.size() != 2) return usage("eds takes PROJECT_DIR and OUT.eds", kEdsHelp);
+  int code = kOk;
+  if (!resolveType(a, a.operands[0], code)) return code;
   int type = a.productType;
   if (!a.typeGiven && !findDescriptor(type, DeviceFileKind::EDS))
     for (const DescriptorRecord& r : descriptorRegistry())
@@ -341,7 +355,7 @@ const TextTable& englishTexts() {
 }
 
 // A device description file, as the main window's step writes it.
-int runDeviceFile(const Args& a, DeviceFileKind kind, const char* help) {
+int runDeviceFile(Args a, DeviceFileKind kind, const char* help) {
   if (a.operands.size() != 2) return usage("takes PROJECT_DIR and the file to write", help);
   const fs::path dir(a.operands[0]);
   std::error_code ec;
@@ -349,24 +363,18 @@ int runDeviceFile(const Args& a, DeviceFileKind kind, const char* help) {
     std::cerr << "The project folder " << displayPath(dir) << " does not exist.\n";
     return kFailed;
   }
+  int code = kOk;
+  if (!resolveType(a, dir, code)) return code;
   const DescriptorRecord* record = findDescriptor(a.productType, kind);
   if (!record) {
     std::cerr << "Product type " << a.productType << " has no " << (kind == DeviceFileKind::GSD ? "GSD" : "EDS")
               << " file.\n";
     return kFailed;
   }
-  const ProductInfo* info = productInfo(a.productType);
-  if (info && info->moduleCheck)
-    if (const int text = Check_Modules_Creation(Set_Files(a.productType, dir))) {
-      std::cerr << englishTexts()[text] << "\n";
-      return kFailed;
-    }
-  const ProjectFolder project(dir);
-  if (record->refusal)
-    if (const std::string refused = record->refusal(project, englishTexts()); !refused.empty()) {
-      std::cerr << refused << "\n";
-      return kFailed;
-    }
+  if (const std::string refused = deviceFileStepRefusal(*record, dir, englishTexts()); !refused.empty()) {
+    std::cerr << refused << "\n";
+    return kFailed;
+  }
   const fs::path target = withExtension(*record, fs::path(a.operands[1]));
   if (const IoResult written = writeDeviceFile(*record, dir, target); !written) {
     std::cerr << written.message << "\n";
@@ -437,6 +445,7 @@ int main(int argc, char** argv) {
   if (a.command.empty()) return usage("no command given");
   if (a.json && a.command != "dump") return usage("--json belongs to dump", helpOf(a.command));
   if (a.check && a.command != "eds") return usage("--check belongs to eds", helpOf(a.command));
+  if (a.strict && a.command != "check") return usage("--strict belongs to check", helpOf(a.command));
   if (a.command == "build") return runBuild(a);
   if (a.command == "check") return runCheck(a);
   if (a.command == "dump") return runDump(a);

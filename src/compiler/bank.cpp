@@ -19,15 +19,29 @@ BankSet Build_Bank(const ProjectSource& project, int productType) {
   return image->build(project);
 }
 
+std::optional<std::string> binFolderProblem(const fs::path& projectDir) {
+  const fs::path bin = projectDir / "bin";
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(bin, ec);
+  if (!fs::exists(link)) return std::nullopt;  // made by the build
+  const fs::file_status target = fs::status(bin, ec);
+  if (fs::is_directory(target)) return std::nullopt;
+  const std::string cannot = "Cannot write the bank files: " + displayPath(bin);
+  if (fs::is_symlink(link) && !fs::exists(target)) {
+    const fs::path to = fs::read_symlink(bin, ec);
+    return cannot + " is a symbolic link to " + displayPath(to) + ", which does not exist.";
+  }
+  return cannot + " is not a folder.";
+}
+
 IoResult Save_Bank(const fs::path& projectDir, const BankSet& banks) {
   std::error_code ec;
   if (!fs::is_directory(projectDir, ec))
     return IoResult::failure("The project folder " + displayPath(projectDir) + " does not exist.");
+  if (auto problem = binFolderProblem(projectDir)) return IoResult::failure(*problem);
   const fs::path bin = projectDir / "bin";
-  if (!fs::exists(bin, ec) && !fs::create_directory(bin, ec))
+  if (!fs::is_directory(bin, ec) && !fs::create_directory(bin, ec))
     return IoResult::failure("Cannot create the folder " + displayPath(bin) + ": " + ec.message());
-  if (!fs::is_directory(bin, ec))
-    return IoResult::failure("Cannot write the bank files: " + displayPath(bin) + " is not a folder.");
 
   std::vector<FileContent> files;
   for (const BankFile& b : banks)

@@ -5,6 +5,7 @@
 // runs them.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ std::string imageUnavailableMessage(int productType);
 // Throws BuildError (bad table file, bad unguarded field, capacity exceeded,
 // image not available); nothing is written.
 BankSet Build_Bank(const ProjectSource& project, int productType);
+
+// Why the bank files could not be written into <projectDir>/bin as it
+// stands (a file there, a link that leads nowhere); nothing when the folder
+// is there or can be made.
+std::optional<std::string> binFolderProblem(const std::filesystem::path& projectDir);
 
 // Writes the bank files into <projectDir>/bin: every file goes to a temporary
 // file first and only when all are written are they renamed over the old

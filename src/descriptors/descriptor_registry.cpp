@@ -7,6 +7,8 @@
 #include "compiler/build_error.hpp"
 #include "descriptors/eds_canopen.hpp"
 #include "descriptors/gsd_writer.hpp"
+#include "shell/project_checks.hpp"
+#include "shell/projects.hpp"
 
 namespace tessaro {
 
@@ -30,8 +32,14 @@ const DescriptorRecord* findDescriptor(ProductType type, DeviceFileKind kind) {
 fs::path withExtension(const DescriptorRecord& record, const fs::path& chosen) {
   const std::string extension = record.extension;
   if (extension.empty()) return chosen;
-  // The file name only: a folder named "x.gsd" says nothing about the file.
-  std::string name = chosen.filename().string();
+  // Only a file name is given an extension: not a folder ("out/", "..", an
+  // existing folder), a device or pipe (/dev/null), or a link that leads
+  // nowhere; the write then says what stands there.
+  const std::string name = chosen.filename().string();
+  if (name.empty() || name == "." || name == "..") return chosen;
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(chosen, ec);
+  if (!ec && fs::exists(link) && !fs::is_regular_file(fs::status(chosen, ec))) return chosen;
   std::string lower = name;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const std::size_t first = lower.find(extension);
@@ -39,6 +47,14 @@ fs::path withExtension(const DescriptorRecord& record, const fs::path& chosen) {
   fs::path result = chosen;
   result.replace_filename(name + extension);
   return result;
+}
+
+std::string deviceFileStepRefusal(const DescriptorRecord& record, const fs::path& projectDir, const TextTable& texts) {
+  const ProductInfo* info = productInfo(record.type);
+  if (info && info->moduleCheck)
+    if (const int text = Check_Modules_Creation(Set_Files(record.type, projectDir))) return texts[text];
+  if (record.refusal) return record.refusal(ProjectFolder(projectDir), texts);
+  return {};
 }
 
 IoResult writeDeviceFile(const DescriptorRecord& record, const fs::path& projectDir, const fs::path& target) {

@@ -39,7 +39,15 @@ const DescriptorRecord* findDescriptor(ProductType type, DeviceFileKind kind);
 // The name the file is written under: `chosen` with the record's extension
 // appended unless the file name, lower-cased, ends with the first place the
 // extension occurs in it ("unit.GSD" stays, "unit" becomes "unit.gsd").
+// A path that names no regular file (a folder, /dev/null, a link that leads
+// nowhere) is returned as it is.
 std::filesystem::path withExtension(const DescriptorRecord& record, const std::filesystem::path& chosen);
+
+// What the step of the main window refuses before it asks for a file name:
+// the module check of the type (PROFIBUS), then the record's refusal. Empty
+// when the file may be made.
+std::string deviceFileStepRefusal(const DescriptorRecord& record, const std::filesystem::path& projectDir,
+                                  const TextTable& texts);
 
 // Writes the file of `record` for the project into `target`, atomically.
 // A project that cannot be described, or a write that fails, is reported

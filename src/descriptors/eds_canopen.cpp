@@ -24,6 +24,8 @@ struct SdoSub {
   std::uint8_t sub = 0;
   std::uint8_t quantity = 0;  // size code: 0 four bytes, 1 two, 2 one
   bool readOnly = false;
+  int readRow = 0;      // the row of the read file it came from; 0 for the write file
+  bool merged = false;  // a row of the write file names the same object
 };
 
 struct SdoIndex {
@@ -57,6 +59,25 @@ std::vector<Pdo> readPdos(const ProjectSource& project, ProjectFile file) {
   return pdos;
 }
 
+// An object of the write file that the read file holds too is one object
+// that can be read and written: its entry, where the read file's stands,
+// becomes rw. Two sizes for one object cannot be described. Rows that repeat
+// an object within one file stay as they are.
+bool mergeIntoReadObject(SdoIndex& record, const RowFields& r, std::uint8_t sub, std::uint8_t quantity) {
+  for (SdoSub& s : record.subs) {
+    if (s.readRow == 0 || s.merged || s.sub != sub) continue;
+    if (s.quantity != quantity)
+      r.fail(attr::Dimension,
+             "Index 0x" + hex4(record.index) + ", SubIndex " + std::to_string(sub) + " is also row " +
+                 std::to_string(s.readRow) + " of " + projectFileName(kProductType, ProjectFile::CANopenServerSDORead) +
+                 " with Dimension " + std::to_string(s.quantity) + ", and one object cannot have two sizes");
+    s.readOnly = false;
+    s.merged = true;
+    return true;
+  }
+  return false;
+}
+
 void readSdos(const ProjectSource& project, ProjectFile file, bool readOnly, std::vector<SdoIndex>& list) {
   const TableFile table = TableFile::open(project, projectFileName(kProductType, file));
   for (const RowFields& r : table.rows()) {
@@ -67,7 +88,8 @@ void readSdos(const ProjectSource& project, ProjectFile file, bool readOnly, std
     for (SdoIndex& s : list)
       if (s.index == index) record = &s;
     if (!record) record = &list.emplace_back(SdoIndex{index, {}});
-    record->subs.push_back({sub, quantity, readOnly});
+    if (!readOnly && mergeIntoReadObject(*record, r, sub, quantity)) continue;
+    record->subs.push_back({sub, quantity, readOnly, readOnly ? r.row() : 0, false});
   }
 }
 

@@ -13,9 +13,12 @@ namespace tessaro::canopen {
 inline constexpr const char* kEdsVendorName = "Tarvex";
 inline constexpr const char* kEdsContact = "support@tarvex.example";
 
+// An object (Index, SubIndex) that both server SDO files hold is one
+// variable entry with AccessType=rw, where the read file's stands.
 // Throws BuildError (nothing is written then): a malformed table file, a
-// server SDO row whose Index, SubIndex or Dimension is not an integer, a
-// PDO table of more than 10 rows.
+// server SDO row whose Index, SubIndex or Dimension is not an integer, an
+// object the two server SDO files give different Dimension codes, a PDO
+// table of more than 10 rows.
 std::string writeEds(const ProjectSource& project);
 
 }  // namespace tessaro::canopen

@@ -130,6 +130,7 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
     const int k = Text_To_Int(*nrPdo, -1);
     if (k < 1 || k > static_cast<int>(frames_.size())) {
       ++result.droppedRows;
+      result.droppedFileRows.push_back(row);
       continue;
     }
     TSDO sdo;
@@ -152,6 +153,7 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
     }
     frames_[static_cast<std::size_t>(k) - 1].Lista_SDOs.push_back(std::move(sdo));
   }
+  result.problem = result.message;
   if (result.droppedRows > 0) {
     const std::string table = fileOf(files, window_.framesFile).filename().string();
     if (!result.message.empty()) result.message += "\n";
@@ -260,11 +262,26 @@ IoResult ServerSdoModel::save(const std::filesystem::path& file, ProductType typ
   return saveXmlFile(file, doc);
 }
 
-std::optional<TableIssue> checkServerSdo(const ServerSdoWindow& window, ProductType type, const ProjectFiles& files) {
+TableIssues checkServerSdo(const ServerSdoWindow& window, ProductType type, const ProjectFiles& files) {
   const std::string table = projectFileName(type, window.file);
   ServerSdoModel model(window);
   const ServerSdoModel::LoadResult loaded = model.load(files);
-  if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
+  // The note on dropped objects is added last, once the whole file was read.
+  const std::string& problem = loaded.ok && loaded.droppedRows > 0 ? loaded.problem : loaded.message;
+  if (!problem.empty()) return {TableIssue{table, 0, problem, {}}};
+  TableIssues issues;
+  const std::string frames = projectFileName(type, window.framesFile);
+  for (int fileRow : loaded.droppedFileRows) {
+    TableIssue gone{table,
+                    fileRow,
+                    "its NrPdo names no frame of " + frames + " (it has " + std::to_string(model.frames().size()) +
+                        (model.frames().size() == 1 ? " frame" : " frames") +
+                        "); the build leaves the object out, and the window's OK removes it",
+                    {}};
+    gone.warning = true;
+    gone.attribute = attr::NrPdo;
+    issues.push_back(std::move(gone));
+  }
   static const TextTable texts;
   // File rows are the objects frame after frame; a duplicate is reported at
   // its second occurrence.
@@ -282,17 +299,20 @@ std::optional<TableIssue> checkServerSdo(const ServerSdoWindow& window, ProductT
         text = window.subIndexError;
       else if (!seen.insert({index, subindex}).second)
         text = window.usedError;
-      if (text) return TableIssue{table, row, texts[*text], "Index " + sdo.Index + ", SubIndex " + sdo.SubIndex};
+      if (text) {
+        issues.push_back({table, row, texts[*text], "Index " + sdo.Index + ", SubIndex " + sdo.SubIndex});
+        return issues;
+      }
     }
   }
-  return std::nullopt;
+  return issues;
 }
 
-std::optional<TableIssue> checkServerSdoRead(ProductType type, const ProjectFiles& files) {
+TableIssues checkServerSdoRead(ProductType type, const ProjectFiles& files) {
   return checkServerSdo(serverSdoReadWindow(), type, files);
 }
 
-std::optional<TableIssue> checkServerSdoWrite(ProductType type, const ProjectFiles& files) {
+TableIssues checkServerSdoWrite(ProductType type, const ProjectFiles& files) {
   return checkServerSdo(serverSdoWriteWindow(), type, files);
 }
 

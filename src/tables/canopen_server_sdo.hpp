@@ -83,8 +83,10 @@ class ServerSdoModel {
 
   struct LoadResult {
     bool ok = true;
-    std::string message;  // error (ok false) or a warning about objects not shown
-    int droppedRows = 0;  // objects of the file that are not shown and OK would remove
+    std::string message;               // error (ok false) or a warning about objects not shown
+    int droppedRows = 0;               // objects of the file that are not shown and OK would remove
+    std::vector<int> droppedFileRows;  // their rows in the file, 1-based
+    std::string problem;               // once the whole file is read: the message without that note
   };
   // `FormShow`: the frames of the J1939 table, then the objects of the file;
   // nothing is chosen afterwards.
@@ -126,10 +128,11 @@ class ServerSdoModel {
 };
 
 // What tessaro-cli check reports for a server SDO file: a file the window
-// cannot read completely, objects it would drop, then the first object that
-// Create would refuse (range or duplicate), with the window's message.
-std::optional<TableIssue> checkServerSdo(const ServerSdoWindow& window, ProductType type, const ProjectFiles& files);
-std::optional<TableIssue> checkServerSdoRead(ProductType type, const ProjectFiles& files);
-std::optional<TableIssue> checkServerSdoWrite(ProductType type, const ProjectFiles& files);
+// cannot read completely, then the first object that Create would refuse
+// (range or duplicate), with the window's message; and a warning for each
+// object whose frame is gone (the window drops it, the build leaves it out).
+std::vector<TableIssue> checkServerSdo(const ServerSdoWindow& window, ProductType type, const ProjectFiles& files);
+std::vector<TableIssue> checkServerSdoRead(ProductType type, const ProjectFiles& files);
+std::vector<TableIssue> checkServerSdoWrite(ProductType type, const ProjectFiles& files);
 
 }  // namespace tessaro

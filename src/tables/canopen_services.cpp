@@ -201,27 +201,27 @@ const TextTable& englishTexts() {
   return texts;
 }
 
-std::optional<TableIssue> checkFrames(const ServiceFrameSet& set, ProductType type, const ProjectFiles& files) {
+TableIssues checkFrames(const ServiceFrameSet& set, ProductType type, const ProjectFiles& files) {
   const std::string table = projectFileName(type, set.file);
   const ServiceFramesLoad loaded = loadServiceFrames(set, fileOf(files, set.file));
-  if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
-  if (auto e = validateServiceFrames(set, loaded.frames, englishTexts())) return TableIssue{table, 0, *e, {}};
-  return std::nullopt;
+  if (!loaded.message.empty()) return {TableIssue{table, 0, loaded.message, {}}};
+  if (auto e = validateServiceFrames(set, loaded.frames, englishTexts())) return {TableIssue{table, 0, *e, {}}};
+  return {};
 }
 
 }  // namespace
 
-std::optional<TableIssue> checkClientSdo(ProductType type, const ProjectFiles& files) {
+TableIssues checkClientSdo(ProductType type, const ProjectFiles& files) {
   return checkFrames(clientSdoFrames(), type, files);
 }
 
-std::optional<TableIssue> checkNodeGuard(ProductType type, const ProjectFiles& files) {
+TableIssues checkNodeGuard(ProductType type, const ProjectFiles& files) {
   const TableSchema schema = nodeTableSchema(type);
   const std::string table = projectFileName(type, schema.file);
   TableGrid grid(schema);
   const TableLoadResult loaded = loadTable(schema, fileOf(files, schema.file), grid);
-  if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
-  if (auto e = validateNodeTable(grid, englishTexts(), type)) return TableIssue{table, e->row, e->message, {}};
+  if (!loaded.message.empty()) return {TableIssue{table, 0, loaded.message, {}}};
+  if (auto e = validateNodeTable(grid, englishTexts(), type)) return {TableIssue{table, e->row, e->message, {}}};
   return checkFrames(nodeGuardFrames(), type, files);
 }
 

@@ -93,7 +93,7 @@ IoResult saveNodeGuard(const TableGrid& nodes, const ServiceFrames& frames, Prod
                        const ProjectFiles& files);
 
 // What tessaro-cli check reports, as the windows' OK would.
-std::optional<TableIssue> checkClientSdo(ProductType type, const ProjectFiles& files);
-std::optional<TableIssue> checkNodeGuard(ProductType type, const ProjectFiles& files);
+std::vector<TableIssue> checkClientSdo(ProductType type, const ProjectFiles& files);
+std::vector<TableIssue> checkNodeGuard(ProductType type, const ProjectFiles& files);
 
 }  // namespace tessaro

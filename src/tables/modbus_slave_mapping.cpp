@@ -368,12 +368,12 @@ IoResult RegisterMapping::save(const std::filesystem::path& mappingFile) const {
 
 namespace {
 
-std::optional<TableIssue> checkMapping(MappingDirection direction, ProductType type, const ProjectFiles& files) {
+TableIssues checkMapping(MappingDirection direction, ProductType type, const ProjectFiles& files) {
   static const TextTable texts;
   const std::string table = projectFileName(type, mappingFileOf(direction));
   RegisterMapping mapping(direction, type);
   const MappingLoadResult loaded = mapping.load(files);
-  if (!loaded.ok) return TableIssue{table, 0, loaded.message, {}};
+  if (!loaded.ok) return {TableIssue{table, 0, loaded.message, {}}};
   // Registers are reported in the order the file holds them.
   struct Found {
     const TMod_Reg* reg;
@@ -384,32 +384,44 @@ std::optional<TableIssue> checkMapping(MappingDirection direction, ProductType t
     for (const TMod_Reg& m : f.Lista_Mod_Reg) all.push_back({&m, &f});
   std::stable_sort(all.begin(), all.end(),
                    [](const Found& a, const Found& b) { return a.reg->fileRow < b.reg->fileRow; });
+  TableIssues issues;
   std::map<int, int> used;  // register index -> file row
   for (const Found& x : all) {
     const int row = x.reg->fileRow;
-    if (!x.frame->inTable)
-      return TableIssue{table,
-                        row,
-                        "Modbus register " + x.reg->Ind_Mod + " belongs to row " +
-                            std::to_string(x.frame->position + 1) + " of " +
-                            projectFileName(type, framesFileOf(direction)) + ", which is no longer there",
-                        {}};
+    // What the window keeps after its frame was deleted: the build leaves
+    // the register out, so the project still builds.
+    if (!x.frame->inTable) {
+      TableIssue gone{table,
+                      row,
+                      "Modbus register " + x.reg->Ind_Mod + " belongs to row " + std::to_string(x.frame->position + 1) +
+                          " of " + projectFileName(type, framesFileOf(direction)) +
+                          ", which is no longer there; the build leaves the register out",
+                      {}};
+      gone.warning = true;
+      issues.push_back(std::move(gone));
+      continue;
+    }
     const int v = Text_To_Int(x.reg->Ind_Mod, -1);
-    if (v < 0 || v > 65535) return TableIssue{table, row, texts[mapping.texts().indexRange], {}};
-    if (const auto [it, fresh] = used.emplace(v, row); !fresh)
-      return TableIssue{table, row, texts[mapping.texts().indexInUse],
-                        "index " + std::to_string(v) + " is also in row " + std::to_string(it->second)};
+    if (v < 0 || v > 65535) {
+      issues.push_back({table, row, texts[mapping.texts().indexRange], {}});
+      break;
+    }
+    if (const auto [it, fresh] = used.emplace(v, row); !fresh) {
+      issues.push_back({table, row, texts[mapping.texts().indexInUse],
+                        "index " + std::to_string(v) + " is also in row " + std::to_string(it->second)});
+      break;
+    }
   }
-  return std::nullopt;
+  return issues;
 }
 
 }  // namespace
 
-std::optional<TableIssue> checkReceiveMapping(ProductType type, const ProjectFiles& files) {
+TableIssues checkReceiveMapping(ProductType type, const ProjectFiles& files) {
   return checkMapping(MappingDirection::Receive, type, files);
 }
 
-std::optional<TableIssue> checkTransmitMapping(ProductType type, const ProjectFiles& files) {
+TableIssues checkTransmitMapping(ProductType type, const ProjectFiles& files) {
   return checkMapping(MappingDirection::Transmit, type, files);
 }
 

@@ -140,9 +140,10 @@ ProjectFile mappingFileOf(MappingDirection direction);
 ProjectFile framesFileOf(MappingDirection direction);
 
 struct TableIssue;
-// The check of a mapping as tessaro-cli runs it: the files read, registers
-// whose frame is gone, register indexes out of range or used twice.
-std::optional<TableIssue> checkReceiveMapping(ProductType type, const ProjectFiles& files);
-std::optional<TableIssue> checkTransmitMapping(ProductType type, const ProjectFiles& files);
+// The check of a mapping as tessaro-cli runs it: the files read, register
+// indexes out of range or used twice (the first is an error), and a warning
+// for each register whose frame is gone (the build leaves it out).
+std::vector<TableIssue> checkReceiveMapping(ProductType type, const ProjectFiles& files);
+std::vector<TableIssue> checkTransmitMapping(ProductType type, const ProjectFiles& files);
 
 }  // namespace tessaro

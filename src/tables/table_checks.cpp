@@ -36,7 +36,7 @@ std::string fileName(ProductType type, ProjectFile file) { return projectFileNam
 
 TableCheck gridCheck(ProductType type, const TableRecord& record) {
   const std::string table = fileName(type, record.schema(type).file);
-  return {table, [type, &record, table](const fs::path& dir) -> std::optional<TableIssue> {
+  return {table, [type, &record, table](const fs::path& dir) -> TableIssues {
             const ProjectFiles files = Set_Files(type, dir);
             const TableRules rules = tableRulesFor(record, type, files);
             const TableSchema& schema = rules.schema;
@@ -44,12 +44,12 @@ TableCheck gridCheck(ProductType type, const TableRecord& record) {
             const TableLoadResult loaded = loadTable(schema, fileOf(files, schema.file), grid);
             // The dialog shows a load message before anything else; rows it
             // could not show would be lost by its OK, so that is an error here too.
-            if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
+            if (!loaded.message.empty()) return {TableIssue{table, 0, loaded.message, {}}};
             const std::optional<ValidationError> e = rules.validate(grid, englishTexts(), type);
-            if (!e) return std::nullopt;
+            if (!e) return {};
             std::string note;
             if (e->informationBox && record.requestRules) note = mapCodeNote(schema, record.requestRules(), *e);
-            return TableIssue{table, e->row, e->message, note};
+            return {TableIssue{table, e->row, e->message, note}};
           }};
 }
 
@@ -61,23 +61,23 @@ TableCheck formCheck(ProductType type, const TableRecord& record) {
 
 TableCheck parGenCheck(ProductType type) {
   const std::string table = fileName(type, ProjectFile::ParGen);
-  return {table, [type, table](const fs::path& dir) -> std::optional<TableIssue> {
+  return {table, [type, table](const fs::path& dir) -> TableIssues {
             ParGenSettings settings(type);
             const auto loaded = settings.load(fileOf(Set_Files(type, dir), ProjectFile::ParGen));
             // As for the tables: settings the dialog could not show would be
             // replaced by its OK.
-            if (!loaded.message.empty()) return TableIssue{table, 0, loaded.message, {}};
+            if (!loaded.message.empty()) return {TableIssue{table, 0, loaded.message, {}}};
             const std::optional<ParGenError> e = settings.Controllo_Dati(englishTexts());
-            if (!e) return std::nullopt;
-            return TableIssue{table, 0, e->message, "element " + e->element};
+            if (!e) return {};
+            return {TableIssue{table, 0, e->message, "element " + e->element}};
           }};
 }
 
 // The check of `window`, run only for projects that open it.
 TableCheck forOpeningProjects(ProductType type, const std::string& window, TableCheck check) {
   auto run = std::move(check.run);
-  check.run = [type, window, run](const fs::path& dir) -> std::optional<TableIssue> {
-    if (!openedForProject(type, window, dir)) return std::nullopt;
+  check.run = [type, window, run](const fs::path& dir) -> TableIssues {
+    if (!openedForProject(type, window, dir)) return {};
     return run(dir);
   };
   return check;
@@ -100,7 +100,7 @@ std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks, co
   std::vector<TableIssue> issues;
   for (const TableCheck& c : checks) {
     try {
-      if (auto issue = c.run(projectDir)) issues.push_back(std::move(*issue));
+      for (TableIssue& issue : c.run(projectDir)) issues.push_back(std::move(issue));
     } catch (const std::exception& e) {  // a check that cannot run is an error of its table
       issues.push_back({c.table, 0, e.what(), {}});
     }

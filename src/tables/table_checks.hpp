@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/catalogue.hpp"
@@ -13,18 +14,30 @@
 namespace tessaro {
 
 struct TableIssue {
+  TableIssue() = default;
+  TableIssue(std::string table, int row, std::string message, std::string note = {})
+      : table(std::move(table)), row(row), message(std::move(message)), note(std::move(note)) {}
+
   std::string table;    // file name, e.g. "J1939_Receive.xml"
   int row = 0;          // 1-based grid row; 0 when the table as a whole is at fault
   std::string message;  // the dialog's message text
   std::string note;     // where a bare message (a map check code) came from; may be empty
+  // A warning names something the build leaves out (a row whose frame is
+  // gone) or a device file that cannot be written; the banks still build.
+  bool warning = false;
+  std::string attribute;  // the attribute or element at fault, where one is
 };
+
+// The issues of one table: at most one error (the first, as the dialog's OK
+// stops at it) and the warnings met before or beside it.
+using TableIssues = std::vector<TableIssue>;
 
 struct TableCheck {
   std::string table;
-  std::function<std::optional<TableIssue>(const std::filesystem::path& projectDir)> run;
+  std::function<TableIssues(const std::filesystem::path& projectDir)> run;
 };
 
-// Runs every check and returns the first issue of each table that has one.
+// Runs every check and returns the issues of every table, table by table.
 std::vector<TableIssue> runTableChecks(const std::vector<TableCheck>& checks, const std::filesystem::path& projectDir);
 
 struct ProjectTableChecks {

@@ -26,7 +26,7 @@ const std::vector<TableRecord>& tableRegistry() {
       return r;
     };
     auto form = [](const char* window, std::vector<ProjectFile> files,
-                   std::optional<TableIssue> (*check)(ProductType, const ProjectFiles&)) {
+                   std::vector<TableIssue> (*check)(ProductType, const ProjectFiles&)) {
       TableRecord r;
       r.window = window;
       r.files = std::move(files);

@@ -40,7 +40,7 @@ struct TableRecord {
   // Windows that are not one grid (a frame list with a grid per frame): the
   // files they write and the check of what they saved, as their OK would run it.
   std::vector<ProjectFile> files;
-  std::optional<TableIssue> (*check)(ProductType, const ProjectFiles&) = nullptr;
+  std::vector<TableIssue> (*check)(ProductType, const ProjectFiles&) = nullptr;
 
   bool isGrid() const { return schema != nullptr; }
 };

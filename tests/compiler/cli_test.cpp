@@ -433,10 +433,13 @@ TEST(TessaroCli, UsageAndHelp) {
       {{"--json", "build", "x"}, 2, "--json belongs to dump"},
       {{"--help"}, 0, "Commands:"},
       {{"build", "--help"}, 0, "Usage: tessaro-cli [--type N] build PROJECT_DIR"},
-      {{"check", "--help"}, 0, "Usage: tessaro-cli [--type N] check PROJECT_DIR"},
+      {{"check", "--help"}, 0, "Usage: tessaro-cli [--type N] check [--strict] PROJECT_DIR"},
       {{"dump", "--help"}, 0, "--json"},
       {{"gsd", "x"}, 2, "takes PROJECT_DIR and the file to write"},
       {{"gsd", "--help"}, 0, "Usage: tessaro-cli [--type N] gsd PROJECT_DIR OUT.gsd"},
+      {{"build", "--strict", "x"}, 2, "--strict belongs to check"},
+      {{"check", "--help"}, 0, "--strict   warnings fail the check too"},
+      {{"--help"}, 0, "2 usage error, also a --type that the project's product_type file contradicts"},
   };
   for (const auto& c : cases) {
     CliRun r = cli(c.args);
@@ -448,6 +451,55 @@ TEST(TessaroCli, UsageAndHelp) {
 }
 
 }  // namespace
+
+// A project folder that names its product type is built as that type
+// without --type, and a --type that contradicts it is refused.
+TEST(TessaroCli, TheProjectFolderNamesItsProductType) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "Crane";
+  fs::copy(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Crane", dir, fs::copy_options::recursive);
+  fs::remove_all(dir / "bin");
+  CliRun other = cli({"--type", "5", "build", dir.string()});
+  EXPECT_EQ(other.code, 2) << other.out;
+  EXPECT_TRUE(contains(other.out, "is of product type 4 (its file product_type), not 5")) << other.out;
+  EXPECT_FALSE(fs::exists(dir / "bin"));
+  CliRun built = cli({"build", dir.string()});
+  EXPECT_EQ(built.code, 0) << built.out;
+  std::vector<std::string> banks;
+  for (const auto& f : fs::directory_iterator(dir / "bin")) banks.push_back(f.path().filename().string());
+  EXPECT_EQ(banks, std::vector<std::string>{"bank.bin"});
+  for (const char* command : {"check", "gsd"}) EXPECT_EQ(cli({"--type", "8", command, dir.string(), "x"}).code, 2);
+  EXPECT_EQ(cli({"check", dir.string()}).code, 0);
+
+  // check --strict fails on a warning: a map row whose frame is gone.
+  const fs::path monitor = tmp.path() / "EngineMonitor";
+  fs::copy(fs::path(TESSARO_SOURCE_DIR) / "examples" / "EngineMonitor", monitor, fs::copy_options::recursive);
+  std::string map = *readFileBytes(monitor / "Define_J1939_Rec.xml");
+  map.replace(map.find("Num_Frame=\"0\""), 13, "Num_Frame=\"9\"");
+  std::ofstream(monitor / "Define_J1939_Rec.xml", std::ios::trunc) << map;
+  CliRun warned = cli({"check", monitor.string()});
+  EXPECT_EQ(warned.code, 0) << warned.out;
+  EXPECT_TRUE(contains(warned.out, "warning: Define_J1939_Rec.xml: row 1: ")) << warned.out;
+  EXPECT_EQ(cli({"check", "--strict", monitor.string()}).code, 1);
+  EXPECT_EQ(cli({"build", monitor.string()}).code, 0);
+}
+
+// A path that names no regular file is written as given, or refused with
+// the reason; it never gets an extension.
+TEST(TessaroCli, GsdToAPathThatIsNoFileSaysWhatStandsThere) {
+  TempDir tmp;
+  const fs::path dir = tmp.path() / "Profi";
+  copyProject(dataDir() / "profibus8", dir);
+  const bool before = fs::exists("/dev/null.gsd");
+  CliRun null = cli({"--type", "8", "gsd", dir.string(), "/dev/null"});
+  EXPECT_EQ(null.code, 1) << null.out;
+  EXPECT_TRUE(contains(null.out, "Cannot write the file /dev/null: it is not a regular file.")) << null.out;
+  EXPECT_EQ(fs::exists("/dev/null.gsd"), before);
+  CliRun folder = cli({"--type", "8", "gsd", dir.string(), tmp.path().string()});
+  EXPECT_EQ(folder.code, 1) << folder.out;
+  EXPECT_TRUE(contains(folder.out, "a folder stands there")) << folder.out;
+  EXPECT_FALSE(fs::exists(tmp.path().string() + ".gsd"));
+}
 
 TEST(TessaroCli, EdsRefusesAProjectItCannotDescribeAndChecksAnyFile) {
   TempDir tmp;

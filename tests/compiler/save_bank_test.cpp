@@ -80,14 +80,41 @@ TEST(BuildAndSave, BuildErrorLeavesOldBanksUntouched) {
 }
 
 TEST(BuildAndSave, UnwritableBinFolderIsReportedAndNothingChanges) {
-  {  // "bin" is a file: no bank can be written
+  // "bin" is no folder: the message says what stands there, and it stays.
+  struct BinCase {
+    const char* name;
+    void (*make)(const fs::path& bin);
+    const char* says;
+  } const bins[] = {
+      {"a file", [](const fs::path& bin) { writeText(bin, "not a folder"); }, "bin is not a folder."},
+      {"a link that leads nowhere", [](const fs::path& bin) { fs::create_symlink(bin.parent_path() / "gone", bin); },
+       "bin is a symbolic link to "},
+      {"a link to a file",
+       [](const fs::path& bin) {
+         writeText(bin.parent_path() / "plain", "x");
+         fs::create_symlink(bin.parent_path() / "plain", bin);
+       },
+       "bin is not a folder."},
+  };
+  for (const BinCase& c : bins) {
     Project p;
     fs::remove(p.bin());
-    writeText(p.dir / "bin", "not a folder");
+    c.make(p.dir / "bin");
+    EXPECT_EQ(binFolderProblem(p.dir).value_or(""), buildAndSave(p.dir, 5).message) << c.name;
     BuildOutcome out = buildAndSave(p.dir, 5);
-    EXPECT_FALSE(out.ok);
-    EXPECT_NE(out.message.find("bin"), std::string::npos) << out.message;
-    EXPECT_EQ(*readFileBytes(p.dir / "bin"), "not a folder");
+    EXPECT_FALSE(out.ok) << c.name;
+    EXPECT_NE(out.message.find(c.says), std::string::npos) << c.name << ": " << out.message;
+    EXPECT_EQ(out.message.find("File exists"), std::string::npos) << out.message;
+    EXPECT_TRUE(fs::is_symlink(p.dir / "bin") || fs::is_regular_file(p.dir / "bin")) << c.name;
+  }
+  {  // a link to a folder is the folder
+    Project p;
+    fs::remove(p.bin());
+    fs::create_directory(p.dir / "elsewhere");
+    fs::create_symlink(p.dir / "elsewhere", p.dir / "bin");
+    EXPECT_FALSE(binFolderProblem(p.dir));
+    EXPECT_TRUE(buildAndSave(p.dir, 5).ok);
+    EXPECT_TRUE(fs::exists(p.dir / "elsewhere" / "bank1.bin"));
   }
   {  // bank2.bin cannot be replaced: bank1.bin must not be replaced either
     Project p;

@@ -320,14 +320,19 @@ TEST(CanopenEds, RandomValidProjectsPassTheConformanceCheck) {
     for (int i = 0; i < nt; ++i) tx.push_back({notation(pick(0, 2047)), std::to_string(pick(1, 8))});
     p.set("CANopen_RPDO.xml", pdoRows("Define_RPDO", rx));
     p.set("CANopen_TPDO.xml", pdoRows("Define_TPDO", tx));
-    // Objects unique across both files (a pair in both would give one
-    // section twice; see the next test).
+    // Objects unique within each file; some in both files, with one size
+    // (one read-write entry, see the next test).
     std::set<std::pair<int, int>> used;
     std::vector<Sdo> read, write;
+    std::size_t shared = 0;
     for (int k = pick(0, 30); k > 0; --k) {
       const int index = pick(0, 3) == 0 ? 0x2000 : pick(0x2000, 0x5FFF), sub = pick(0, 255);
       if (!used.insert({index, sub}).second) continue;
-      (pick(0, 1) ? read : write).push_back({notation(index), notation(sub), std::to_string(pick(0, 2))});
+      const Sdo object{notation(index), notation(sub), std::to_string(pick(0, 2))};
+      const int where = pick(0, 4);
+      if (where != 1) read.push_back(object);
+      if (where != 0) write.push_back(object);
+      shared += where >= 2;
     }
     p.set("CANopen_Define_Server_SDO_Read.xml", sdoRows("DefineSDOServerRecJ1939", read));
     p.set("CANopen_Define_Server_SDO_Write.xml", sdoRows("DefineSDOServerTraJ1939", write));
@@ -337,16 +342,70 @@ TEST(CanopenEds, RandomValidProjectsPassTheConformanceCheck) {
     EXPECT_EQ(sectionOf(text, "DeviceInfo").at(21), "NrOfRXPDO=" + std::to_string(nr));
     std::size_t variables = 0;
     for (const std::string& l : linesOf(text)) variables += l == "ParameterName=Application Variable";
-    EXPECT_EQ(variables, read.size() + write.size());
+    EXPECT_EQ(variables, read.size() + write.size() - shared);
   }
 }
 
-TEST(CanopenEds, TheSameObjectReadAndWrittenGivesOneSectionTwice) {
-  ProjectInMemory p;
-  p.set("CANopen_Define_Server_SDO_Read.xml", sdoRows("DefineSDOServerRecJ1939", {{"0x2000", "1", "2"}}));
-  p.set("CANopen_Define_Server_SDO_Write.xml", sdoRows("DefineSDOServerTraJ1939", {{"8192", "1", "0"}}));
-  const std::string text = eds(p);
-  const auto problems = checkEds(text);
-  ASSERT_EQ(problems.size(), 1u) << formatEdsProblems(problems);
-  EXPECT_NE(problems[0].message.find("the section [2000sub1] appears a second time"), std::string::npos);
+// An object both server SDO files hold is one object read and written: one
+// entry, rw, where the read file's stands. Two sizes for it stop the writer.
+TEST(CanopenEds, AnObjectOfBothServerSdoFilesIsOneReadWriteEntry) {
+  auto variables = [](const std::string& text) {
+    std::vector<std::string> out;  // "section access", in file order
+    std::string section;
+    for (const std::string& l : linesOf(text)) {
+      if (!l.empty() && l.front() == '[') section = l;
+      if (l.rfind("AccessType=", 0) == 0 && section.find("sub") != std::string::npos && section[1] >= '2')
+        out.push_back(section + " " + l.substr(11));
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Sdo> read, write;
+    std::vector<std::string> entries;  // empty: refused
+    std::string refusal;
+  } const cases[] = {
+      {"one object in both", {{"0x2000", "1", "2"}}, {{"8192", "1", "2"}}, {"[2000sub1] rw"}, ""},
+      {"the read file's place",
+       {{"0x2000", "1", "0"}, {"0x2000", "2", "0"}},
+       {{"0x2100", "0", "1"}, {"0x2000", "1", "0"}},
+       {"[2000sub1] rw", "[2000sub2] ro", "[2100sub0] rw"},
+       ""},
+      {"a repeat inside the read file stays",
+       {{"0x2000", "1", "0"}, {"0x2000", "1", "0"}},
+       {{"0x2000", "1", "0"}},
+       {"[2000sub1] rw", "[2000sub1] ro"},
+       ""},
+      {"a repeat inside the write file stays",
+       {{"0x2000", "1", "0"}},
+       {{"0x2000", "1", "0"}, {"0x2000", "1", "0"}},
+       {"[2000sub1] rw", "[2000sub1] rw"},
+       ""},
+      {"two sizes",
+       {{"0x2000", "3", "1"}, {"0x2000", "1", "2"}},
+       {{"0x2001", "1", "0"}, {"0x2000", "1", "0"}},
+       {},
+       "CANopen_Define_Server_SDO_Write.xml, row 2, attribute \"Dimension\": Index 0x2000, SubIndex 1 is also row 2 of "
+       "CANopen_Define_Server_SDO_Read.xml with Dimension 2, and one object cannot have two sizes"},
+  };
+  for (const Case& c : cases) {
+    ProjectInMemory p;
+    p.set("CANopen_Define_Server_SDO_Read.xml", sdoRows("DefineSDOServerRecJ1939", c.read));
+    p.set("CANopen_Define_Server_SDO_Write.xml", sdoRows("DefineSDOServerTraJ1939", c.write));
+    if (c.entries.empty()) {
+      try {
+        eds(p);
+        ADD_FAILURE() << c.name << ": written";
+      } catch (const BuildError& e) {
+        EXPECT_EQ(std::string(e.what()), c.refusal) << c.name;
+      }
+      continue;
+    }
+    const std::string text = eds(p);
+    EXPECT_EQ(variables(text), c.entries) << c.name;
+    const bool repeats = std::string(c.name).find("repeat") != std::string::npos;
+    if (!repeats) {
+      EXPECT_TRUE(checkEds(text).empty()) << c.name << "\n" << formatEdsProblems(checkEds(text));
+    }
+  }
 }

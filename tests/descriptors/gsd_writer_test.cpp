@@ -264,6 +264,21 @@ TEST(GsdWriter, RegisteredForTheProfibusSlaveAndWrittenAtomically) {
                      {"x.gsd/unit", "x.gsd/unit.gsd"}};
   for (const NameCase& n : names) EXPECT_EQ(withExtension(*r, n.chosen).generic_string(), n.written) << n.chosen;
 
+  // A path that names no regular file is never given the extension: the
+  // write says what stands there instead of making "/dev/null.gsd".
+  TempDir places;
+  std::filesystem::create_directory(places.path() / "folder");
+  std::filesystem::create_symlink(places.path() / "gone", places.path() / "dangling");
+  std::filesystem::create_symlink(places.path() / "folder", places.path() / "to_folder");
+  writeFileAtomic(places.path() / "plain", std::string("x"));
+  std::filesystem::create_symlink(places.path() / "plain", places.path() / "to_plain");
+  for (const std::filesystem::path& kept :
+       {std::filesystem::path("/dev/null"), places.path() / "folder", places.path() / "dangling",
+        places.path() / "to_folder", places.path() / "out" / "", places.path() / ".", places.path() / ".."})
+    EXPECT_EQ(withExtension(*r, kept), kept) << kept;
+  for (const char* file : {"plain", "to_plain", "new"})
+    EXPECT_EQ(withExtension(*r, places.path() / file), places.path() / (std::string(file) + ".gsd")) << file;
+
   TempDir dir;
   const auto out = dir.path() / "out.gsd";
   ASSERT_TRUE(writeFileAtomic(out, std::string("old")));

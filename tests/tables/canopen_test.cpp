@@ -320,6 +320,16 @@ TEST(CanopenServerSdo, SavesFramesInOrderAndDropsObjectsOfFramesThatAreGone) {
   EXPECT_NE(loaded.message.find("holds 1 object whose NrPdo names no frame of J1939_Transmit.xml (it has 2 frames)"),
             std::string::npos)
       << loaded.message;
+  // tessaro-cli check: a warning that names the row (the build leaves the
+  // object out), no error.
+  const auto warned = checkServerSdoWrite(kType, p.files);
+  ASSERT_EQ(warned.size(), 1u);
+  EXPECT_TRUE(warned[0].warning);
+  EXPECT_EQ(warned[0].row, 3);
+  EXPECT_EQ(warned[0].attribute, "NrPdo");
+  EXPECT_EQ(warned[0].message,
+            "its NrPdo names no frame of J1939_Transmit.xml (it has 2 frames); the build leaves the object out, and "
+            "the window's OK removes it");
   ASSERT_TRUE(m.save(p[ProjectFile::CANopenServerSDOWrite], kType));
   EXPECT_EQ(read(p[ProjectFile::CANopenServerSDOWrite]),
             "<DefineSDOServerTraJ1939>"
@@ -329,8 +339,7 @@ TEST(CanopenServerSdo, SavesFramesInOrderAndDropsObjectsOfFramesThatAreGone) {
             "Send_SDO=\"1\"/>"
             "</DefineSDOServerTraJ1939><!--SW_VERSION = 1.100-->");
   // tessaro-cli check names what the window would drop.
-  const auto issue = checkServerSdoWrite(kType, p.files);
-  ASSERT_FALSE(issue);  // saved: nothing dropped any more
+  EXPECT_TRUE(checkServerSdoWrite(kType, p.files).empty());  // saved: nothing dropped any more
 }
 
 TEST(CanopenServerSdo, WithoutAJ1939TableNothingIsReadAndNothingCanBeCreated) {
@@ -377,15 +386,15 @@ TEST(CanopenServerSdo, CheckReportsTheSecondOccurrenceOfAnObjectAndRangeErrors) 
               "</DefineSDOServerRecJ1939>");
     return checkServerSdoRead(kType, p.files);
   };
-  auto issue = rows("Index=\"8192\" SubIndex=\"1\"");
-  ASSERT_TRUE(issue);
-  EXPECT_EQ(issue->table, "CANopen_Define_Server_SDO_Read.xml");
-  EXPECT_EQ(issue->row, 2);
-  EXPECT_EQ(issue->message, "Error!! Index and SubIndex of SDO is already used");
-  issue = rows("Index=\"0x6000\" SubIndex=\"1\"");
-  ASSERT_TRUE(issue);
-  EXPECT_EQ(issue->message, "Error!! Index of SDO must be between 0x2000 and 0x5FFF");
-  EXPECT_FALSE(rows("Index=\"0x2000\" SubIndex=\"2\""));
+  auto issues = rows("Index=\"8192\" SubIndex=\"1\"");
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].table, "CANopen_Define_Server_SDO_Read.xml");
+  EXPECT_EQ(issues[0].row, 2);
+  EXPECT_EQ(issues[0].message, "Error!! Index and SubIndex of SDO is already used");
+  issues = rows("Index=\"0x6000\" SubIndex=\"1\"");
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].message, "Error!! Index of SDO must be between 0x2000 and 0x5FFF");
+  EXPECT_TRUE(rows("Index=\"0x2000\" SubIndex=\"2\"").empty());
 }
 
 // ------------------------------------------- SDO client and node guarding
@@ -512,25 +521,25 @@ TEST(CanopenServices, NodeGuardingSavesBothFilesAndChecksTablesThenFrames) {
   EXPECT_NE(read(p[ProjectFile::CANopenNGJ1939Frames])
                 .find("<row Priority=\"7\" DataPage=\"5\" PGN=\"0x0003\" SA=\"0x03\" Mnemonic=\"\"/>"),
             std::string::npos);
-  EXPECT_FALSE(checkNodeGuard(kType, p.files));
+  EXPECT_TRUE(checkNodeGuard(kType, p.files).empty());
 
   // The node table is read back through its root found by name.
   write(p[ProjectFile::CANopenNodeGuard],
         "<!--c--><Node_Guarding><row NodeID=\"200\" GuardTime=\"1\" LifeTimeFactor=\"1\" "
         "Mnemonic=\"\"/></Node_Guarding>");
-  auto issue = checkNodeGuard(kType, p.files);
-  ASSERT_TRUE(issue);
-  EXPECT_EQ(issue->table, "CANopen_Define_NodeGuard.xml");
-  EXPECT_EQ(issue->row, 1);
-  EXPECT_EQ(issue->message, "Error in row 1!! Node ID must be between 1 and 127");
+  auto issues = checkNodeGuard(kType, p.files);
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].table, "CANopen_Define_NodeGuard.xml");
+  EXPECT_EQ(issues[0].row, 1);
+  EXPECT_EQ(issues[0].message, "Error in row 1!! Node ID must be between 1 and 127");
 
   std::filesystem::remove(p[ProjectFile::CANopenNodeGuard]);
   write(p[ProjectFile::CANopenNGJ1939Frames],
         "<NG_J1939_Frames><row Priority=\"0\" DataPage=\"0\" PGN=\"1\" SA=\"254\" Mnemonic=\"\"/></NG_J1939_Frames>");
-  issue = checkNodeGuard(kType, p.files);
-  ASSERT_TRUE(issue);
-  EXPECT_EQ(issue->table, "CANopen_Define_NG_J1939_Frames.xml");
-  EXPECT_NE(issue->message.find("could not give frames 2, 3, 4, 5"), std::string::npos) << issue->message;
+  issues = checkNodeGuard(kType, p.files);
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].table, "CANopen_Define_NG_J1939_Frames.xml");
+  EXPECT_NE(issues[0].message.find("could not give frames 2, 3, 4, 5"), std::string::npos) << issues[0].message;
 }
 
 // ------------------------------------------------------------ the example

@@ -417,11 +417,15 @@ TEST(RegisterMapping, ARegisterNamingADeletedFrameIsKeptAndShownAsMissing) {
     ASSERT_TRUE(m.save(fileOf(p.files, ProjectFile::DefineJ1939Rec)));
     EXPECT_EQ(p.read(ProjectFile::DefineJ1939Rec), saved);
 
-    const auto issue = checkReceiveMapping(type, p.files);
-    ASSERT_TRUE(issue);
-    EXPECT_EQ(issue->row, 2);
-    EXPECT_EQ(issue->message, std::string("Modbus register 40005 belongs to row 4 of ") +
-                                  (g2 ? "RCobDef.xml" : "J1939_Receive.xml") + ", which is no longer there");
+    // The build leaves both registers out: warnings, one per row, not errors.
+    const auto issues = checkReceiveMapping(type, p.files);
+    ASSERT_EQ(issues.size(), 2u);
+    for (const TableIssue& issue : issues) EXPECT_TRUE(issue.warning) << issue.message;
+    EXPECT_EQ(issues[0].row, 2);
+    EXPECT_EQ(issues[1].row, 3);
+    EXPECT_EQ(issues[0].message, std::string("Modbus register 40005 belongs to row 4 of ") +
+                                     (g2 ? "RCobDef.xml" : "J1939_Receive.xml") +
+                                     ", which is no longer there; the build leaves the register out");
 
     // Deleting its registers removes the missing frame from the list.
     EXPECT_EQ(m.Delete_Mod_Reg(2, 0), MappingEdit::Done);
@@ -457,10 +461,11 @@ TEST(RegisterMapping, ReadingStopsAtARowWithoutARequiredAttribute) {
 
   p.write(ProjectFile::DefineJ1939Rec, "<DefineRecJ1939><row");
   EXPECT_FALSE(m.load(p.files).ok);
-  const auto issue = checkReceiveMapping(0, p.files);
-  ASSERT_TRUE(issue);
-  EXPECT_EQ(issue->table, "Define_J1939_Rec.xml");
-  EXPECT_EQ(issue->row, 0);
+  const auto issues = checkReceiveMapping(0, p.files);
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].table, "Define_J1939_Rec.xml");
+  EXPECT_EQ(issues[0].row, 0);
+  EXPECT_FALSE(issues[0].warning);
 }
 
 TEST(RegisterMapping, CheckReportsIndexesOutOfRangeOrUsedTwice) {
@@ -481,14 +486,15 @@ TEST(RegisterMapping, CheckReportsIndexesOutOfRangeOrUsedTwice) {
   };
   for (const auto& c : cases) {
     p.write(ProjectFile::DefineJ1939Rec, "<DefineRecJ1939>" + c.rows + "</DefineRecJ1939>");
-    const auto issue = checkReceiveMapping(1, p.files);
+    const auto issues = checkReceiveMapping(1, p.files);
     if (c.message.empty()) {
-      EXPECT_FALSE(issue) << issue->message;
+      EXPECT_TRUE(issues.empty()) << issues.front().message;
       continue;
     }
-    ASSERT_TRUE(issue);
-    EXPECT_EQ(issue->row, c.row);
-    EXPECT_EQ(issue->message, c.message);
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues[0].row, c.row);
+    EXPECT_EQ(issues[0].message, c.message);
+    EXPECT_FALSE(issues[0].warning);
   }
 }
 
