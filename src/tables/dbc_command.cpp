@@ -49,7 +49,7 @@ void listMessages(const DbcFile& db, std::ostream& out) {
   for (const DbcMessage& m : db.messages) {
     const std::string why = j1939Refusal(m);
     out << "  " << dbcMessageLabel(m) << ", " << m.length << " bytes, "
-        << (m.cycleTime ? std::to_string(*m.cycleTime) + " ms" : std::string("no cycle")) << ", " << m.signals.size()
+        << (m.cycleTime ? std::to_string(*m.cycleTime) + " ms" : std::string("no cycle")) << ", " << m.signalList.size()
         << " signals";
     if (!why.empty()) out << " -- not importable: " << why;
     out << "\n";
@@ -88,7 +88,7 @@ const DbcMessage* findJ1939Message(const std::vector<DbcFile>& databases, int da
 
 std::string signalsAtByte(const DbcMessage& message, int byte) {
   std::string out;
-  for (const DbcSignal& s : message.signals) {
+  for (const DbcSignal& s : message.signalList) {
     const std::vector<int> bytes = s.bytes();
     if (std::find(bytes.begin(), bytes.end(), byte) == bytes.end()) continue;
     if (!out.empty()) out += ", ";

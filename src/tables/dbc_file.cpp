@@ -290,7 +290,7 @@ class Parser {
     if (!s.bytes().empty() && s.bytes().back() >= std::max(m.length, 1))
       throw ParseFailure{
           line, "signal " + s.name + " lies beyond the " + std::to_string(m.length) + " bytes of message " + m.name};
-    m.signals.push_back(std::move(s));
+    m.signalList.push_back(std::move(s));
   }
 
   DbcMessage* messageById(std::uint32_t id) {
@@ -315,7 +315,7 @@ class Parser {
       const std::string name = word("the signal name");
       const std::string text = string("the comment");
       if (DbcMessage* m = messageById(id))
-        for (DbcSignal& s : m->signals)
+        for (DbcSignal& s : m->signalList)
           if (s.name == name) s.comment = text;
     } else if (on == "BU_" || on == "EV_") {
       word("the name");

@@ -32,7 +32,7 @@ struct DbcMessage {
   std::string name;
   int length = 0;
   std::string transmitter;
-  std::vector<DbcSignal> signals;
+  std::vector<DbcSignal> signalList;
   std::string comment;
   std::optional<int> cycleTime;            // GenMsgCycleTime, ms
   std::optional<std::string> frameFormat;  // VFrameFormat as its enum name ("J1939PG", "StandardCAN" ...)

@@ -59,8 +59,8 @@ TEST(DbcFile, ReadsMessagesSignalsCommentsAndAttributes) {
   EXPECT_EQ(eec1.cycleTime, 20);
   EXPECT_EQ(eec1.frameFormat, "J1939PG");  // the attribute's default, by its enum name
   EXPECT_EQ(eec1.comment, "Electronic Engine Controller 1");
-  ASSERT_EQ(eec1.signals.size(), 4u);
-  const DbcSignal& speed = eec1.signals[3];
+  ASSERT_EQ(eec1.signalList.size(), 4u);
+  const DbcSignal& speed = eec1.signalList[3];
   EXPECT_EQ(speed.name, "EngineSpeed");
   EXPECT_EQ(speed.startBit, 24);
   EXPECT_EQ(speed.length, 16);
@@ -71,20 +71,20 @@ TEST(DbcFile, ReadsMessagesSignalsCommentsAndAttributes) {
   EXPECT_DOUBLE_EQ(speed.maximum, 8031.875);
   EXPECT_EQ(speed.unit, "rpm");
   EXPECT_EQ(speed.comment, "Actual engine speed, calculated\nover a minimum crankshaft angle");
-  EXPECT_DOUBLE_EQ(eec1.signals[1].offset, -125);
+  EXPECT_DOUBLE_EQ(eec1.signalList[1].offset, -125);
 
   EXPECT_FALSE(message("VI").cycleTime);  // default 0: not cyclic
   EXPECT_EQ(message("VI").length, 20);
-  EXPECT_TRUE(message("PropB_DP1").signals[0].isSigned);
+  EXPECT_TRUE(message("PropB_DP1").signalList[0].isSigned);
   EXPECT_FALSE(message("DiagRequest").extended());
   EXPECT_EQ(message("DiagRequest").frameFormat, "StandardCAN");
 }
 
 TEST(DbcFile, SignalBytesFollowTheByteOrder) {
-  EXPECT_EQ(message("EEC1").signals[3].bytes(), (std::vector<int>{3, 4}));  // Intel 24|16
-  EXPECT_EQ(message("EEC1").signals[0].bytes(), (std::vector<int>{0}));     // Intel 0|4
-  EXPECT_EQ(message("ET1").signals[2].bytes(), (std::vector<int>{2, 3}));   // Motorola 23|16
-  EXPECT_EQ(message("VI").signals[0].bytes().size(), 20u);
+  EXPECT_EQ(message("EEC1").signalList[3].bytes(), (std::vector<int>{3, 4}));  // Intel 24|16
+  EXPECT_EQ(message("EEC1").signalList[0].bytes(), (std::vector<int>{0}));     // Intel 0|4
+  EXPECT_EQ(message("ET1").signalList[2].bytes(), (std::vector<int>{2, 3}));   // Motorola 23|16
+  EXPECT_EQ(message("VI").signalList[0].bytes().size(), 20u);
   EXPECT_EQ(signalsAtByte(message("EEC1"), 4), "EngineSpeed (rpm)");
   EXPECT_EQ(signalsAtByte(message("EEC1"), 7), "");
 }
