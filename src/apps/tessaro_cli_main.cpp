@@ -23,6 +23,7 @@
 #include "shell/project_checks.hpp"
 #include "shell/projects.hpp"
 #include "shell/texts.hpp"
+#include "tables/dbc_command.hpp"
 #include "tables/table_checks.hpp"
 #include "update/update_cli.hpp"
 
@@ -47,6 +48,8 @@ const char* const kMainHelp =
     "  eds --check FILE        check any EDS file for conformance\n"
     "  gsd PROJECT_DIR OUT     write the PROFIBUS GSD file of the project\n"
     "  update-command ARGS     print the updater program and command line an update dialog would start\n"
+    "  import-dbc PROJECT_DIR TABLE FILE.dbc [--messages NAME,...|--all]\n"
+    "                          append J1939 messages of a CAN database to a J1939 frame table\n"
     "\n"
     "Options:\n"
     "  --type N   product type to serve (default: the type the project folder names in its\n"
@@ -147,6 +150,7 @@ const char* helpOf(const std::string& command) {
   if (command == "gsd") return kGsdHelp;
   if (command == "update-command") return kUpdateCommandHelp;
   if (command == "eds") return kEdsHelp;
+  if (command == "import-dbc") return kImportDbcHelp;
   return kMainHelp;
 }
 
@@ -399,9 +403,9 @@ fs::path executableFolder(const char* argv0) {
   return ec ? fs::current_path(ec) : p.parent_path();
 }
 
-// Position of "update-command" when it is the command; only --type and
-// --help may stand before it. Its own arguments follow their own rules.
-int updateCommandPosition(int argc, char** argv) {
+// Position of the command when it is `name`; only --type and --help may
+// stand before it. Its own arguments follow their own rules.
+int commandPosition(int argc, char** argv, const std::string& name) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--type")
@@ -409,9 +413,9 @@ int updateCommandPosition(int argc, char** argv) {
     else if (arg.rfind("--type=", 0) == 0 || arg == "--help" || arg == "-h")
       continue;
     else if (arg == "--")
-      return i + 1 < argc && std::string(argv[i + 1]) == "update-command" ? i + 1 : 0;
+      return i + 1 < argc && std::string(argv[i + 1]) == name ? i + 1 : 0;
     else
-      return arg == "update-command" ? i : 0;
+      return arg == name ? i : 0;
   }
   return 0;
 }
@@ -432,10 +436,23 @@ int runUpdateCommandLine(int argc, char** argv, int position) {
   return runUpdateCommand(args, std::cout, std::cerr, executableFolder(argc > 0 ? argv[0] : nullptr));
 }
 
+// A command that reads its own arguments: the type given before it (or the build's).
+int runWithOwnArguments(int argc, char** argv, int position,
+                        int (*run)(const std::vector<std::string>&, ProductType, std::ostream&, std::ostream&)) {
+  Args a;
+  if (auto code = parse(position, argv, a)) return *code;
+  std::vector<std::string> rest(argv + position + 1, argv + argc);
+  if (a.help) rest.insert(rest.begin(), "--help");
+  return run(rest, a.productType, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int position = updateCommandPosition(argc, argv)) return runUpdateCommandLine(argc, argv, position);
+  if (const int position = commandPosition(argc, argv, "update-command"))
+    return runUpdateCommandLine(argc, argv, position);
+  if (const int position = commandPosition(argc, argv, "import-dbc"))
+    return runWithOwnArguments(argc, argv, position, runImportDbc);
   Args a;
   if (auto code = parse(argc, argv, a)) return *code;
   if (a.help) {

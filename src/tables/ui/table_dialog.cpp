@@ -73,7 +73,10 @@ void TableGridView::fitColumnsToHeaders() {
 bool TableGridView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    const QString text = clippedCellText(indexAt(help->pos()));
+    const QModelIndex index = indexAt(help->pos());
+    const QString clipped = clippedCellText(index);
+    const QString note = index.data(Qt::ToolTipRole).toString();
+    const QString text = clipped.isEmpty() || note.isEmpty() ? clipped + note : clipped + QLatin1Char('\n') + note;
     if (text.isEmpty()) {
       QToolTip::hideText();
       event->ignore();
@@ -407,6 +410,8 @@ QPushButton* TableDialog::addButton(const QString& objectName, int textIndex, co
   extraButtons_->addWidget(b);
   extras_.push_back({b, textIndex, fixedCaption});
   b->setText(textIndex >= 0 ? text(textIndex) : fixedCaption);
+  // A caption of its own is never cut: the window widens instead.
+  if (textIndex < 0) b->setMinimumWidth(std::max(b->minimumWidth(), b->sizeHint().width()));
   return b;
 }
 

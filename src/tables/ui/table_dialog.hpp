@@ -94,6 +94,8 @@ class TableDialog : public QDialog {
   TableModel* model() const { return model_; }
   const TableGrid& grid() const { return grid_; }
   const TableSchema& schema() const { return schema_; }
+  // The schema and check the OK button runs, as they apply to the project now.
+  TableRules rules() const { return {schema_, validator_}; }
   ProductType productType() const { return type_; }
   const TextTable& texts() const { return texts_; }
   std::filesystem::path filePath() const { return file_ ? file_() : std::filesystem::path(); }

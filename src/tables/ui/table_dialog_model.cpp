@@ -24,6 +24,7 @@ bool TableModel::isCheckBox(int column) const {
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const int row = gridRow(index), col = index.column();
+  if (role == Qt::ToolTipRole) return note_ ? note_(row, col) : QString();
   const QString text = cellText(row, col);
   if (isCheckBox(col)) {
     // A cell never touched is empty and counts as not ticked.

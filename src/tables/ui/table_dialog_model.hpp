@@ -6,6 +6,7 @@
 // put in front of these few methods later.
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <set>
 
 #include "tables/table.hpp"
@@ -37,6 +38,10 @@ class TableModel : public QAbstractTableModel {
 
   void setHeaders(const QStringList& headers);
   void setColumnReadOnly(int column, bool readOnly = true);
+  // What a cell stands for beyond its text (the message behind a PGN), shown
+  // as its tool tip; empty for none.
+  using CellNote = std::function<QString(int gridRow, int column)>;
+  void setCellNote(CellNote note) { note_ = std::move(note); }
 
   const TableSchema& schema() const { return schema_; }
   TableGrid& grid() { return grid_; }
@@ -51,6 +56,7 @@ class TableModel : public QAbstractTableModel {
   TableGrid& grid_;
   QStringList headers_;
   std::set<int> readOnly_;
+  CellNote note_;
 };
 
 }  // namespace tessaro

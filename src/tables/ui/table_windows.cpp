@@ -4,8 +4,10 @@
 
 #include "tables/canopen_server_sdo.hpp"
 #include "tables/canopen_services.hpp"
+#include "tables/dbc_import.hpp"
 #include "tables/ui/canopen_server_sdo_form.hpp"
 #include "tables/ui/canopen_services_form.hpp"
+#include "tables/ui/dbc_import.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/register_mapping_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -56,6 +58,7 @@ std::unique_ptr<TableDialog> createTableDialog(const std::string& window, const 
     dialog->setProjectRules([r, type, files] { return tableRulesFor(*r, type, files()); });
   }
   if (record->requestRules && record->requestRules().map >= 0) attachMapEditing(*dialog, record->requestRules(), files);
+  if (takesDbcMessages(dialog->schema())) attachDbcImport(*dialog);
   return dialog;
 }
 
