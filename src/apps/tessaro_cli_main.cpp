@@ -12,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include "cli/import_dbc.hpp"
 #include "cli/project_check.hpp"
 #include "cli/project_type.hpp"
 #include "common/atomic_file.hpp"
@@ -23,7 +24,6 @@
 #include "shell/project_checks.hpp"
 #include "shell/projects.hpp"
 #include "shell/texts.hpp"
-#include "tables/dbc_command.hpp"
 #include "tables/table_checks.hpp"
 #include "update/update_cli.hpp"
 
@@ -436,14 +436,14 @@ int runUpdateCommandLine(int argc, char** argv, int position) {
   return runUpdateCommand(args, std::cout, std::cerr, executableFolder(argc > 0 ? argv[0] : nullptr));
 }
 
-// A command that reads its own arguments: the type given before it (or the build's).
-int runWithOwnArguments(int argc, char** argv, int position,
-                        int (*run)(const std::vector<std::string>&, ProductType, std::ostream&, std::ostream&)) {
+// import-dbc reads its own arguments; --type stands before it.
+int runImportDbcLine(int argc, char** argv, int position) {
   Args a;
   if (auto code = parse(position, argv, a)) return *code;
   std::vector<std::string> rest(argv + position + 1, argv + argc);
   if (a.help) rest.insert(rest.begin(), "--help");
-  return run(rest, a.productType, std::cout, std::cerr);
+  const std::optional<ProductType> given = a.typeGiven ? std::optional<ProductType>(a.productType) : std::nullopt;
+  return runImportDbc(rest, given, TESSARO_PRODUCT_TYPE, std::cout, std::cerr);
 }
 
 }  // namespace
@@ -451,8 +451,7 @@ int runWithOwnArguments(int argc, char** argv, int position,
 int main(int argc, char** argv) {
   if (const int position = commandPosition(argc, argv, "update-command"))
     return runUpdateCommandLine(argc, argv, position);
-  if (const int position = commandPosition(argc, argv, "import-dbc"))
-    return runWithOwnArguments(argc, argv, position, runImportDbc);
+  if (const int position = commandPosition(argc, argv, "import-dbc")) return runImportDbcLine(argc, argv, position);
   Args a;
   if (auto code = parse(argc, argv, a)) return *code;
   if (a.help) {

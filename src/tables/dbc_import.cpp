@@ -1,11 +1,14 @@
 #include "tables/dbc_import.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shell/project_vocabulary.hpp"
 #include "tables/modbus_slave_j1939.hpp"
 
 namespace tessaro {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -156,6 +159,46 @@ DbcImportResult appendDbcMessages(const TableRules& rules, const TextTable& text
   r.firstRow = first;
   r.rowsAdded = wanted;
   return r;
+}
+
+fs::path projectDatabaseFolder(const fs::path& projectDir) { return projectDir / "dbc"; }
+
+std::vector<DbcFile> projectDatabases(const fs::path& projectDir) {
+  std::vector<DbcFile> out;
+  std::error_code ec;
+  const fs::path folder = projectDatabaseFolder(projectDir);
+  if (!fs::is_directory(folder, ec)) return out;
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".dbc") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    DbcReadResult r = readDbcFile(f);
+    if (r.file) out.push_back(std::move(*r.file));
+  }
+  return out;
+}
+
+const DbcMessage* findJ1939Message(const std::vector<DbcFile>& databases, int dataPage, int pgn, int sourceAddress) {
+  for (const DbcFile& db : databases)
+    for (const DbcMessage& m : db.messages) {
+      if (!j1939Refusal(m).empty()) continue;
+      const J1939Id j = splitJ1939Id(m.id());
+      if (j.dataPage == dataPage && j.pgn() == pgn && j.sourceAddress == sourceAddress) return &m;
+    }
+  return nullptr;
+}
+
+std::string signalsAtByte(const DbcMessage& message, int byte) {
+  std::string out;
+  for (const DbcSignal& s : message.signalList) {
+    const std::vector<int> bytes = s.bytes();
+    if (std::find(bytes.begin(), bytes.end(), byte) == bytes.end()) continue;
+    if (!out.empty()) out += ", ";
+    out += s.name;
+    if (!s.unit.empty()) out += " (" + s.unit + ")";
+  }
+  return out;
 }
 
 }  // namespace tessaro

@@ -3,6 +3,7 @@
 // message, every column the table has filled from the message. The rows then
 // pass the window's own checks; what the table cannot take is refused before
 // anything changes.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,18 @@ DbcImportResult appendDbcMessages(const TableRules& rules, const TextTable& text
 
 // "EEC1 (PGN 0xF004, SA 0): ..." — how a message is named in messages.
 std::string dbcMessageLabel(const DbcMessage& message);
+
+// Where a project keeps copies of the databases imported into it, so the
+// windows can name the messages and signals behind its numbers.
+std::filesystem::path projectDatabaseFolder(const std::filesystem::path& projectDir);
+// Every database kept in the project (unreadable ones left out).
+std::vector<DbcFile> projectDatabases(const std::filesystem::path& projectDir);
+
+// The message of the databases with this J1939 identity (any priority; a
+// PDU1 message matches whatever its destination); nullptr when none.
+const DbcMessage* findJ1939Message(const std::vector<DbcFile>& databases, int dataPage, int pgn, int sourceAddress);
+// "EngineSpeed (rpm)" for the signals covering byte `byte` (0-based) of the
+// message, joined by ", "; empty when none.
+std::string signalsAtByte(const DbcMessage& message, int byte);
 
 }  // namespace tessaro

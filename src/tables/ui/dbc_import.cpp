@@ -13,7 +13,6 @@
 #include "common/atomic_file.hpp"
 #include "common/text.hpp"
 #include "shell/project_vocabulary.hpp"
-#include "tables/dbc_command.hpp"
 #include "tables/dbc_import.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"

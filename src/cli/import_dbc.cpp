@@ -1,8 +1,9 @@
-#include "tables/dbc_command.hpp"
+#include "cli/import_dbc.hpp"
 
 #include <algorithm>
 #include <set>
 
+#include "cli/project_type.hpp"
 #include "common/atomic_file.hpp"
 #include "shell/texts.hpp"
 #include "tables/dbc_import.hpp"
@@ -58,47 +59,8 @@ void listMessages(const DbcFile& db, std::ostream& out) {
 
 }  // namespace
 
-fs::path projectDatabaseFolder(const fs::path& projectDir) { return projectDir / "dbc"; }
-
-std::vector<DbcFile> projectDatabases(const fs::path& projectDir) {
-  std::vector<DbcFile> out;
-  std::error_code ec;
-  const fs::path folder = projectDatabaseFolder(projectDir);
-  if (!fs::is_directory(folder, ec)) return out;
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(folder, ec))
-    if (e.path().extension() == ".dbc") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  for (const fs::path& f : files) {
-    DbcReadResult r = readDbcFile(f);
-    if (r.file) out.push_back(std::move(*r.file));
-  }
-  return out;
-}
-
-const DbcMessage* findJ1939Message(const std::vector<DbcFile>& databases, int dataPage, int pgn, int sourceAddress) {
-  for (const DbcFile& db : databases)
-    for (const DbcMessage& m : db.messages) {
-      if (!j1939Refusal(m).empty()) continue;
-      const J1939Id j = splitJ1939Id(m.id());
-      if (j.dataPage == dataPage && j.pgn() == pgn && j.sourceAddress == sourceAddress) return &m;
-    }
-  return nullptr;
-}
-
-std::string signalsAtByte(const DbcMessage& message, int byte) {
-  std::string out;
-  for (const DbcSignal& s : message.signalList) {
-    const std::vector<int> bytes = s.bytes();
-    if (std::find(bytes.begin(), bytes.end(), byte) == bytes.end()) continue;
-    if (!out.empty()) out += ", ";
-    out += s.name;
-    if (!s.unit.empty()) out += " (" + s.unit + ")";
-  }
-  return out;
-}
-
-int runImportDbc(const std::vector<std::string>& args, ProductType type, std::ostream& out, std::ostream& err) {
+int runImportDbc(const std::vector<std::string>& args, std::optional<ProductType> given, ProductType fallback,
+                 std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   std::optional<std::vector<std::string>> names;
   bool all = false;
@@ -134,6 +96,12 @@ int runImportDbc(const std::vector<std::string>& args, ProductType type, std::os
     err << "import-dbc: " << displayPath(projectDir) << " is not a project folder\n";
     return 1;
   }
+  const ProjectTypeChoice choice = chooseProjectType(projectDir, given, fallback);
+  if (!choice.ok) {
+    err << "import-dbc: " << choice.message << "\n";
+    return choice.named && given ? 2 : 1;
+  }
+  const ProductType type = choice.type;
   const ProjectTableLookup lookup = findProjectTable(type, projectDir, positional[1]);
   if (!lookup.table) {
     err << "import-dbc: " << lookup.error << "\n";
