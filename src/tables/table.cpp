@@ -313,16 +313,27 @@ std::string rowListText(const std::vector<int>& rows) {
 
 BackupResult backupTableFile(const std::filesystem::path& file) {
   BackupResult r;
-  const std::optional<std::string> bytes = readFileBytes(file);
-  if (!bytes) {
-    r.io = IoResult::failure("The file " + displayPath(file) + " cannot be read.");
-    return r;
-  }
   std::error_code ec;
+  // A second name for the original costs nothing, however large the file
+  // (the save replaces the file by a new one and leaves the original to it);
+  // a copy is made where the file system has no such names.
+  const bool linkable = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec));
   for (int n = 1; n < 1000; ++n) {
     std::filesystem::path candidate = file;
     candidate += n == 1 ? ".bak" : ".bak" + std::to_string(n);
     if (std::filesystem::exists(candidate, ec) || ec) continue;
+    if (linkable) {
+      std::filesystem::create_hard_link(file, candidate, ec);
+      if (!ec) {
+        r.backup = candidate;
+        return r;
+      }
+    }
+    const std::optional<std::string> bytes = readFileBytes(file);
+    if (!bytes) {
+      r.io = IoResult::failure("The file " + displayPath(file) + " cannot be read.");
+      return r;
+    }
     r.io = writeFileAtomic(candidate, *bytes);
     if (r.io) r.backup = candidate;
     return r;
