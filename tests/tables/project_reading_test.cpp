@@ -47,15 +47,22 @@ TEST(ProjectReading, ExamplesReadTheSameWhateverAnXmlToolWritesAroundTheirConten
   for (const test::ExampleProject& e : test::exampleProjects()) {
     SCOPED_TRACE(e.name);
     const ProjectInMemory plain = inMemory(e.dir, false), tool = inMemory(e.dir, true);
-    EXPECT_EQ(Build_Bank(tool, e.type), Build_Bank(plain, e.type));
-    for (DeviceFileKind kind : {DeviceFileKind::EDS, DeviceFileKind::GSD})
-      if (const DescriptorRecord* d = findDescriptor(e.type, kind)) EXPECT_EQ(d->write(tool), d->write(plain));
+    const BankSet a = Build_Bank(tool, e.type), b = Build_Bank(plain, e.type);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(a[i].bytes == b[i].bytes) << a[i].name;
+    for (DeviceFileKind kind : {DeviceFileKind::EDS, DeviceFileKind::GSD}) {
+      if (const DescriptorRecord* d = findDescriptor(e.type, kind)) {
+        EXPECT_EQ(d->write(tool), d->write(plain));
+      }
+    }
 
     // The windows: the same cells, and nothing to say about the file.
     TempDir copy;
-    for (const auto& f : fs::directory_iterator(e.dir))
-      if (f.path().extension() == ".xml")
+    for (const auto& f : fs::directory_iterator(e.dir)) {
+      if (f.path().extension() == ".xml") {
         ASSERT_TRUE(writeFileAtomic(copy.path() / f.path().filename(), decorated(readFileBytes(f.path()).value())));
+      }
+    }
     for (const TableIssue& issue : runTableChecks(projectTableChecks(e.type).checks, copy.path()))
       ADD_FAILURE() << issue.table << ": " << issue.message;
     ParGenSettings original(e.type), read(e.type);

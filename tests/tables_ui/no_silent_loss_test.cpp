@@ -188,7 +188,7 @@ TEST_F(NoSilentLossTest, ARefusedFileIsToldAndKeptBeforeOkReplacesIt) {
   } const cases[] = {
       {"NUL bytes", std::string(512, '\0'), "cannot be read: line 1: a NUL byte, which XML does not allow"},
       {"invalid UTF-8", "<ReceiveJ1939>\n" + row + "<row Mnemonic=\"\xE9\"/></ReceiveJ1939>",
-       "cannot be read: line 2: the byte 0xE9, which is not UTF-8 text"},
+       "is not well-formed XML (line 2: the byte 0xE9, which is not UTF-8 text)"},
       {"text between rows", "<ReceiveJ1939>" + row + "\nnote</ReceiveJ1939>",
        "holds what it has no place for (line 2: the text \"note\""},
   };
