@@ -1,12 +1,17 @@
 // How long a build of a large project takes: 250
 // receive and 250 transmit frames, 480 write and 480 read requests of 10
-// points each, from memory and to disk; and the dump of its banks.
+// points each, from memory and to disk; and the dump of its banks. Then the
+// same project with both request tables at the size limit of project files,
+// with the peak memory of the process.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include <sys/resource.h>
+
+#include "common/xml_file.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/modbus_master_dump.hpp"
 
@@ -75,5 +80,45 @@ void BM_DumpLargestProject(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DumpLargestProject)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Peak resident memory of this process so far, in MB.
+double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// The largest table file the program reads (just under the limit on
+// project files): 480 rows whose mnemonics are as long as it takes. Reading
+// it is the bound of what any project file costs the build, check and the
+// windows.
+std::string tableAtTheLimit() {
+  const std::size_t rows = 480;
+  const std::string head =
+      "<row SlaveID=\"1\" Type=\"Holding Register\" Address=\"1\" NPoint=\"1\" PollTime=\"100\" "
+      "OnChange=\"Y\" OnCMD=\"N\" MaxError=\"3\" Regs_Status_Map=\"[1,2]\" Mnemonic=\"";
+  const std::size_t room = kMaxProjectFileBytes - 64;
+  const std::size_t mnemonic = room / rows - head.size() - 3;
+  std::string t = "<ModbusWriteRequest>";
+  for (std::size_t i = 0; i < rows; ++i) t += head + std::string(mnemonic, 'm') + "\"/>";
+  return t + "</ModbusWriteRequest><!--SW_VERSION = 1.402-->";
+}
+
+void BM_BuildWithTablesAtTheSizeLimit(benchmark::State& state) {
+  std::map<std::string, std::string> files = largeProject();
+  files["Modbus_Write_Req.xml"] = files["Modbus_Read_Req.xml"] = tableAtTheLimit();
+  const ProjectInMemory project(files);
+  for (auto _ : state) {
+    BankSet banks = Build_Bank(project, 5);
+    benchmark::DoNotOptimize(banks);
+  }
+  state.counters["file_MB"] = static_cast<double>(files["Modbus_Write_Req.xml"].size()) / (1 << 20);
+  state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_BuildWithTablesAtTheSizeLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

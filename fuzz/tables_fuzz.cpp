@@ -2,7 +2,8 @@
 // gateway. The first byte picks the table (bits 0-1), the product type
 // (bit 2: 5, else 2) and the input's meaning (bit 3): the file, or the cells
 // as the user typed them (0x1F ends a cell, 0x1E a row; a cell never holds a
-// NUL). Checked besides "no crash":
+// NUL, and one holding what an XML file cannot hold is refused as the window
+// refuses it). Checked besides "no crash":
 // - a load never reports more rows than the grid holds;
 // - a failed validation names a grid row and begins with the table's prefix;
 // - what saveTable writes, loadTable reads back cell for cell: the table rows
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i <= file.size() && row < grid.rows(); ++i) {
       const char c = i < file.size() ? file[i] : '\x1E';
       if (c == '\x1F' || c == '\x1E') {
-        if (col < grid.columns()) grid.setCell(row, col, cell);
+        // As the window does: a cell refuses what the file could not hold.
+        if (col < grid.columns() && !xmlCharacterProblem(cell)) grid.setCell(row, col, cell);
         cell.clear();
         if (c == '\x1E')
           ++row, col = 1;

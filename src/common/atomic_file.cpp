@@ -256,6 +256,7 @@ ExistingFile readExistingFile(const fs::path& path, std::uintmax_t maxBytes) {
   }
   auto tooLarge = [&](std::uintmax_t size) {
     f.error = "it is " + std::to_string(size) + " bytes, more than " + std::to_string(maxBytes);
+    f.tooLarge = true;
     return f;
   };
   if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > maxBytes) return tooLarge(size);

@@ -54,8 +54,9 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 struct ExistingFile {
   enum class Status { Missing, Ok, Unreadable };
   Status status = Status::Missing;
-  std::string bytes;  // when Ok
-  std::string error;  // when Unreadable: why, without the file's name
+  std::string bytes;      // when Ok
+  std::string error;      // when Unreadable: why, without the file's name
+  bool tooLarge = false;  // Unreadable because of the size limit
 };
 ExistingFile readExistingFile(const std::filesystem::path& path);
 // The same for an input of bounded size: one larger than `maxBytes` is

@@ -1,6 +1,7 @@
 #include "common/text.hpp"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tessaro {
 
@@ -98,6 +99,87 @@ std::string toUpperAscii(std::string_view text) {
 
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && toUpperAscii(a) == toUpperAscii(b);
+}
+
+namespace {
+
+// Length of the UTF-8 sequence at `i` and its code point; 0 when the bytes
+// there are not UTF-8 (overlong forms and values beyond U+10FFFF included).
+std::size_t utf8Sequence(std::string_view s, std::size_t i, std::uint32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  std::size_t n = 0;
+  std::uint32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2, cp = b0 & 0x1Fu, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, cp = b0 & 0x0Fu, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, cp = b0 & 0x07u, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  if (cp < min || cp > 0x10FFFF) return 0;
+  return n;
+}
+
+std::string hexByte(unsigned char b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", b);
+  return buf;
+}
+
+}  // namespace
+
+std::string quotedForMessage(std::string_view text) {
+  constexpr std::size_t kKeep = 40;  // characters shown of a long value
+  std::size_t characters = 0, cut = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    if (characters == kKeep) cut = i;
+    std::uint32_t cp = 0;
+    const std::size_t n = utf8Sequence(text, i, cp);
+    i += n == 0 ? 1 : n;
+  }
+  // A value a few characters over the limit is shown whole: cutting it would save nothing.
+  if (characters <= kKeep + 20) return "\"" + std::string(text) + "\"";
+  return "\"" + std::string(text.substr(0, cut)) + "...\" (" + std::to_string(characters) + " characters)";
+}
+
+std::optional<CharacterProblem> xmlCharacterProblem(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b >= 0x20 && b < 0x80) {  // the common case first
+      ++i;
+      continue;
+    }
+    if (b == 0) return CharacterProblem{i, "a NUL byte, which XML does not allow"};
+    if (b < 0x20) {
+      if (b == '\t' || b == '\n' || b == '\r') {
+        ++i;
+        continue;
+      }
+      return CharacterProblem{i, "the control character " + hexByte(b) + ", which XML does not allow"};
+    }
+    std::uint32_t cp = 0;
+    const std::size_t n = utf8Sequence(text, i, cp);
+    if (n == 0) return CharacterProblem{i, "the byte " + hexByte(b) + ", which is not UTF-8 text"};
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+      return CharacterProblem{i, std::string("the character ") + buf + ", which XML does not allow"};
+    }
+    i += n;
+  }
+  return std::nullopt;
 }
 
 }  // namespace tessaro

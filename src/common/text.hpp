@@ -32,4 +32,20 @@ std::string toUpperAscii(std::string_view text);
 // ASCII case-insensitive equality.
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
 
+// A value in double quotes for a message: whole when it is short, else its
+// start and how long it was ("\"1234...\" (5000 characters)"), so that a
+// message about a huge value stays a message.
+std::string quotedForMessage(std::string_view text);
+
+// The first character of `text` that an XML file cannot hold: a NUL byte or
+// another control character but tab, line feed and carriage return, a byte
+// that is not UTF-8, a UTF-16 surrogate, U+FFFE or U+FFFF. `at` is its byte
+// index, `what` says which it is and why it cannot stand ("the control
+// character 0x01, which XML does not allow").
+struct CharacterProblem {
+  std::size_t at = 0;
+  std::string what;
+};
+std::optional<CharacterProblem> xmlCharacterProblem(std::string_view text);
+
 }  // namespace tessaro

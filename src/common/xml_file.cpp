@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "common/text.hpp"
+
 namespace tessaro {
 
 namespace {
@@ -38,18 +40,12 @@ bool isXmlChar(std::uint32_t c) {
 bool isNameStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80; }
 bool isNameChar(unsigned char c) { return isNameStart(c) || std::isdigit(c) || c == '-' || c == '.'; }
 
-std::string hexCode(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%02X", v);
-  return buf;
-}
-
 struct RawProblem {
   std::size_t at = 0;  // index in the raw text
   std::string reason;
 };
 
-enum class RawKind { Attribute, Text, Other };
+enum class RawKind { Attribute, Text };
 
 // A character reference "#65" or "#x41" (without & and ;): its problem, if any.
 std::optional<std::string> characterReferenceProblem(std::string_view name) {
@@ -66,16 +62,11 @@ std::optional<std::string> characterReferenceProblem(std::string_view name) {
   return std::nullopt;
 }
 
-// Character data as it stands in the file (references not expanded).
+// Character data as it stands in the file (references not expanded; the
+// characters themselves were checked in the whole file before).
 std::optional<RawProblem> rawTextProblem(std::string_view raw, RawKind kind) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const auto c = static_cast<unsigned char>(raw[i]);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-      return RawProblem{i, "the control character " + hexCode(c) + " is not allowed in XML"};
-    if (c == 0xEF && i + 2 < raw.size() && static_cast<unsigned char>(raw[i + 1]) == 0xBF &&
-        (static_cast<unsigned char>(raw[i + 2]) & 0xFE) == 0xBE)
-      return RawProblem{i, "the character U+FFFE or U+FFFF is not allowed in XML"};
-    if (kind == RawKind::Other) continue;
     if (c == '<' && kind == RawKind::Attribute)
       return RawProblem{i, "\"<\" inside an attribute value (it must be written &lt;)"};
     if (c == ']' && kind == RawKind::Text && raw.substr(i, 3) == "]]>")
@@ -85,14 +76,14 @@ std::optional<RawProblem> rawTextProblem(std::string_view raw, RawKind kind) {
     const std::string_view name = semi == std::string_view::npos ? std::string_view{} : raw.substr(i + 1, semi - i - 1);
     if (!name.empty() && name[0] == '#') {
       if (auto why = characterReferenceProblem(name))
-        return RawProblem{i, "the character reference &" + std::string(name) + "; " + *why};
+        return RawProblem{i, "the character reference " + quotedForMessage("&" + std::string(name) + ";") + " " + *why};
     } else {
       const bool isName =
           !name.empty() && isNameStart(static_cast<unsigned char>(name[0])) &&
           std::all_of(name.begin(), name.end(), [](char n) { return isNameChar(static_cast<unsigned char>(n)); });
       if (!isName) return RawProblem{i, "a bare \"&\" (it must be written &amp;)"};
       if (name != "lt" && name != "gt" && name != "amp" && name != "apos" && name != "quot")
-        return RawProblem{i, "the entity &" + std::string(name) + "; is not defined"};
+        return RawProblem{i, "the entity " + quotedForMessage("&" + std::string(name) + ";") + " is not defined"};
     }
     i = semi;
   }
@@ -156,12 +147,12 @@ struct RawWalker : pugi::xml_tree_walker {
           names.push_back(a.name());
           if (auto p = rawTextProblem(a.value(), RawKind::Attribute))
             return fail(offsetOf(bytes, offset, a.value(), p->at),
-                        p->reason + " in the attribute \"" + std::string(a.name()) + "\"");
+                        p->reason + " in the attribute " + quotedForMessage(a.name()));
         }
         std::sort(names.begin(), names.end());
         const auto twice = std::adjacent_find(names.begin(), names.end());
         if (twice != names.end())
-          return fail(offset, "the attribute \"" + std::string(*twice) + "\" appears twice in one element");
+          return fail(offset, "the attribute " + quotedForMessage(*twice) + " appears twice in one element");
         return true;
       }
       case pugi::node_pcdata:
@@ -171,31 +162,52 @@ struct RawWalker : pugi::xml_tree_walker {
         const std::string_view v = n.value();
         if (v.find("--") != std::string_view::npos || (!v.empty() && v.back() == '-'))
           return fail(offset, "\"--\" inside a comment");
-        if (auto p = rawTextProblem(v, RawKind::Other)) return rawFail(offset, *p);
         return true;
       }
-      case pugi::node_cdata:
-      case pugi::node_pi:
-      case pugi::node_declaration:
-      case pugi::node_doctype:
-        if (auto p = rawTextProblem(n.value(), RawKind::Other)) return rawFail(offset, *p);
-        return true;
       default: return true;
     }
   }
 };
 
-XmlFile parsed(const std::string& text, XmlTexts texts, bool strict);
+// What stands in the root where the layout has no place for it.
+std::string layoutProblem(std::string_view bytes, const pugi::xml_document& doc, XmlLayout layout) {
+  if (layout == XmlLayout::Free) return {};
+  const pugi::xml_node root = doc.document_element();
+  const bool table = layout == XmlLayout::Table;
+  const std::string where = std::string(" directly inside the ") + (table ? "table" : "settings") + " element " +
+                            quotedForMessage(root.name()) + ", where only " + (table ? "rows" : "settings") + " stand";
+  for (pugi::xml_node n : root.children()) {
+    if (n.type() == pugi::node_cdata) return atLine(bytes, n.offset_debug(), "a CDATA section" + where);
+    if (n.type() == pugi::node_pcdata && !isBlank(n.value())) {
+      std::ptrdiff_t at = n.offset_debug();  // the line of the text itself, not of the blanks before it
+      while (at >= 0 && static_cast<std::size_t>(at) < bytes.size() && static_cast<unsigned char>(bytes[at]) <= 32)
+        ++at;
+      return atLine(bytes, at, "the text " + quotedForMessage(trimView(n.value())) + where);
+    }
+    if (table || n.type() != pugi::node_element) continue;
+    for (pugi::xml_node inner : n.children())
+      if (inner.type() == pugi::node_element)
+        return atLine(bytes, inner.offset_debug(),
+                      "the setting " + quotedForMessage(n.name()) + " holds the element " +
+                          quotedForMessage(inner.name()) + "; a setting holds its value as text alone");
+  }
+  return {};
+}
+
+XmlFile parsed(const std::string& text, XmlTexts texts, XmlLayout layout, bool strict);
 
 }  // namespace
 
 std::string xmlWellFormednessProblem(const std::string& text) {
+  // Characters first: a project file is UTF-8, and a NUL byte (what a write
+  // cut short often leaves) would otherwise end the parser's reading early.
+  if (auto p = xmlCharacterProblem(text)) return atLine(text, static_cast<std::ptrdiff_t>(p->at), p->what);
   // Parsed as it stands: references unexpanded, line ends as they are, and
   // as a fragment so that text beside the root stays in the tree.
   constexpr unsigned kRaw = pugi::parse_cdata | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration |
                             pugi::parse_doctype | pugi::parse_fragment;
   pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kRaw, pugi::encoding_auto);
+  const pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), kRaw, pugi::encoding_utf8);
   if (!r) return atLine(text, r.offset, r.description());
   if (std::string problem = structureProblem(text, doc); !problem.empty()) return problem;
   RawWalker walker(text);
@@ -203,8 +215,20 @@ std::string xmlWellFormednessProblem(const std::string& text) {
   return walker.found;
 }
 
-XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts) {
-  ExistingFile e = readExistingFile(path);
+std::string projectFileSizeProblem(std::uintmax_t size) {
+  if (size <= kMaxProjectFileBytes) return {};
+  return "it is " + std::to_string(size) + " bytes, more than " + std::to_string(kMaxProjectFileBytes) +
+         " (32 MiB, the largest project file the program reads)";
+}
+
+ExistingFile readProjectFile(const std::filesystem::path& path) {
+  ExistingFile e = readExistingFile(path, kMaxProjectFileBytes);
+  if (e.tooLarge) e.error += " (32 MiB, the largest project file the program reads)";
+  return e;
+}
+
+XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts, XmlLayout layout) {
+  ExistingFile e = readProjectFile(path);
   XmlFile f;
   if (e.status == ExistingFile::Status::Missing) return f;
   if (e.status == ExistingFile::Status::Unreadable) {
@@ -212,16 +236,20 @@ XmlFile loadXmlFile(const std::filesystem::path& path, XmlTexts texts) {
     f.error = e.error;
     return f;
   }
-  return parsed(e.bytes, texts, false);
+  return parsed(e.bytes, texts, layout, false);
 }
 
-XmlFile parseXml(const std::string& text, XmlTexts texts) { return parsed(text, texts, false); }
+XmlFile parseXml(const std::string& text, XmlTexts texts, XmlLayout layout) {
+  return parsed(text, texts, layout, false);
+}
 
-XmlFile parseXmlStrict(const std::string& text, XmlTexts texts) { return parsed(text, texts, true); }
+XmlFile parseXmlStrict(const std::string& text, XmlTexts texts, XmlLayout layout) {
+  return parsed(text, texts, layout, true);
+}
 
 namespace {
 
-XmlFile parsed(const std::string& text, XmlTexts texts, bool strict) {
+XmlFile parsed(const std::string& text, XmlTexts texts, XmlLayout layout, bool strict) {
   XmlFile f;
   std::string problem = xmlWellFormednessProblem(text);
   if (strict && !problem.empty()) {
@@ -229,24 +257,73 @@ XmlFile parsed(const std::string& text, XmlTexts texts, bool strict) {
     f.error = std::move(problem);
     return f;
   }
-  const pugi::xml_parse_result r = f.doc->load_buffer(text.data(), text.size(), parseFlags(texts), pugi::encoding_auto);
+  const pugi::xml_parse_result r = f.doc->load_buffer(text.data(), text.size(), parseFlags(texts), pugi::encoding_utf8);
   if (!r) {
+    // The same words and line as the strict reading, whichever reads the file.
     f.status = XmlFile::Status::Malformed;
-    f.error = atLine(text, r.offset, r.description());
+    f.error = problem.empty() ? atLine(text, r.offset, r.description()) : std::move(problem);
     return f;
   }
   f.status = XmlFile::Status::Ok;
   f.notWellFormed = std::move(problem);
+  f.layoutProblem = layoutProblem(text, *f.doc, layout);
   return f;
 }
 
+// Where a node stands, for a message about what it holds.
+std::string placeOf(pugi::xml_node element) {
+  const pugi::xml_node parent = element.parent();
+  if (parent.type() == pugi::node_element && parent.parent().type() == pugi::node_document) {
+    int k = 0;
+    for (pugi::xml_node n = element; n; n = n.previous_sibling())
+      if (n.type() == pugi::node_element) ++k;
+    if (element.first_attribute()) return "row " + std::to_string(k);
+  }
+  return "the element " + quotedForMessage(element.name());
+}
+
+// The first name, value or text of `doc` that an XML file cannot hold.
+struct UnwritableFinder : pugi::xml_tree_walker {
+  std::string found;
+  bool check(std::string_view text, const std::string& where) {
+    if (auto p = xmlCharacterProblem(text)) {
+      found = where + " holds " + p->what;
+      return false;
+    }
+    return true;
+  }
+  bool for_each(pugi::xml_node& n) override {
+    if (n.type() != pugi::node_element) {
+      const pugi::xml_node owner = n.parent();
+      return check(n.value(), owner.type() == pugi::node_element ? placeOf(owner) : std::string("the document"));
+    }
+    if (!check(n.name(), "an element name")) return false;
+    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+      const std::string where = placeOf(n) + ", attribute " + quotedForMessage(a.name());
+      if (!check(a.name(), where) || !check(a.value(), where)) return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
-bool hidesContent(const XmlFile& file) {
-  if (!file.ok() || file.root().type() == pugi::node_element) return false;
-  for (pugi::xml_node n : file.doc->children())
-    if (n.type() == pugi::node_element && n.first_child()) return true;
-  return false;
+std::string readingNote(const std::filesystem::path& file, const XmlFile& xml, const std::string& shown) {
+  std::string what;
+  if (!xml.notWellFormed.empty())
+    what = "is not well-formed XML (" + xml.notWellFormed + ")";
+  else if (!xml.layoutProblem.empty())
+    what = "holds what it has no place for (" + xml.layoutProblem + ")";
+  else
+    return {};
+  return "The file " + displayPath(file) + " " + what + "; " + shown + ".";
+}
+
+std::vector<pugi::xml_node> rowElements(pugi::xml_node root) {
+  std::vector<pugi::xml_node> rows;
+  for (pugi::xml_node n : root.children())
+    if (n.type() == pugi::node_element) rows.push_back(n);
+  return rows;
 }
 
 pugi::xml_node startXmlDocument(pugi::xml_document& doc, const char* rootName, const std::string& versionComment) {
@@ -263,6 +340,11 @@ std::string serializeXml(const pugi::xml_document& doc) {
 }
 
 IoResult saveXmlFile(const std::filesystem::path& path, const pugi::xml_document& doc) {
+  UnwritableFinder finder;
+  pugi::xml_node handle = doc;
+  handle.traverse(finder);
+  if (!finder.found.empty())
+    return IoResult::failure("The file " + displayPath(path) + " was not written: " + finder.found + ".");
   return writeFileAtomic(path, serializeXml(doc));
 }
 

@@ -70,7 +70,7 @@ struct J1939Transmit {
 // type 6 packs their first 16 bytes as its receive entries.
 ReceiveSlots readJ1939Receive(const ProjectSource& project, int productType, std::size_t room) {
   const TableFile table = TableFile::open(project, fileName(productType, ProjectFile::J1939Receive));
-  return readReceiveSlots(table, productType, room, BeyondCapacity::Refuse);
+  return readReceiveSlots(table, productType, room);
 }
 
 // Reads J1939_Transmit.xml. With `numByte` (product type 10) each frame's

@@ -80,7 +80,7 @@ ParameterBlock readParameters(const ProjectSource& project, ProductType type) {
 std::vector<std::uint8_t> buildImageA(const ProjectSource& project, ProductType type) {
   const ParameterBlock p = readParameters(project, type);
   const TableFile table = TableFile::open(project, projectFileName(type, ProjectFile::J1939Receive));
-  const ReceiveSlots rx = readReceiveSlots(table, type, kMaxFrames, BeyondCapacity::Refuse);
+  const ReceiveSlots rx = readReceiveSlots(table, type, kMaxFrames);
 
   ByteWriter b(kParameterBlockSize + kReceiveSlotSize * rx.slots.size());
   b.u32(kBitRate, p.bitRate);
@@ -121,7 +121,7 @@ std::vector<std::uint8_t> buildImageB(const ProjectSource& project) {
   std::int64_t dataOffset = 0;
 
   const TableFile table = TableFile::open(project, projectFileName(kType, ProjectFile::J1939Receive));
-  for (const RowFields& r : table.documentElementRows()) {  // image B takes the document element as its root
+  for (const RowFields& r : table.rows()) {
     if (records.size() >= kMaxFrames)
       r.fail("", "the receive table holds at most " + std::to_string(kMaxFrames) + " frames");
     const std::int32_t dataPage = r.strictInteger(attr::DataPage);

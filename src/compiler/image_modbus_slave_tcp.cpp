@@ -139,7 +139,7 @@ void readFrames(const ProjectSource& project, const Names& n, Image& img) {
     // The receive slot of the Ethernet and PROFIBUS gateways, under the names
     // of the product type.
     const TableFile table = TableFile::open(project, fileName(n, ProjectFile::J1939Receive));
-    img.receive = readReceiveSlots(table, n.type, kFrameSlots, BeyondCapacity::Refuse).slots;
+    img.receive = readReceiveSlots(table, n.type, kFrameSlots).slots;
   }
   {
     const TableFile table = TableFile::open(project, fileName(n, ProjectFile::J1939Transmit));

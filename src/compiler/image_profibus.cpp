@@ -27,7 +27,8 @@ std::vector<TransmitSlot> readTransmitSlots(const ProjectSource& project) {
   std::vector<TransmitSlot> slots;
   const TableFile table = TableFile::open(project, projectFileName(kProductType, ProjectFile::J1939Transmit));
   for (const RowFields& r : table.rows()) {
-    if (slots.size() >= kSlotsPerTable) break;  // the device has 30 slots; the editor holds no more
+    if (slots.size() >= kSlotsPerTable)
+      r.fail("", "the transmit table holds at most " + std::to_string(kSlotsPerTable) + " frames");
     TransmitSlot s;
     s.identifier = u32(r.integer(attr::SourceAddress, 0)) + u32(r.integer(attr::PGN, 0)) * 256u +
                    u32(r.integer(attr::DataPage, 0)) * 16777216u + u32(r.integer(attr::Priority, 0)) * 67108864u;
@@ -49,7 +50,7 @@ std::vector<TransmitSlot> readTransmitSlots(const ProjectSource& project) {
 
 BankSet buildImage(const ProjectSource& project) {
   const TableFile receive = TableFile::open(project, projectFileName(kProductType, ProjectFile::J1939Receive));
-  const ReceiveSlots rx = readReceiveSlots(receive, kProductType, kSlotsPerTable, BeyondCapacity::Drop);
+  const ReceiveSlots rx = readReceiveSlots(receive, kProductType, kSlotsPerTable);
   const std::vector<TransmitSlot> tx = readTransmitSlots(project);
 
   // Settings defaults (no ParGen.xml), then the settings file.

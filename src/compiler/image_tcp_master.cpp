@@ -136,12 +136,12 @@ std::uint32_t ipAddress(const RowFields& r) {
     if (part < 3) {
       const std::size_t dot = rest.find('.');
       if (dot == std::string_view::npos)
-        r.fail(attr::IP_Address, "\"" + text + "\" is not an IP address of four parts");
+        r.fail(attr::IP_Address, quotedForMessage(text) + " is not an IP address of four parts");
       piece = rest.substr(0, dot);
       rest.remove_prefix(dot + 1);
     }
     const auto v = textToIntStrict(trimView(piece));
-    if (!v) r.fail(attr::IP_Address, "\"" + text + "\" is not an IP address of four numbers");
+    if (!v) r.fail(attr::IP_Address, quotedForMessage(text) + " is not an IP address of four numbers");
     ip = ip << 8 | (static_cast<std::uint32_t>(*v) & 0xFFu);
   }
   return ip;

@@ -20,7 +20,7 @@ std::uint16_t field16(const RowFields& r, const char* attribute, std::int64_t v)
 
 }  // namespace
 
-ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity, BeyondCapacity beyond) {
+ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity) {
   const bool cob = type == 7 || type == 9;
   const char* sourceAddress = cob ? attr::ID_DEV : attr::SourceAddress;
   const char* transportProtocol = cob ? attr::MultiFrame : attr::TransportProtocol;
@@ -30,10 +30,8 @@ ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::siz
   ReceiveSlots out;
   std::int64_t dataOffset = 0;
   for (const RowFields& r : table.rows()) {
-    if (out.slots.size() >= capacity) {
-      if (beyond == BeyondCapacity::Drop) break;
+    if (out.slots.size() >= capacity)
       r.fail("", "the receive table holds at most " + std::to_string(capacity) + " frames");
-    }
     ReceiveSlot s;
     s.identifier = u32(r.integer(sourceAddress, 0)) + u32(r.integer(attr::PGN, 0)) * 256u +
                    u32(r.integer(attr::DataPage, 0)) * 16777216u;

@@ -35,14 +35,11 @@ struct ReceiveSlots {
   std::uint32_t dataBytes = 0;  // the final data offset
 };
 
-// What to do with rows beyond the slots an image has.
-enum class BeyondCapacity { Refuse, Drop };
-
 // The slots of the receive table of `type` (its attribute names; product
 // types 7 and 9 store a transport-protocol start byte counted from 0). Rows beyond
-// `capacity` are dropped or refused; a start byte, byte count or data offset
-// that does not fit its 16-bit field is refused. Throws BuildError.
-ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity, BeyondCapacity beyond);
+// `capacity` are refused; so is a start byte, byte count or data offset that
+// does not fit its 16-bit field. Throws BuildError.
+ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity);
 
 void packReceiveSlot(ByteWriter& out, std::size_t at, const ReceiveSlot& slot);
 const Layout& receiveSlotLayout();

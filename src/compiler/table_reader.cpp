@@ -18,7 +18,7 @@ std::int32_t RowFields::strictInteger(const char* attribute) const {
   pugi::xml_attribute a = node_.attribute(attribute);
   if (!a) fail(attribute, "the attribute is missing");
   auto v = textToIntStrict(a.value());
-  if (!v) fail(attribute, "\"" + std::string(a.value()) + "\" is not a valid integer value");
+  if (!v) fail(attribute, quotedForMessage(a.value()) + " is not a valid integer value");
   return *v;
 }
 
@@ -26,7 +26,7 @@ std::int64_t RowFields::strictInteger64(const char* attribute) const {
   pugi::xml_attribute a = node_.attribute(attribute);
   if (!a) fail(attribute, "the attribute is missing");
   auto v = textToInt64Strict(a.value());
-  if (!v) fail(attribute, "\"" + std::string(a.value()) + "\" is not a valid integer value");
+  if (!v) fail(attribute, quotedForMessage(a.value()) + " is not a valid integer value");
   return *v;
 }
 
@@ -46,7 +46,7 @@ void RowFields::fail(const char* attribute, const std::string& reason) const {
   throw BuildError(file_, row_, attribute, reason);
 }
 
-TableFile TableFile::open(const ProjectSource& source, const std::string& name) {
+TableFile TableFile::open(const ProjectSource& source, const std::string& name, XmlLayout layout) {
   TableFile t;
   t.name_ = name;
   SourceFile f = source.read(name);
@@ -55,39 +55,28 @@ TableFile TableFile::open(const ProjectSource& source, const std::string& name) 
     case SourceFile::Status::Unreadable: throw BuildError(name, 0, "", f.error);
     case SourceFile::Status::Ok: break;
   }
-  t.xml_ = parseXmlStrict(f.bytes);
+  t.xml_ = parseXmlStrict(f.bytes, XmlTexts::Normalised, layout);
   if (!t.xml_.ok()) throw BuildError(name, 0, "", "not well-formed XML (" + t.xml_.error + ")");
+  if (!t.xml_.layoutProblem.empty()) throw BuildError(name, 0, "", t.xml_.layoutProblem);
   return t;
 }
 
-std::vector<RowFields> TableFile::rows() const& {
+std::vector<RowFields> TableFile::rowsOf(pugi::xml_node root) const {
   std::vector<RowFields> out;
-  if (!present()) return out;
   int n = 0;
-  for (pugi::xml_node child : root().children()) out.emplace_back(name_, ++n, child);
+  for (pugi::xml_node row : rowElements(root)) out.emplace_back(name_, ++n, row);
   return out;
 }
+
+std::vector<RowFields> TableFile::rows() const& { return rowsOf(root()); }
 
 std::vector<RowFields> TableFile::rowsUnder(const char* element) const& {
-  std::vector<RowFields> out;
-  if (!present()) return out;
-  int n = 0;
-  for (pugi::xml_node child : xml_.doc->child(element).children())
-    if (child.type() == pugi::node_element) out.emplace_back(name_, ++n, child);
-  return out;
-}
-
-std::vector<RowFields> TableFile::documentElementRows() const& {
-  std::vector<RowFields> out;
-  if (!present()) return out;
-  int n = 0;
-  for (pugi::xml_node child : xml_.doc->document_element().children()) out.emplace_back(name_, ++n, child);
-  return out;
+  return rowsOf(root().name() == std::string_view(element) ? root() : pugi::xml_node());
 }
 
 SettingsFile SettingsFile::open(const ProjectSource& source, const std::string& name) {
   SettingsFile s;
-  s.table_ = TableFile::open(source, name);
+  s.table_ = TableFile::open(source, name, XmlLayout::Settings);
   return s;
 }
 
@@ -106,7 +95,7 @@ std::int32_t SettingsFile::strictInteger(const char* element) const {
   const std::string name = std::string("element ") + element;
   if (!t) throw BuildError(table_.name(), 0, "", name + " is missing");
   auto v = textToIntStrict(*t);
-  if (!v) throw BuildError(table_.name(), 0, "", name + ": \"" + *t + "\" is not a valid integer value");
+  if (!v) throw BuildError(table_.name(), 0, "", name + ": " + quotedForMessage(*t) + " is not a valid integer value");
   return *v;
 }
 

@@ -48,12 +48,15 @@ class RowFields {
   pugi::xml_node node_;
 };
 
-// A table file: every child node of the root (the document's first node) is
-// a row, in document order, whatever its name.
+// A table file: every element child of the root (the document element) is a
+// row, in document order, whatever its name; comments and processing
+// instructions between them are not rows.
 class TableFile {
  public:
-  // Missing file: no rows. Malformed file: throws BuildError.
-  static TableFile open(const ProjectSource& source, const std::string& name);
+  // Missing file: no rows. A file that is not well-formed, holds text beside
+  // its rows (or, for the settings file, a setting holding an element), or
+  // is too large: throws BuildError naming the file and the line.
+  static TableFile open(const ProjectSource& source, const std::string& name, XmlLayout layout = XmlLayout::Table);
 
   const std::string& name() const { return name_; }
   bool present() const { return xml_.ok(); }
@@ -61,17 +64,15 @@ class TableFile {
   // they are used (hence no rows() on a temporary).
   std::vector<RowFields> rows() const&;
   std::vector<RowFields> rows() && = delete;
-  // The child elements of the document's top-level element `element`, for
-  // files whose root is found by name; none when there is no such element.
+  // The rows, for files whose root is found by name: none when the document
+  // element is not named `element`.
   std::vector<RowFields> rowsUnder(const char* element) const&;
   std::vector<RowFields> rowsUnder(const char* element) && = delete;
-  // The rows of the document element (the first element, whatever stands in
-  // front of it), for the readers that take the root that way.
-  std::vector<RowFields> documentElementRows() const&;
-  std::vector<RowFields> documentElementRows() && = delete;
   pugi::xml_node root() const { return xml_.root(); }
 
  private:
+  std::vector<RowFields> rowsOf(pugi::xml_node root) const;
+
   std::string name_;
   XmlFile xml_;
 };

@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "common/text.hpp"
+
 namespace tessaro {
 
 namespace {
@@ -246,7 +248,7 @@ class Checker {
         }
         const auto index = number(entry->value);
         if (!index || *index > 0xFFFF) {
-          add(entry->line, "\"" + entry->value + "\" is not an object index");
+          add(entry->line, quotedForMessage(entry->value) + " is not an object index");
           continue;
         }
         const unsigned i = static_cast<unsigned>(*index);
@@ -305,7 +307,7 @@ class Checker {
       if (!k || lower(k->value).find("$nodeid") != std::string::npos) continue;
       const auto v = number(k->value);
       if (!v) {
-        add(k->line, "\"" + k->value + "\" is not a number");
+        add(k->line, quotedForMessage(k->value) + " is not a number");
         continue;
       }
       if (*v > max) add(k->line, k->value + " does not fit the data type " + (dt ? dt->value : ""));

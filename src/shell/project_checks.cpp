@@ -20,7 +20,7 @@ std::optional<std::vector<ReceiveRow>> readRows(const std::filesystem::path& fil
   XmlFile f = loadXmlFile(file);
   if (!f.ok()) return std::nullopt;
   std::vector<ReceiveRow> rows;
-  for (pugi::xml_node n : f.root().children()) {
+  for (pugi::xml_node n : rowElements(f.root())) {
     ReceiveRow r;
     pugi::xml_attribute tp = n.attribute(attr::TransportProtocol);
     r.transportProtocol = tp ? tp.value() : "N";

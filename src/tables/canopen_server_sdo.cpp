@@ -23,7 +23,7 @@ std::vector<sdo::TJ1939_Frame> readFrames(const std::filesystem::path& file, boo
   std::vector<sdo::TJ1939_Frame> frames;
   XmlFile xml = loadXmlFile(file);
   if (!xml.ok()) return frames;
-  for (pugi::xml_node row : xml.root().children()) {
+  for (pugi::xml_node row : rowElements(xml.root())) {
     sdo::TJ1939_Frame f;
     f.Data_Page = row.attribute(attr::DataPage).value();
     f.PGN = row.attribute(attr::PGN).value();
@@ -95,25 +95,16 @@ ServerSdoModel::LoadResult ServerSdoModel::load(const ProjectFiles& files) {
   frame_ = object_ = -1;
   LoadResult result;
   const std::filesystem::path& file = fileOf(files, window_.file);
-  XmlFile xml = loadXmlFile(file);
+  XmlFile xml = loadXmlFile(file, XmlTexts::Normalised, XmlLayout::Table);
   if (xml.status == XmlFile::Status::Missing) return result;
   if (!xml.ok()) {
     result.ok = false;
     result.message = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return result;
   }
-  if (!xml.notWellFormed.empty())
-    result.message = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
-                     "); the window shows what could be read of it.";
-  if (hidesContent(xml)) {
-    result.message += (result.message.empty() ? "" : "\n") +
-                      ("The file " + displayPath(file) +
-                       " does not begin with its table element, so no object is shown; OK replaces the objects "
-                       "the file holds.");
-    return result;
-  }
+  result.message = readingNote(file, xml, "the window shows what could be read of it");
   int row = 0;
-  for (pugi::xml_node node : xml.root().children()) {
+  for (pugi::xml_node node : rowElements(xml.root())) {
     ++row;
     auto attribute = [&](const char* name) -> std::optional<std::string> {
       pugi::xml_attribute a = node.attribute(name);

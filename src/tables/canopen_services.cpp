@@ -104,18 +104,19 @@ ServiceFrames defaultServiceFrames() {
 ServiceFramesLoad loadServiceFrames(const ServiceFrameSet& set, const std::filesystem::path& file) {
   ServiceFramesLoad result;
   result.frames = defaultServiceFrames();
-  XmlFile xml = loadXmlFile(file);
+  XmlFile xml = loadXmlFile(file, XmlTexts::Normalised, XmlLayout::Table);
   if (xml.status == XmlFile::Status::Missing) return result;
-  pugi::xml_node row = xml.ok() ? xml.doc->child(set.rootName).first_child() : pugi::xml_node();
-  for (std::size_t k = 0; k < kServiceFrames; ++k, row = row.next_sibling()) {
+  const pugi::xml_node root = xml.root();
+  const std::vector<pugi::xml_node> rows =
+      xml.ok() && std::string_view(root.name()) == set.rootName ? rowElements(root) : std::vector<pugi::xml_node>();
+  for (std::size_t k = 0; k < kServiceFrames; ++k) {
+    const pugi::xml_node row = k < rows.size() ? rows[k] : pugi::xml_node();
     if (auto f = readFrame(set, row, k))
       result.frames[k] = std::move(*f);
     else
       result.defaulted.push_back(static_cast<int>(k) + 1);
   }
-  if (!xml.notWellFormed.empty())
-    result.message = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
-                     "); the window shows what could be read of it.";
+  result.message = readingNote(file, xml, "the window shows what could be read of it");
   if (!result.defaulted.empty()) {
     if (!result.message.empty()) result.message += "\n";
     std::string list;

@@ -54,20 +54,17 @@ const std::filesystem::path& j1939FileFor(MapOrientation orientation, const Proj
 
 J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem::path& file) {
   J1939FrameList list;
-  XmlFile xml = loadXmlFile(file);
+  XmlFile xml = loadXmlFile(file, XmlTexts::Normalised, XmlLayout::Table);
   if (xml.status == XmlFile::Status::Missing) return list;
   if (!xml.ok()) {
     list.error = "The file " + displayPath(file) + " cannot be read: " + xml.error;
     return list;
   }
-  if (!xml.notWellFormed.empty())
-    list.error = "The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
-                 "); the frames listed are what could be read of it.";
+  list.error = readingNote(file, xml, "the frames listed are what could be read of it");
   // Offsets of absurd counts stay within int instead of wrapping around.
   long long offset = 0;
   auto clampInt = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-  for (pugi::xml_node row : xml.root().children()) {
-    if (row.type() != pugi::node_element) continue;
+  for (pugi::xml_node row : rowElements(xml.root())) {
     auto value = [&](const char* name) { return std::string(row.attribute(name).value()); };
     TFrame_J1939 f;
     if (orientation == MapOrientation::Write) {

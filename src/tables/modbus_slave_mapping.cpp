@@ -45,9 +45,6 @@ OpenedFile openFile(const std::filesystem::path& path) {
   OpenedFile f{loadXmlFile(path), {}};
   if (f.xml.status == XmlFile::Status::Malformed)
     f.problem = "The file " + displayPath(path) + " cannot be read: " + f.xml.error;
-  else if (hidesContent(f.xml))
-    f.problem = "The file " + displayPath(path) +
-                " does not begin with its table element, so its rows are not shown; saving replaces them.";
   return f;
 }
 
@@ -93,7 +90,7 @@ MappingLoadResult RegisterMapping::load(const std::filesystem::path& j1939File,
   problem = frames.problem;
   if (frames.xml.ok() && problem.empty()) {
     int row = 0;
-    for (pugi::xml_node node : frames.xml.root().children()) {
+    for (pugi::xml_node node : rowElements(frames.xml.root())) {
       RowReader r{node, j1939File, ++row, &problem};
       TJ1939_Frame f;
       std::optional<std::string> priority = std::string();
@@ -132,7 +129,7 @@ MappingLoadResult RegisterMapping::load(const std::filesystem::path& j1939File,
   if (mapping.xml.ok() && mapping.problem.empty()) {
     std::string mappingProblem;
     int row = 0;
-    for (pugi::xml_node node : mapping.xml.root().children()) {
+    for (pugi::xml_node node : rowElements(mapping.xml.root())) {
       RowReader r{node, mappingFile, ++row, &mappingProblem};
       TMod_Reg m;
       m.fileRow = row;

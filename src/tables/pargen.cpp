@@ -89,20 +89,11 @@ std::string ParGenSettings::normalised(const ParGenSetting& s, const std::string
 
 ParGenSettings::LoadResult ParGenSettings::load(const std::filesystem::path& file) {
   setDefaults();
-  XmlFile f = loadXmlFile(file, XmlTexts::Exact);
+  XmlFile f = loadXmlFile(file, XmlTexts::Exact, XmlLayout::Settings);
   if (f.status == XmlFile::Status::Missing) return {};
   if (!f.ok()) return {false, "The file " + displayPath(file) + " cannot be read: " + f.error};
   loadFrom(f.root());
-  std::string message;
-  if (!f.notWellFormed.empty())
-    message = "The file " + displayPath(file) + " is not well-formed XML (" + f.notWellFormed +
-              "); the settings show what could be read of it.";
-  if (hidesContent(f))
-    message += (message.empty() ? "" : "\n") +
-               ("The file " + displayPath(file) +
-                " does not begin with its settings element, so the settings are shown with their defaults; "
-                "saving replaces the values the file holds.");
-  return {true, message};
+  return {true, readingNote(file, f, "the settings show what could be read of it")};
 }
 
 void ParGenSettings::loadFrom(pugi::xml_node root) {

@@ -62,7 +62,7 @@ std::vector<std::string> frameListItems(const std::filesystem::path& file, const
   XmlFile xml = loadXmlFile(file);
   if (!xml.ok()) return items;
   int k = 0;
-  for (pugi::xml_node row : xml.root().children()) {
+  for (pugi::xml_node row : rowElements(xml.root())) {
     std::string item = std::to_string(++k) + ";";
     for (const std::string& a : attributes) item += std::string(row.attribute(a.c_str()).value()) + ";";
     items.push_back(std::move(item));
@@ -95,8 +95,8 @@ std::optional<int> frameReferenceNumber(const std::string& cell) {
 
 // The element a table's rows hang from.
 pugi::xml_node tableRoot(const TableSchema& schema, const XmlFile& xml) {
-  if (!schema.rootByName) return xml.root();
-  return xml.doc->child(schema.rootName.c_str());
+  if (schema.rootByName && xml.root().name() != schema.rootName) return {};
+  return xml.root();
 }
 
 }  // namespace
@@ -145,7 +145,7 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
   TableLoadResult result;
   // Every message of the load, in the order found.
   auto note = [&result](const std::string& text) { result.message += (result.message.empty() ? "" : "\n") + text; };
-  XmlFile xml = loadXmlFile(file);
+  XmlFile xml = loadXmlFile(file, XmlTexts::Normalised, XmlLayout::Table);
   if (xml.status == XmlFile::Status::Missing) return result;
   if (!xml.ok()) {
     result.ok = false;
@@ -153,21 +153,13 @@ TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path
     note("The file " + displayPath(file) + " cannot be read: " + xml.error);
     return result;
   }
-  if (!xml.notWellFormed.empty()) {
+  if (std::string n = readingNote(file, xml, "the table shows what could be read of it"); !n.empty()) {
     result.complete = false;
-    note("The file " + displayPath(file) + " is not well-formed XML (" + xml.notWellFormed +
-         "); the table shows what could be read of it.");
-  }
-  if (!schema.rootByName && hidesContent(xml)) {
-    result.complete = false;
-    note("The file " + displayPath(file) +
-         " does not begin with its table element, so the table is shown empty; saving replaces the "
-         "rows the file holds.");
-    return result;
+    note(n);
   }
   int row = 1;
   int total = 0;
-  for (pugi::xml_node node : tableRoot(schema, xml).children()) {
+  for (pugi::xml_node node : rowElements(tableRoot(schema, xml))) {
     ++total;
     if (row >= grid.rows()) continue;  // counted for the warning below
     for (std::size_t c = 1; c < schema.columns.size(); ++c) {
@@ -321,16 +313,27 @@ std::string rowListText(const std::vector<int>& rows) {
 
 BackupResult backupTableFile(const std::filesystem::path& file) {
   BackupResult r;
-  const std::optional<std::string> bytes = readFileBytes(file);
-  if (!bytes) {
-    r.io = IoResult::failure("The file " + displayPath(file) + " cannot be read.");
-    return r;
-  }
   std::error_code ec;
+  // A second name for the original costs nothing, however large the file
+  // (the save replaces the file by a new one and leaves the original to it);
+  // a copy is made where the file system has no such names.
+  const bool linkable = std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec));
   for (int n = 1; n < 1000; ++n) {
     std::filesystem::path candidate = file;
     candidate += n == 1 ? ".bak" : ".bak" + std::to_string(n);
     if (std::filesystem::exists(candidate, ec) || ec) continue;
+    if (linkable) {
+      std::filesystem::create_hard_link(file, candidate, ec);
+      if (!ec) {
+        r.backup = candidate;
+        return r;
+      }
+    }
+    const std::optional<std::string> bytes = readFileBytes(file);
+    if (!bytes) {
+      r.io = IoResult::failure("The file " + displayPath(file) + " cannot be read.");
+      return r;
+    }
     r.io = writeFileAtomic(candidate, *bytes);
     if (r.io) r.backup = candidate;
     return r;

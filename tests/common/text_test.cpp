@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+using tessaro::quotedForMessage;
 using tessaro::Text_To_Int;
 using tessaro::textToIntStrict;
+using tessaro::xmlCharacterProblem;
 
 namespace {
 
@@ -85,3 +87,38 @@ TEST(TextRules, BlankTrimAndUpperCase) {
 }
 
 }  // namespace
+
+TEST(TextRules, LongValuesAreCutInMessages) {
+  EXPECT_EQ(quotedForMessage("abc"), "\"abc\"");
+  EXPECT_EQ(quotedForMessage(std::string(60, '7')), "\"" + std::string(60, '7') + "\"");
+  EXPECT_EQ(quotedForMessage(std::string(5000, '9')), "\"" + std::string(40, '9') + "...\" (5000 characters)");
+  // Cut between characters, never inside one; the length counts characters.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  EXPECT_EQ(quotedForMessage(accents), "\"" + accents.substr(0, 80) + "...\" (100 characters)");
+}
+
+TEST(TextRules, CharactersAnXmlFileCannotHold) {
+  struct Case {
+    std::string text;
+    std::size_t at;  // npos: none
+  } cases[] = {
+      {"plain \t\r\n text \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", std::string::npos},
+      {std::string("ab\0", 3), 2},
+      {"a\x01", 1},
+      {"a\x7F", std::string::npos},
+      {"\xC3", 0},
+      {"x\xE2\x82", 1},
+      {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+      {"\xEF\xBF\xBF", 0},      // U+FFFF
+  };
+  for (const Case& c : cases) {
+    const auto p = xmlCharacterProblem(c.text);
+    if (c.at == std::string::npos) {
+      EXPECT_FALSE(p) << c.text;
+    } else {
+      ASSERT_TRUE(p) << c.text;
+      EXPECT_EQ(p->at, c.at) << c.text;
+    }
+  }
+}

@@ -14,21 +14,57 @@ using namespace tessaro;
 
 namespace {
 
-TEST(XmlFile, FirstNodeIsTheRootWhateverItIs) {
+// What an XML tool puts in front of the root is not the root.
+TEST(XmlFile, TheRootIsTheDocumentElement) {
+  for (const char* text : {
+           "<Par_Gen><A>1</A></Par_Gen>",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Par_Gen><A>1</A></Par_Gen>",
+           "\xEF\xBB\xBF<?xml version=\"1.0\"?><Par_Gen><A>1</A></Par_Gen>",
+           "<!-- c -->\n<?tool x?>\n<Par_Gen><A>1</A></Par_Gen>",
+           "<!DOCTYPE Par_Gen>\n<Par_Gen><A>1</A></Par_Gen>",
+       }) {
+    for (auto read : {parseXml, parseXmlStrict}) {
+      const XmlFile f = read(text, XmlTexts::Normalised, XmlLayout::Free);
+      ASSERT_TRUE(f.ok()) << text << ": " << f.error;
+      EXPECT_STREQ(f.root().name(), "Par_Gen") << text;
+      EXPECT_EQ(childText(f.root(), "A"), "1") << text;
+    }
+  }
+}
+
+// Rows are the root's elements; what else stands in a root is skipped, and
+// what has no place in the file's layout is told with its line.
+TEST(XmlFile, LayoutOfTablesAndSettings) {
   struct Case {
-    const char* text;
-    pugi::xml_node_type rootType;
+    const char* name;
+    XmlLayout layout;
+    std::string text;
+    int rows;
+    const char* says;  // "" for a sound file
   } cases[] = {
-      {"<Par_Gen><A>1</A></Par_Gen>", pugi::node_element},
-      {"<?xml version=\"1.0\"?><Par_Gen><A>1</A></Par_Gen>", pugi::node_declaration},
-      {"<!-- c --><Par_Gen><A>1</A></Par_Gen>", pugi::node_comment},
+      {"comment and PI between rows", XmlLayout::Table, "<T>\n<!-- note --><row/>\n<?pi x?>\n<other/></T>", 2, ""},
+      {"text between rows", XmlLayout::Table, "<T><row/>\n\n junk <row/></T>", 2,
+       "line 3: the text \"junk\" directly inside the table element \"T\", where only rows stand"},
+      {"CDATA between rows", XmlLayout::Table, "<T><row/>\n<![CDATA[ ]]><row/></T>", 2,
+       "line 2: a CDATA section directly inside the table element \"T\""},
+      {"text in a table's row", XmlLayout::Table, "<T><row a=\"1\">x</row></T>", 1, ""},
+      {"settings with comments", XmlLayout::Settings, "<P><!--c--><A>3<!--c-->0</A>\n<B/></P>", 2, ""},
+      {"setting holding an element", XmlLayout::Settings, "<P><A>1</A>\n<J1939_TIMEOUT>4<b>5</b></J1939_TIMEOUT></P>",
+       2, "line 2: the setting \"J1939_TIMEOUT\" holds the element \"b\""},
+      {"text beside the settings", XmlLayout::Settings, "<P>x<A>1</A></P>", 1,
+       "line 1: the text \"x\" directly inside the settings element \"P\""},
+      {"a free file takes anything", XmlLayout::Free, "<P>x<A>1<b/></A></P>", 1, ""},
   };
-  for (const auto& c : cases) {
-    XmlFile f = parseXml(c.text);
-    ASSERT_TRUE(f.ok()) << c.text;
-    EXPECT_EQ(f.root().type(), c.rootType) << c.text;
-    // Only a leading element yields data.
-    EXPECT_EQ(f.root().child("A").text().get() == std::string("1"), c.rootType == pugi::node_element);
+  for (const Case& c : cases) {
+    for (auto read : {parseXml, parseXmlStrict}) {
+      const XmlFile f = read(c.text, XmlTexts::Normalised, c.layout);
+      ASSERT_TRUE(f.ok()) << c.name;
+      EXPECT_EQ(rowElements(f.root()).size(), static_cast<std::size_t>(c.rows)) << c.name;
+      if (*c.says == 0)
+        EXPECT_EQ(f.layoutProblem, "") << c.name;
+      else
+        EXPECT_EQ(f.layoutProblem.rfind(c.says, 0), 0u) << c.name << ": " << f.layoutProblem;
+    }
   }
 }
 
@@ -87,15 +123,27 @@ TEST(XmlWellFormedness, RefusesWhatTheParserLetsThroughWithLineAndReason) {
       {"< in an attribute", "<T>\n<row a=\"1\"\n b=\"x<y\"/></T>", "line 3: \"<\" inside an attribute value"},
       {"bare & in an attribute", "<T><row a=\"R&D\"/></T>", "line 1: a bare \"&\""},
       {"bare & in text", "<T>\n\nfish & chips</T>", "line 3: a bare \"&\""},
-      {"undefined entity", "<T>\n<row a=\"&foo;\"/></T>", "line 2: the entity &foo; is not defined"},
-      {"undefined entity in text", "<T><A>&nbsp;</A></T>", "the entity &nbsp; is not defined"},
+      {"undefined entity", "<T>\n<row a=\"&foo;\"/></T>", "line 2: the entity \"&foo;\" is not defined"},
+      {"undefined entity in text", "<T><A>&nbsp;</A></T>", "the entity \"&nbsp;\" is not defined"},
+      {"long undefined entity", "<T><A>&" + std::string(5000, 'x') + ";</A></T>",
+       "the entity \"&xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" (5002 characters) is not defined"},
       {"reference to NUL", "<T><row a=\"&#0;\"/></T>",
-       "the character reference &#0; names a character XML does not allow"},
-      {"reference to a control character", "<T><A>&#x1B;</A></T>", "&#x1B; names a character XML does not allow"},
-      {"reference to a surrogate", "<T><A>&#xD800;</A></T>", "&#xD800; names a character"},
-      {"reference beyond Unicode", "<T><A>&#x110000;</A></T>", "&#x110000; names a character"},
-      {"malformed reference", "<T><A>&#12a;</A></T>", "&#12a; is malformed"},
+       "the character reference \"&#0;\" names a character XML does not allow"},
+      {"reference to a control character", "<T><A>&#x1B;</A></T>", "&#x1B;\" names a character XML does not allow"},
+      {"reference to a surrogate", "<T><A>&#xD800;</A></T>", "&#xD800;\" names a character"},
+      {"reference beyond Unicode", "<T><A>&#x110000;</A></T>", "&#x110000;\" names a character"},
+      {"malformed reference", "<T><A>&#12a;</A></T>", "&#12a;\" is malformed"},
       {"control character in an attribute", "<T>\n<row a=\"1\x01\"/></T>", "line 2: the control character 0x01"},
+      {"a file of NUL bytes", std::string(4096, '\0'), "line 1: a NUL byte, which XML does not allow"},
+      {"NUL after the document", "<T><row/></T>\n<!--SW_VERSION = 1.402-->\n" + std::string(3, '\0'),
+       "line 3: a NUL byte"},
+      {"NUL inside a value", std::string("<T>\n<row a=\"1\0\"/></T>", 20), "line 2: a NUL byte"},
+      {"Latin-1 byte", "<T>\n\n<row Mnemonic=\"caf\xE9\"/></T>", "line 3: the byte 0xE9, which is not UTF-8 text"},
+      {"truncated UTF-8", "<T a=\"\xC3\"/>", "line 1: the byte 0xC3, which is not UTF-8"},
+      {"overlong UTF-8", "<T a=\"\xC0\xBC\"/>", "the byte 0xC0, which is not UTF-8"},
+      {"encoded surrogate", "<T a=\"\xED\xA0\x80\"/>", "the character U+D800, which XML does not allow"},
+      {"UTF-16 file", std::string("\xFF\xFE<\0T\0/\0>\0", 10), "line 1: the byte 0xFF, which is not UTF-8"},
+      {"U+FFFE", "<T a=\"\xEF\xBF\xBE\"/>", "the character U+FFFE, which XML does not allow"},
       {"control character in text", "<T><A>3\x1F</A></T>", "the control character 0x1F"},
       {"control character in a comment", "<T/><!--x\x02-->", "the control character 0x02"},
       {"-- in a comment", "<T><row/></T>\n<!-- a -- b -->", "line 2: \"--\" inside a comment"},
@@ -167,6 +215,54 @@ TEST(XmlFile, ChildTextJoinsEveryPieceOfText) {
     EXPECT_EQ(childText(f.root(), "b"), "1234");
     EXPECT_EQ(childText(f.root(), "c"), "");
   }
+}
+
+// A file beyond what any editor writes is refused before it is read.
+TEST(XmlFile, ProjectFileLargerThanTheLimitIsNotRead) {
+  TempDir dir;
+  const fs::path big = dir.path() / "J1939_Receive.xml";
+  std::ofstream(big) << "<T/>";
+  fs::resize_file(big, std::uintmax_t{1} << 30);  // sparse: nothing is written
+  XmlFile f = loadXmlFile(big);
+  EXPECT_EQ(f.status, XmlFile::Status::Unreadable);
+  EXPECT_EQ(f.error, "it is 1073741824 bytes, more than 33554432 (32 MiB, the largest project file the program reads)");
+  fs::resize_file(big, kMaxProjectFileBytes + 1);
+  EXPECT_EQ(loadXmlFile(big).status, XmlFile::Status::Unreadable);
+  EXPECT_EQ(projectFileSizeProblem(kMaxProjectFileBytes), "");
+  EXPECT_NE(projectFileSizeProblem(kMaxProjectFileBytes + 1), "");
+}
+
+// A document holding a character no XML file can hold is not written: the
+// file would not read back.
+TEST(XmlFile, SavingRefusesWhatTheFileCouldNotHold) {
+  TempDir dir;
+  struct Case {
+    std::string mnemonic;
+    const char* says;
+  } cases[] = {
+      {"pump\x01", "row 2, attribute \"Mnemonic\" holds the control character 0x01, which XML does not allow"},
+      {std::string("a\0b", 3), ""},  // pugixml ends a value at NUL: what is written reads back
+      {"caf\xE9", "row 2, attribute \"Mnemonic\" holds the byte 0xE9, which is not UTF-8 text"},
+  };
+  for (const Case& c : cases) {
+    pugi::xml_document doc;
+    pugi::xml_node root = startXmlDocument(doc, "T", "SW_VERSION = 1.402");
+    root.append_child("row").append_attribute("Mnemonic") = "ok";
+    root.append_child("row").append_attribute("Mnemonic") = c.mnemonic.c_str();
+    const fs::path p = dir.path() / (std::to_string(&c - cases) + ".xml");
+    const IoResult r = saveXmlFile(p, doc);
+    if (*c.says == 0) {
+      EXPECT_TRUE(r) << r.message;
+      continue;
+    }
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    EXPECT_FALSE(fs::exists(p));
+  }
+  pugi::xml_document settings;
+  startXmlDocument(settings, "Par_Gen", "SW_VERSION = 1.402").append_child("Name").text() = "x\x1B";
+  const IoResult r = saveXmlFile(dir.path() / "ParGen.xml", settings);
+  EXPECT_NE(r.message.find("the element \"Name\" holds the control character 0x1B"), std::string::npos) << r.message;
 }
 
 }  // namespace

@@ -234,20 +234,22 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
   EXPECT_TRUE(
       contains(r.out, "J1939_Transmit.xml: The file " + (p.dir / "J1939_Transmit.xml").string() + " cannot be read"))
       << r.out;
+}
 
-  // Rows or settings behind an XML declaration are not read; the dialogs'
-  // OK would replace them.
-  PumpCopy hidden;
-  hidden.edit("ParGen.xml", "<Par_Gen>", "<?xml version=\"1.0\"?><Par_Gen>");
-  hidden.edit("J1939_Receive.xml", "<ReceiveJ1939>", "<?xml version=\"1.0\"?>\n<ReceiveJ1939>");
-  r = cli({"check", hidden.dir.string()});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(contains(r.out, "ParGen.xml: The file " + (hidden.dir / "ParGen.xml").string() +
-                                  " does not begin with its settings element"))
-      << r.out;
-  EXPECT_TRUE(contains(r.out, "J1939_Receive.xml: The file " + (hidden.dir / "J1939_Receive.xml").string() +
-                                  " does not begin with its table element"))
-      << r.out;
+// What an XML tool writes around the content (a declaration, comments) is
+// not data: the project checks and builds exactly as without it.
+TEST(TessaroCli, ADeclarationAndCommentsChangeNothing) {
+  PumpCopy plain, tool;
+  tool.edit("ParGen.xml", "<Par_Gen>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Par_Gen>");
+  tool.edit("J1939_Receive.xml", "<ReceiveJ1939>", "<?xml version=\"1.0\"?>\n<!-- c -->\n<ReceiveJ1939><!-- note -->");
+  tool.edit("J1939_Receive.xml", "/><row", "/>\n<!-- note --><?pi x?>\n<row");
+  tool.edit("Modbus_Read_Req.xml", "/><row", "/>\n<!-- note -->\n<row");
+  const CliRun check = cli({"check", tool.dir.string()});
+  EXPECT_EQ(check.code, 0) << check.out;
+  ASSERT_EQ(cli({"build", plain.dir.string()}).code, 0);
+  ASSERT_EQ(cli({"build", tool.dir.string()}).code, 0);
+  for (const char* bank : {"bank1.bin", "bank2.bin"})
+    EXPECT_EQ(readFileBytes(tool.dir / "bin" / bank), readFileBytes(plain.dir / "bin" / bank)) << bank;
 }
 
 // `check` and `build` read a project through one reader: a file that stops
@@ -279,7 +281,25 @@ TEST(TessaroCli, CheckAndBuildGiveOneVerdict) {
        "line 1: \"<\" inside an attribute value"},
       {"an undefined entity", "ParGen.xml",
        [](PumpCopy& p) { p.edit("ParGen.xml", "<J1939_TIMEOUT>3<", "<J1939_TIMEOUT>&three;<"); },
-       "line 1: the entity &three; is not defined"},
+       "line 1: the entity \"&three;\" is not defined"},
+      {"a file of NUL bytes", "J1939_Receive.xml",
+       [](PumpCopy& p) { std::ofstream(p.dir / "J1939_Receive.xml", std::ios::trunc) << std::string(4096, '\0'); },
+       "line 1: a NUL byte, which XML does not allow"},
+      {"a NUL after the document", "J1939_Transmit.xml",
+       [](PumpCopy& p) { std::ofstream(p.dir / "J1939_Transmit.xml", std::ios::app) << std::string("\n\0\0", 3); },
+       "line 2: a NUL byte"},
+      {"not UTF-8", "Modbus_Read_Req.xml",
+       [](PumpCopy& p) { p.edit("Modbus_Read_Req.xml", "Mnemonic=\"", "Mnemonic=\"\xE9"); },
+       "line 1: the byte 0xE9, which is not UTF-8 text"},
+      {"text between rows", "J1939_Receive.xml",
+       [](PumpCopy& p) { p.edit("J1939_Receive.xml", "/><row", "/>\nx\n<row"); },
+       "line 2: the text \"x\" directly inside the table element \"ReceiveJ1939\""},
+      {"a setting holding an element", "ParGen.xml",
+       [](PumpCopy& p) { p.edit("ParGen.xml", "<J1939_TIMEOUT>3<", "<J1939_TIMEOUT>3<b>5</b><"); },
+       "the setting \"J1939_TIMEOUT\" holds the element \"b\""},
+      {"larger than any editor writes", "J1939_Receive.xml",
+       [](PumpCopy& p) { fs::resize_file(p.dir / "J1939_Receive.xml", std::uintmax_t{1} << 30); },
+       "it is 1073741824 bytes, more than 33554432"},
       {"-- in a comment", "J1939_Receive.xml",
        [](PumpCopy& p) { p.edit("J1939_Receive.xml", "</ReceiveJ1939>", "</ReceiveJ1939><!-- a -- b -->"); },
        "\"--\" inside a comment"},

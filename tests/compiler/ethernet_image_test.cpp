@@ -122,12 +122,13 @@ TEST(EthernetImage, ImageBWithoutSettingsEndsAfterItsRecords) {
   EXPECT_EQ(u16At(b, 8 + 11 * 2 + 9), 16u);
 }
 
-TEST(EthernetImage, ACommentInFrontHidesTheRowsFromImageAOnly) {
-  // Image A takes the document's first node as the root, image B the document element.
-  ProjectInMemory p({{"RCobDef.xml", "<!-- note -->" + tableXml("COBID", {cobRow("1"), cobRow("2")})}});
-  const BankSet banks = Build_Bank(p, 9);
-  EXPECT_EQ(bank(banks, "bank_k.bin").size(), kParameterBlockSize);
-  EXPECT_EQ(bank(banks, "bank.bin").size(), 8u + 2 * 11);
+TEST(EthernetImage, BothImagesTakeTheDocumentElementAsTheRoot) {
+  const std::string table = tableXml("COBID", {cobRow("1"), cobRow("2")});
+  const BankSet plain = Build_Bank(ProjectInMemory({{"RCobDef.xml", table}}), 9);
+  const BankSet decorated = Build_Bank(ProjectInMemory({{"RCobDef.xml", "<!-- note -->" + table}}), 9);
+  EXPECT_GT(bank(plain, "bank_k.bin").size(), kParameterBlockSize);
+  EXPECT_EQ(bank(decorated, "bank_k.bin"), bank(plain, "bank_k.bin"));
+  EXPECT_EQ(bank(decorated, "bank.bin"), bank(plain, "bank.bin"));
 }
 
 TEST(EthernetImage, ImageBSortsItsIdentifiersAndClearsSourcesPeerToPeer) {

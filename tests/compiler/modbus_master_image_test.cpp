@@ -598,16 +598,16 @@ TEST(ModbusMasterImage, TransmitNumByteAndTimer) {
   }
 }
 
-TEST(ModbusMasterImage, SettingsWhoseFirstNodeIsNotTheRootGiveElementDefaults) {
-  // The file is there, so the element defaults apply (250000, not 1000000).
+TEST(ModbusMasterImage, SettingsAfterADeclarationAreRead) {
   ProjectInMemory p;
-  p.set("ParGen.xml", "<?xml version=\"1.0\"?>" + settingsXml({{"J1939_BAUDRATE", "8"}, {"J1939_TIMEOUT", "1"}}));
+  p.set("ParGen.xml",
+        "<?xml version=\"1.0\"?>\n<!-- c -->" +
+            settingsXml({{"J1939_BAUDRATE", "8"}, {"J1939_TIMEOUT", "1"}, {"MODBUS_MASTER_BAUDRATE", "4"}}));
   const Image img = build(p);
-  EXPECT_EQ(img.word(kJ1939BitRate), 250000u);
-  EXPECT_EQ(img.word(kJ1939Timeout), 5000u);
-  EXPECT_EQ(img.word(kJ1939DeviceId), 1u);
-  EXPECT_EQ(img.word(kModbusBaudRate), 115200u);
-  EXPECT_EQ(img.word(kJ1939BitRateCopy), 250000u);
+  EXPECT_EQ(img.word(kJ1939BitRate), 1000000u);
+  EXPECT_EQ(img.word(kJ1939Timeout), 1000u);
+  EXPECT_EQ(img.word(kModbusBaudRate), 19200u);
+  EXPECT_EQ(img.word(kJ1939BitRateCopy), 1000000u);
 }
 
 TEST(ModbusMasterImage, DocumentsThatAreNotWellFormedStopTheBuild) {

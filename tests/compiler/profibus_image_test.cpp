@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compiler/bank.hpp"
+#include "compiler/build_error.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler_test_util.hpp"
 
@@ -48,18 +49,33 @@ TEST(ProfibusImage, EmptyProjectIsAllSlotsZeroWithChecksum1945) {
   for (std::size_t i = kReceiveSlotsOffset; i < kBankSize; ++i) ASSERT_EQ(b[i], 0) << i;
 }
 
-TEST(ProfibusImage, ThirtyRowsPerTableTheRestIsNotRead) {
-  std::vector<Row> rx(30, rxRow("61444"));
-  for (int i = 0; i < 5; ++i) rx.push_back(rxRow("1", "Y", "70000"));  // would be refused if it were read
-  std::vector<Row> tx(31, txRow("65280"));
-  ProjectInMemory p({{"J1939_Receive.xml", tableXml("ReceiveNMEA2000", rx)},
-                     {"J1939_Transmit.xml", tableXml("ReceiveNMEA2000", tx)}});
-  const Bytes b = build(p);
+TEST(ProfibusImage, ThirtyRowsPerTableARowBeyondIsRefused) {
+  const std::string rx30 = tableXml("ReceiveNMEA2000", std::vector<Row>(30, rxRow("61444")));
+  const std::string tx30 = tableXml("ReceiveNMEA2000", std::vector<Row>(30, txRow("65280")));
+  const Bytes b = build(ProjectInMemory({{"J1939_Receive.xml", rx30}, {"J1939_Transmit.xml", tx30}}));
   EXPECT_EQ(u32At(b, kReceiveCount), 30u);
   EXPECT_EQ(u32At(b, kTransmitCount), 30u);
   EXPECT_EQ(u32At(b, kInputLength), 240u);
   EXPECT_EQ(u32At(b, kOutputLength), 240u);
   EXPECT_EQ(u16At(b, txSlot(29) + 10), 232u);
+
+  struct Case {
+    std::string receive, transmit;
+    const char* says;
+  } const cases[] = {
+      {tableXml("ReceiveNMEA2000", std::vector<Row>(31, rxRow("61444"))), tx30,
+       "J1939_Receive.xml, row 31: the receive table holds at most 30 frames"},
+      {rx30, tableXml("ReceiveNMEA2000", std::vector<Row>(31, txRow("65280"))),
+       "J1939_Transmit.xml, row 31: the transmit table holds at most 30 frames"},
+  };
+  for (const Case& c : cases) {
+    try {
+      Build_Bank(ProjectInMemory({{"J1939_Receive.xml", c.receive}, {"J1939_Transmit.xml", c.transmit}}), 8);
+      ADD_FAILURE() << "built: " << c.says;
+    } catch (const BuildError& e) {
+      EXPECT_STREQ(e.what(), c.says);
+    }
+  }
 }
 
 TEST(ProfibusImage, ReceiveDataOffsetsAndInputLength) {

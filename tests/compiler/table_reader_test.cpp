@@ -71,20 +71,84 @@ TEST(TableReader, MalformedFileStopsWithFileLineAndParserReason) {
   }
 }
 
-TEST(TableReader, RowsAreEveryChildOfTheFirstNode) {
-  // Every child node counts, whatever its name; a leading declaration or
-  // comment becomes the root and so yields no rows; a missing file has none.
-  auto rowCount = [](const std::string& text) {
-    const TableFile t = openText(text);
-    return t.rows().size();
+TEST(TableReader, RowsAreTheElementsOfTheDocumentElement) {
+  // Every element of the root is a row, whatever its name; what an XML tool
+  // writes around them is not; a missing file has none.
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"as the editors write it", "<T><row A=\"1\"/><other A=\"2\"/></T><!--SW_VERSION = 1.402-->"},
+      {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<T><row A=\"1\"/><other A=\"2\"/></T>"},
+      {"comment and PI in front", "<!--x-->\n<?tool y?>\n<T><row A=\"1\"/><other A=\"2\"/></T>"},
+      {"between the rows", "<T>\n  <!-- note -->\n  <row A=\"1\"/>\n  <?pi x?>\n  <other A=\"2\"/>\n</T>\n"},
   };
-  EXPECT_EQ(rowCount("<T><row/><other/><!--c--></T>"), 3u);
-  EXPECT_EQ(rowCount("<?xml version=\"1.0\"?><T><row/></T>"), 0u);
-  EXPECT_EQ(rowCount("<!--x--><T><row/></T>"), 0u);
+  for (const Case& c : cases) {
+    const TableFile t = openText(c.text);
+    const auto rows = t.rows();
+    ASSERT_EQ(rows.size(), 2u) << c.name;
+    EXPECT_EQ(rows[0].strictInteger("A"), 1) << c.name;
+    EXPECT_EQ(rows[1].strictInteger("A"), 2) << c.name;
+    EXPECT_EQ(rows[1].row(), 2) << c.name;
+  }
   ProjectInMemory none;
   TableFile missing = TableFile::open(none, "T.xml");
   EXPECT_FALSE(missing.present());
   EXPECT_TRUE(missing.rows().empty());
+}
+
+// What the editors never write is refused, naming the file and the line,
+// instead of building as if it were not there or were other data.
+TEST(TableReader, RefusesWithFileAndLineWhatNoEditorWrites) {
+  const std::string row = "<row PGN=\"1\"/>";
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+    const char* says;
+  } const cases[] = {
+      {"text between rows", "J1939_Receive.xml", "<R>" + row + "\nnote\n" + row + "</R>",
+       "J1939_Receive.xml: line 2: the text \"note\" directly inside the table element \"R\", where only rows stand"},
+      {"CDATA between rows", "J1939_Receive.xml", "<R>" + row + "<![CDATA[x]]>" + row + "</R>",
+       "J1939_Receive.xml: line 1: a CDATA section directly inside the table element \"R\""},
+      {"setting holding an element", "ParGen.xml", "<Par_Gen>\n<J1939_TIMEOUT>4<b>5</b></J1939_TIMEOUT></Par_Gen>",
+       "ParGen.xml: line 2: the setting \"J1939_TIMEOUT\" holds the element \"b\""},
+      {"file of NUL bytes", "J1939_Receive.xml", std::string(1000, '\0'),
+       "J1939_Receive.xml: not well-formed XML (line 1: a NUL byte, which XML does not allow)"},
+      {"NUL after the document", "J1939_Receive.xml", "<R>" + row + "</R>\n" + std::string(8, '\0'),
+       "J1939_Receive.xml: not well-formed XML (line 2: a NUL byte"},
+      {"invalid UTF-8", "ParGen.xml", "<Par_Gen>\n<Name>M\xFCller</Name></Par_Gen>",
+       "ParGen.xml: not well-formed XML (line 2: the byte 0xFC, which is not UTF-8 text)"},
+      {"larger than any editor writes", "J1939_Receive.xml", std::string(kMaxProjectFileBytes + 1, ' '),
+       "J1939_Receive.xml: the file cannot be read: it is 33554433 bytes, more than 33554432 (32 MiB, the largest "
+       "project file the program reads)"},
+  };
+  for (const Case& c : cases) {
+    ProjectInMemory p;
+    p.set(c.file, c.text);
+    try {
+      if (std::string(c.file) == "ParGen.xml")
+        SettingsFile::open(p, c.file);
+      else
+        TableFile::open(p, c.file);
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const BuildError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.says, 0), 0u) << c.name << ": " << e.what();
+    }
+  }
+}
+
+// A value in a message is cut, whatever its length in the file.
+TEST(TableReader, LongValuesAreCutInMessages) {
+  ProjectInMemory p;
+  p.set("T.xml", "<T><row A=\"" + std::string(5000, '7') + "x\"/></T>");
+  const TableFile t = TableFile::open(p, "T.xml");
+  try {
+    t.rows()[0].strictInteger("A");
+    FAIL() << "no error";
+  } catch (const BuildError& e) {
+    EXPECT_EQ(e.reason(), "\"" + std::string(40, '7') + "...\" (5001 characters) is not a valid integer value");
+  }
 }
 
 TEST(SettingsReader, ElementDefaultWhenMissingOrBadSettingsPresence) {

@@ -120,17 +120,22 @@ TEST_F(ParGenDialogTest, UnreadableFileIsReportedAndOpensWithDefaults) {
   EXPECT_EQ(fileBytes(), "<Par_Gen><J1939_TIMEOUT>7</J1939");  // only OK replaces it
 }
 
-TEST_F(ParGenDialogTest, SettingsBehindADeclarationAreReportedAndOnlyOkReplacesThem) {
-  const std::string before = "<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>7</J1939_TIMEOUT></Par_Gen>";
+TEST_F(ParGenDialogTest, SettingsBehindADeclarationAreShown) {
+  const std::string before = "<?xml version=\"1.0\"?>\n<!-- c --><Par_Gen><J1939_TIMEOUT>7</J1939_TIMEOUT></Par_Gen>";
   ASSERT_TRUE(writeFileAtomic(file(), before));
   auto d = open(5);
-  EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
-  QStringList notes;
-  for (const auto& e : recorder.log)
-    if (e.kind == RecordingMessages::Entry::Information) notes << e.text;
-  ASSERT_EQ(notes.size(), 1);
-  EXPECT_TRUE(notes[0].contains("ParGen.xml") && notes[0].contains("saving replaces")) << notes[0].toStdString();
-  EXPECT_EQ(child<QLineEdit>(d.get(), "E_TO_J1939")->text(), "0");
+  EXPECT_TRUE(recorder.log.isEmpty()) << recorder.lastText().toStdString();
+  EXPECT_EQ(child<QLineEdit>(d.get(), "E_TO_J1939")->text(), "7");
+  EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(ParGenDialogTest, SettingHoldingAnElementIsReportedAndOnlyOkReplacesIt) {
+  const std::string before = "<Par_Gen>\n<J1939_TIMEOUT>4<b>5</b></J1939_TIMEOUT></Par_Gen>";
+  ASSERT_TRUE(writeFileAtomic(file(), before));
+  auto d = open(5);
+  ASSERT_EQ(recorder.log.size(), 1);
+  EXPECT_TRUE(recorder.log[0].text.contains("line 2: the setting \"J1939_TIMEOUT\" holds the element \"b\""))
+      << recorder.log[0].text.toStdString();
   EXPECT_EQ(fileBytes(), before);
 }
 

@@ -836,14 +836,14 @@ std::vector<LoadCase> loadCases() {
        "</Par_Gen>",
        {{"J1939_TIMEOUT", "30"}, {"J1939_Device_ID", "128"}}},
       {"root_name_not_checked", 5, "<Other><J1939_TIMEOUT>3</J1939_TIMEOUT></Other>", {{"J1939_TIMEOUT", "3"}}},
-      {"declaration_first_gives_defaults",
+      {"declaration_first_is_skipped",
        5,
        "<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
-       {{"J1939_TIMEOUT", "0"}}},
-      {"comment_first_gives_defaults",
+       {{"J1939_TIMEOUT", "3"}}},
+      {"comment_first_is_skipped",
        5,
-       "<!--x--><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
-       {{"J1939_TIMEOUT", "0"}}},
+       "<!--x-->\n<Par_Gen><!--y--><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
+       {{"J1939_TIMEOUT", "3"}}},
       {"malformed_gives_defaults", 5, "<Par_Gen><J1939_TIMEOUT>3</J1939", {{"J1939_TIMEOUT", "0"}}},
       {"profibus_baud_constant",
        8,
@@ -891,25 +891,24 @@ TEST(ParGenFile, MalformedFileIsReportedToTheCaller) {
   EXPECT_TRUE(s.load(dir.path() / "missing.xml").ok);
 }
 
-TEST(ParGenFile, SettingsBehindADeclarationAreReported) {
-  // They are not read (the first node is the root), and OK would replace them.
+TEST(ParGenFile, SettingsBehindADeclarationAreReadAndNestedElementsReported) {
   TempDir dir;
   const auto file = dir.path() / "ParGen.xml";
   ParGenSettings s(5);
-  for (std::string text : {"<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>",
-                           "<!--x--><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>"}) {
-    ASSERT_TRUE(writeFileAtomic(file, text));
-    const auto r = s.load(file);
-    EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.message, "The file " + displayPath(file) +
-                             " does not begin with its settings element, so the settings are shown with their "
-                             "defaults; saving replaces the values the file holds.");
-    EXPECT_EQ(s.value("J1939_TIMEOUT"), "0");
-  }
-  ASSERT_TRUE(writeFileAtomic(file, std::string("<?xml version=\"1.0\"?><Par_Gen/>")));
-  EXPECT_EQ(s.load(file).message, "");
-  ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>")));
-  EXPECT_EQ(s.load(file).message, "");
+  ASSERT_TRUE(
+      writeFileAtomic(file, std::string("<?xml version=\"1.0\"?><Par_Gen><J1939_TIMEOUT>3</J1939_TIMEOUT></Par_Gen>")));
+  auto r = s.load(file);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.message, "");
+  EXPECT_EQ(s.value("J1939_TIMEOUT"), "3");
+  // A setting holding an element is not what the dialog wrote: it says so, with the line.
+  ASSERT_TRUE(writeFileAtomic(file, std::string("<Par_Gen>\n<J1939_TIMEOUT>4<b>5</b></J1939_TIMEOUT></Par_Gen>")));
+  r = s.load(file);
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.message,
+            "The file " + displayPath(file) +
+                " holds what it has no place for (line 2: the setting \"J1939_TIMEOUT\" holds the element "
+                "\"b\"; a setting holds its value as text alone); the settings show what could be read of it.");
 }
 
 TEST(ParGenFile, SaveKeepsOnlyTheTypesSettingsAndTheConstants) {

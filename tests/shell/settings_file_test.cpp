@@ -36,9 +36,9 @@ TEST(SettingsFile, LoadsEveryValueOnItsOwn) {
       {"<Conf_Settings><lastinternet><enable_internet>yes</enable_internet><enable_update> 1</enable_update>"
        "</lastinternet></Conf_Settings>",
        s("", "192.168.2.205", "English", false, false)},
-      // A first node that is not the root element: all defaults.
-      {std::string("<?xml version=\"1.0\"?>") + kFull, s("", "192.168.2.205", "English", false, false)},
-      {std::string("<!-- saved -->") + kFull, s("", "192.168.2.205", "English", false, false)},
+      // A declaration or comment in front is not the root.
+      {std::string("<?xml version=\"1.0\"?>") + kFull, s("Pump", "10.0.0.7", "Deutsch", true, true)},
+      {std::string("<!-- saved -->") + kFull, s("Pump", "10.0.0.7", "Deutsch", true, true)},
       // The root's name is not checked.
       {"<Other><lastproj><projectname>P</projectname></lastproj></Other>",
        s("P", "192.168.2.205", "English", false, false)},

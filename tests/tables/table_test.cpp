@@ -54,29 +54,31 @@ TEST(Table, LoadFillsRowsOptionalDefaultsAndStopsAtAMissingAttribute) {
   EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "", "", ""}));
 }
 
-TEST(Table, FirstNodeNotTheRootOrMissingFileGivesAnEmptyTable) {
+TEST(Table, WhatAnXmlToolWritesAroundTheRowsIsSkipped) {
   TempDir dir;
   const auto s = smallSchema();
   TableGrid g(s);
   g.setCell(1, 1, "stale");
-  // The rows behind a declaration or comment are not shown; since OK would
-  // replace them, the load says so.
-  for (std::string text : {"<?xml version=\"1.0\"?><Small><row PGN=\"1\" Flag=\"Y\"/></Small>",
-                           "<!-- c --><Small><row PGN=\"1\" Flag=\"Y\"/></Small>"}) {
+  for (std::string text :
+       {"<?xml version=\"1.0\"?><Small><row PGN=\"1\" Flag=\"Y\"/><row PGN=\"2\" Flag=\"N\"/></Small>",
+        "<!-- c -->\n<Small>\n<!-- d --><row PGN=\"1\" Flag=\"Y\"/>\n<?pi x?><row PGN=\"2\" Flag=\"N\"/></Small>"}) {
     ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", text));
     const TableLoadResult r = loadTable(s, dir.path() / "f.xml", g);
     EXPECT_TRUE(r.ok);
-    EXPECT_FALSE(r.complete);
-    EXPECT_EQ(r.rowsRead, 0);
-    EXPECT_EQ(g.cell(1, 1), "");
-    EXPECT_EQ(r.message, "The file " + displayPath(dir.path() / "f.xml") +
-                             " does not begin with its table element, so the table is shown empty; saving "
-                             "replaces the rows the file holds.");
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.rowsRead, 2);
+    EXPECT_EQ(column(g, 1), (std::vector<std::string>{"1", "2", "", ""}));
   }
-  // Nothing behind it: nothing to lose, nothing to say.
-  ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", std::string("<?xml version=\"1.0\"?><Small/>")));
-  EXPECT_EQ(loadTable(s, dir.path() / "f.xml", g).message, "");
-  EXPECT_TRUE(loadTable(s, dir.path() / "f.xml", g).complete);
+  // Text beside the rows is shown as a problem of the file: OK keeps a copy of it first.
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "f.xml", std::string("<Small><row PGN=\"1\" Flag=\"Y\"/>\nnote</Small>")));
+  const TableLoadResult r = loadTable(s, dir.path() / "f.xml", g);
+  EXPECT_TRUE(r.ok);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.rowsRead, 1);
+  EXPECT_EQ(r.message, "The file " + displayPath(dir.path() / "f.xml") +
+                           " holds what it has no place for (line 2: the text \"note\" directly inside the table "
+                           "element \"Small\", where only rows stand); the table shows what could be read of it.");
   g.setCell(1, 1, "stale");
   EXPECT_TRUE(loadTable(s, dir.path() / "none.xml", g).ok);
   EXPECT_EQ(g.cell(1, 1), "");

@@ -174,4 +174,60 @@ TEST_F(NoSilentLossTest, NoBackupNoSave) {
   EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
+// A file the reading refuses is never shown as an empty table that OK would
+// quietly save over it: the window says why, with the line, and OK keeps the
+// original first.
+TEST_F(NoSilentLossTest, ARefusedFileIsToldAndKeptBeforeOkReplacesIt) {
+  const std::string row =
+      "<row DataPage=\"0\" PGN=\"1\" SourceAddress=\"1\" TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" "
+      "CancelData=\"N\" Mnemonic=\"a\"/>";
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* says;
+  } const cases[] = {
+      {"NUL bytes", std::string(512, '\0'), "cannot be read: line 1: a NUL byte, which XML does not allow"},
+      {"invalid UTF-8", "<ReceiveJ1939>\n" + row + "<row Mnemonic=\"\xE9\"/></ReceiveJ1939>",
+       "is not well-formed XML (line 2: the byte 0xE9, which is not UTF-8 text)"},
+      {"text between rows", "<ReceiveJ1939>" + row + "\nnote</ReceiveJ1939>",
+       "holds what it has no place for (line 2: the text \"note\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto file = fileOf(files, ProjectFile::J1939Receive);
+    std::filesystem::remove(dir.path() / "J1939_Receive.xml.bak");
+    ASSERT_TRUE(writeFileAtomic(file, c.content));
+    recorded.log.clear();
+    auto d = open(kReceiveJ1939_803);
+    ASSERT_EQ(recorded.log.size(), 1);
+    EXPECT_NE(recorded.log[0].text.toStdString().find(c.says), std::string::npos) << recorded.log[0].text.toStdString();
+    fillReceiveRow(*d, 1, "0xFE01");
+    ok(*d);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(readFileBytes(dir.path() / "J1939_Receive.xml.bak"), std::optional<std::string>(c.content));
+  }
+}
+
+// A cell never takes a character the file could not hold, typed or pasted:
+// the window refuses it, naming the cell, and the cell keeps its value.
+TEST_F(NoSilentLossTest, ACharacterTheFileCannotHoldIsRefusedInTheCell) {
+  auto d = open(kReceiveJ1939_803);
+  fillReceiveRow(*d, 1, "0xFE01");
+  d->setCell(1, rx803::Mnemonic, "pump");
+  recorded.log.clear();
+  EXPECT_FALSE(d->setCell(1, rx803::Mnemonic, QString::fromUtf8("pump\x01 2\r\n")));
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Error);
+  EXPECT_EQ(recorded.log[0].text.toStdString(),
+            "Row 1, Mnemonic: the control character 0x01, which XML does not allow, cannot be entered; the cell keeps "
+            "its value.");
+  EXPECT_EQ(d->cell(1, rx803::Mnemonic).toStdString(), "pump");
+  // Line breaks and tabs are characters a file holds: they are kept and read back.
+  EXPECT_TRUE(d->setCell(1, rx803::Mnemonic, QString::fromUtf8("a\tb\r\nc \xC3\xA9")));
+  ok(*d);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  auto again = open(kReceiveJ1939_803);
+  EXPECT_EQ(again->cell(1, rx803::Mnemonic).toStdString(), "a\tb\r\nc \xC3\xA9");
+}
+
 }  // namespace

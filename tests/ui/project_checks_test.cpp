@@ -66,7 +66,7 @@ TEST(ProjectChecks, Dm1ButtonsNeedSendDm1One) {
       {"<Par_Gen><J1939_Send_DM1>0</J1939_Send_DM1></Par_Gen>", false},
       {"<Par_Gen><J1939_Send_DM1> 1</J1939_Send_DM1></Par_Gen>", false},
       {"<Par_Gen><x><J1939_Send_DM1>1</J1939_Send_DM1></x></Par_Gen>", false},
-      {"<!-- c --><Par_Gen><J1939_Send_DM1>1</J1939_Send_DM1></Par_Gen>", false},
+      {"<!-- c --><Par_Gen><J1939_Send_DM1>1</J1939_Send_DM1></Par_Gen>", true},  // the comment is not the root
       {"<Par_Gen><J1939_Send_DM1>1</J1939_Send_DM1>", false},
   };
   for (const auto& [xml, enabled] : cases) {

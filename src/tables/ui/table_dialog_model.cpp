@@ -2,7 +2,9 @@
 
 #include <QBrush>
 #include <QPalette>
+#include <QWidget>
 
+#include "common/text.hpp"
 #include "uikit/messages.hpp"
 
 namespace tessaro {
@@ -77,6 +79,16 @@ bool TableModel::setCellText(int gridRow, int column, const QString& text) {
   if (gridRow < 1 || gridRow >= grid_.rows() || column < 1 || column >= grid_.columns()) return false;
   std::string value = text.toStdString();
   if (grid_.cell(gridRow, column) == value) return true;
+  // What the file could not hold never enters the grid: the table would be
+  // saved into a file that no longer reads back.
+  if (const auto problem = xmlCharacterProblem(value)) {
+    const QString header = column < headers_.size() ? headers_[column] : QString::number(column);
+    messages().error(qobject_cast<QWidget*>(QObject::parent()),
+                     QStringLiteral("Row %1, %2: %3, cannot be entered; the cell keeps its value.")
+                         .arg(gridRow)
+                         .arg(header, qs(problem->what)));
+    return false;
+  }
   grid_.setCell(gridRow, column, std::move(value));
   const QModelIndex i = indexOf(gridRow, column);
   emit dataChanged(i, i);
