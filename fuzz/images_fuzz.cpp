@@ -30,11 +30,6 @@ using namespace tessaro;
 
 namespace {
 
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
 // "the section [2001sub0] appears a second time": the objects of the server
 // SDO files are the sub-indexes of 0x2000 and above.
 bool repeatedApplicationObject(const EdsProblem& p) {
@@ -44,7 +39,7 @@ bool repeatedApplicationObject(const EdsProblem& p) {
 }
 
 void checkDeviceFile(const DescriptorRecord& record, const ProjectSource& project) {
-  if (record.refusal) (void)record.refusal(project, texts());
+  if (record.refusal) (void)record.refusal(project, fuzz::texts());
   std::string text;
   try {
     text = record.write(project);

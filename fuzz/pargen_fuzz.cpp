@@ -17,16 +17,12 @@
 
 #include "common/text.hpp"
 #include "fuzz_files.hpp"
+#include "project_input.hpp"
 #include "tables/pargen.hpp"
 
 using namespace tessaro;
 
 namespace {
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
 
 void checkValues(const ParGenSettings& s) {
   for (const ParGenSetting& setting : s.schema().settings) {
@@ -80,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)loaded.save(path);
   }
   checkValues(loaded);
-  const auto error = loaded.Controllo_Dati(texts());
+  const auto error = loaded.Controllo_Dati(fuzz::texts());
   checkError(loaded, error);
   if (readParGenSettings(type, path) != loaded.asMap()) std::abort();
 
@@ -91,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result.ok) std::abort();
   if (again.asMap() != loaded.asMap()) std::abort();
   if (again.toXml() != loaded.toXml()) std::abort();
-  const auto errorAgain = again.Controllo_Dati(texts());
+  const auto errorAgain = again.Controllo_Dati(fuzz::texts());
   if (error.has_value() != errorAgain.has_value()) std::abort();
   if (error && (error->element != errorAgain->element || error->message != errorAgain->message)) std::abort();
   return 0;

@@ -12,8 +12,15 @@
 
 #include "compiler/project_source.hpp"
 #include "shell/projects.hpp"
+#include "shell/texts.hpp"
 
 namespace tessaro::fuzz {
+
+// The program's own (English) texts, made once.
+inline const TextTable& texts() {
+  static const TextTable t;
+  return t;
+}
 
 // At most `count` chunks; the last one ends at the input's end.
 inline std::vector<std::string> splitAtNul(const std::uint8_t* data, std::size_t size, std::size_t count) {

@@ -59,15 +59,10 @@ ProductType typeFor(const TableRecord& record, std::uint8_t byte) {
   return asked;
 }
 
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
 void checkValidation(const TableSchema& schema, const TableGrid& grid, const std::optional<ValidationError>& e) {
   if (!e) return;
   if (e->row < 1 || e->row >= grid.rows()) std::abort();
-  if (!e->informationBox && e->message.rfind(texts()[schema.errorPrefixText], 0) != 0) std::abort();
+  if (!e->informationBox && e->message.rfind(fuzz::texts()[schema.errorPrefixText], 0) != 0) std::abort();
   if (e->informationBox && e->message != "2" && e->message != "3" && e->message != "4") std::abort();
 }
 
@@ -131,7 +126,7 @@ void fuzzGrid(const TableRecord& record, ProductType type, const ProjectFiles& f
     sound = loaded.message.empty();
   }
 
-  const auto error = rules.validate(grid, texts(), type);
+  const auto error = rules.validate(grid, fuzz::texts(), type);
   checkValidation(schema, grid, error);
   const RequestTableRules* requestRules = record.requestRules ? &record.requestRules() : nullptr;
   if (requestRules) checkMaps(*requestRules, grid);
@@ -166,7 +161,7 @@ void fuzzGrid(const TableRecord& record, ProductType type, const ProjectFiles& f
   buildTableDocument(schema, again, type, second);
   if (serializeXml(first) != serializeXml(second)) std::abort();
 
-  const auto errorAgain = rules.validate(again, texts(), type);
+  const auto errorAgain = rules.validate(again, fuzz::texts(), type);
   checkValidation(schema, again, errorAgain);
   const bool stopsAtBlankKey = requestRules && requestRules->validationStopsAtBlankKey;
   if (!error && errorAgain && !stopsAtBlankKey) std::abort();
@@ -206,7 +201,7 @@ void fuzzForm(const TableRecord& record, ProductType type, const ProjectFiles& f
     if (record.files.empty() || record.files.back() != set->file) continue;
     const ServiceFramesLoad loaded = loadServiceFrames(*set, fileOf(files, set->file));
     const std::string document = serviceFramesDocument(*set, loaded.frames, type);
-    (void)validateServiceFrames(*set, loaded.frames, texts());
+    (void)validateServiceFrames(*set, loaded.frames, fuzz::texts());
     checkSavedLoadsBack(
         document, [&](const std::filesystem::path& p) { return static_cast<bool>(writeFileAtomic(p, document)); },
         [&](const std::filesystem::path& p) {
