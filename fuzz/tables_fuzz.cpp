@@ -92,14 +92,25 @@ bool holdsUnsavable(const TableGrid& grid) {
   return false;
 }
 
-void typeCells(std::string_view cells, TableGrid& grid) {
+// What the user types into the grid. A cell refuses what the file could not
+// hold, as the window does; a frame-reference cell is a drop-down of the
+// other table's frames, so the text typed there chooses its item by number
+// (none when there is no such item).
+void typeCells(const TableSchema& schema, std::string_view cells, TableGrid& grid) {
   int row = 1, col = 1;
   std::string cell;
   for (std::size_t i = 0; i <= cells.size() && row < grid.rows(); ++i) {
     const char c = i < cells.size() ? cells[i] : '\x1E';
     if (c == '\x1F' || c == '\x1E') {
-      // As the window does: a cell refuses what the file could not hold.
-      if (col < grid.columns() && !xmlCharacterProblem(cell)) grid.setCell(row, col, cell);
+      if (col < grid.columns() && !xmlCharacterProblem(cell)) {
+        const ColumnSchema& column = schema.columns[static_cast<std::size_t>(col)];
+        if (column.frameList) {
+          const int k = Text_To_Int(cell, 0);
+          cell = k >= 1 && k <= static_cast<int>(column.items.size()) ? column.items[static_cast<std::size_t>(k - 1)]
+                                                                      : std::string();
+        }
+        grid.setCell(row, col, cell);
+      }
       cell.clear();
       if (c == '\x1E')
         ++row, col = 1;
@@ -119,7 +130,7 @@ void fuzzGrid(const TableRecord& record, ProductType type, const ProjectFiles& f
   TableGrid grid(schema);
   bool sound = true;  // the file is well-formed, or the cells were typed
   if (typed) {
-    typeCells(own, grid);
+    typeCells(schema, own, grid);
   } else {
     const TableLoadResult loaded = loadTable(schema, original, grid);
     if (loaded.rowsRead < 0 || loaded.rowsRead > schema.dataRows()) std::abort();
