@@ -409,3 +409,53 @@ TEST(CanopenEds, AnObjectOfBothServerSdoFilesIsOneReadWriteEntry) {
     }
   }
 }
+
+// An object outside the area the server SDO windows create them in (hand
+// edited) would stand on the gateway's own objects, or, cut to 16 or 8 bits,
+// on another one: the writer refuses it, naming the row, instead of writing
+// a file that CANopen tools refuse.
+TEST(CanopenEds, ServerSdoObjectsOutsideTheWindowsRangeAreRefused) {
+  struct Case {
+    const char* file;
+    const char* root;
+    Sdo object;
+    std::string refusal;  // empty: written
+  } const cases[] = {
+      {"CANopen_Define_Server_SDO_Read.xml",
+       "DefineSDOServerRecJ1939",
+       {"0x1000", "1", "0"},
+       "CANopen_Define_Server_SDO_Read.xml, row 2, attribute \"Index\": \"0x1000\" is not from 0x2000 to 0x5FFF, "
+       "where the server SDO objects go"},
+      {"CANopen_Define_Server_SDO_Write.xml",
+       "DefineSDOServerTraJ1939",
+       {"0x6000", "0", "1"},
+       "CANopen_Define_Server_SDO_Write.xml, row 2, attribute \"Index\": \"0x6000\" is not from 0x2000 to 0x5FFF, "
+       "where the server SDO objects go"},
+      {"CANopen_Define_Server_SDO_Read.xml",
+       "DefineSDOServerRecJ1939",
+       {"0x12000", "1", "0"},
+       "CANopen_Define_Server_SDO_Read.xml, row 2, attribute \"Index\": \"0x12000\" is not from 0x2000 to "
+       "0x5FFF, where the server SDO objects go"},
+      {"CANopen_Define_Server_SDO_Write.xml",
+       "DefineSDOServerTraJ1939",
+       {"0x2000", "257", "0"},
+       "CANopen_Define_Server_SDO_Write.xml, row 2, attribute \"SubIndex\": \"257\" is not from 0 to 255"},
+      {"CANopen_Define_Server_SDO_Read.xml", "DefineSDOServerRecJ1939", {"0x5FFF", "255", "0"}, ""},
+      {"CANopen_Define_Server_SDO_Write.xml", "DefineSDOServerTraJ1939", {"8192", "0", "2"}, ""},
+  };
+  for (const Case& c : cases) {
+    ProjectInMemory p;
+    p.set(c.file, sdoRows(c.root, {{"0x2100", "1", "0"}, c.object}));
+    if (c.refusal.empty()) {
+      const std::string text = eds(p);
+      EXPECT_TRUE(checkEds(text).empty()) << c.object.index << "\n" << formatEdsProblems(checkEds(text));
+      continue;
+    }
+    try {
+      eds(p);
+      ADD_FAILURE() << c.object.index << "/" << c.object.sub << ": written";
+    } catch (const BuildError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+  }
+}
