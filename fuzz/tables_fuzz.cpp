@@ -11,8 +11,9 @@
 // - a load never reports more rows than the grid holds;
 // - a failed validation names a grid row and begins with the table's prefix;
 // - what saveTable writes, loadTable reads back cell for cell: the table rows
-//   of the grid become rows 1, 2, ... of the reloaded grid, and every other
-//   row is empty; saving the reloaded grid writes the same bytes again;
+//   of the grid become rows 1, 2, ... of the reloaded grid (a column whose
+//   value the product type fixes holds that value), and every other row is
+//   empty; saving the reloaded grid writes the same bytes again;
 // - an accepted table is accepted again after the round trip (the tables
 //   whose validation stops at a blank key excepted: they save the rows below
 //   it unchecked);
@@ -163,7 +164,9 @@ void fuzzGrid(const TableRecord& record, ProductType type, const ProjectFiles& f
   for (int r = 1; r < again.rows(); ++r) {
     const std::size_t i = static_cast<std::size_t>(r - 1);
     for (int c = 1; c < again.columns(); ++c) {
-      const std::string& expected = i < rows.size() ? grid.cell(rows[i], c) : std::string();
+      // A column whose value is fixed in this product type reads back as that value.
+      const std::optional<std::string>& fixed = schema.columns[static_cast<std::size_t>(c)].fixedValue;
+      const std::string& expected = i >= rows.size() ? std::string() : fixed ? *fixed : grid.cell(rows[i], c);
       if (again.cell(r, c) != expected) std::abort();
     }
   }
