@@ -52,7 +52,12 @@ std::vector<Pdo> readPdos(const ProjectSource& project, ProjectFile file) {
   std::vector<Pdo> pdos;
   for (const RowFields& r : table.rows()) {
     Pdo p;
+    // Kept to 16 bits, as the image keeps it. The window takes 0 to 2047; a
+    // hand-edited identifier beyond would be written as a COB-ID no CAN
+    // frame can have.
     p.cobId = static_cast<std::uint16_t>(r.integer(attr::COB_ID, 513));
+    if (p.cobId > 0x7FF)
+      r.fail(attr::COB_ID, quotedForMessage(r.text(attr::COB_ID)) + " is not from 0 to 2047 (an 11-bit identifier)");
     p.dimension = static_cast<std::uint8_t>(r.integer(attr::Dimension, 8));
     if (p.dimension > 8) p.dimension = 8;
     pdos.push_back(p);

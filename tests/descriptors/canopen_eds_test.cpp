@@ -459,3 +459,34 @@ TEST(CanopenEds, ServerSdoObjectsOutsideTheWindowsRangeAreRefused) {
     }
   }
 }
+
+// The same for a PDO's identifier beyond 11 bits (the window takes 0 to 2047).
+TEST(CanopenEds, PdoIdentifiersBeyondElevenBitsAreRefused) {
+  struct Case {
+    const char* file;
+    const char* root;
+    std::string cobId;
+    std::string refusal;  // empty: written
+  } const cases[] = {
+      {"CANopen_RPDO.xml", "Define_RPDO", "0x849",
+       "CANopen_RPDO.xml, row 2, attribute \"COB-ID\": \"0x849\" is not from 0 to 2047 (an 11-bit identifier)"},
+      {"CANopen_TPDO.xml", "Define_TPDO", "-1",
+       "CANopen_TPDO.xml, row 2, attribute \"COB-ID\": \"-1\" is not from 0 to 2047 (an 11-bit identifier)"},
+      {"CANopen_TPDO.xml", "Define_TPDO", "2047", ""},
+  };
+  for (const Case& c : cases) {
+    ProjectInMemory p;
+    p.set(c.file, pdoRows(c.root, {{"0x181", "8"}, {c.cobId, "8"}}));
+    if (c.refusal.empty()) {
+      const std::string text = eds(p);
+      EXPECT_TRUE(checkEds(text).empty()) << c.cobId << "\n" << formatEdsProblems(checkEds(text));
+      continue;
+    }
+    try {
+      eds(p);
+      ADD_FAILURE() << c.cobId << ": written";
+    } catch (const BuildError& e) {
+      EXPECT_EQ(std::string(e.what()), c.refusal);
+    }
+  }
+}
