@@ -410,6 +410,22 @@ TEST(CanopenEds, AnObjectOfBothServerSdoFilesIsOneReadWriteEntry) {
   }
 }
 
+// The writer refuses the project with exactly `refusal`, or, when it is
+// empty, writes a file that passes the conformance check.
+static void expectRefusedOrSound(const ProjectInMemory& p, const std::string& refusal, const std::string& what) {
+  if (refusal.empty()) {
+    const std::string text = eds(p);
+    EXPECT_TRUE(checkEds(text).empty()) << what << "\n" << formatEdsProblems(checkEds(text));
+    return;
+  }
+  try {
+    eds(p);
+    ADD_FAILURE() << what << ": written";
+  } catch (const BuildError& e) {
+    EXPECT_EQ(std::string(e.what()), refusal) << what;
+  }
+}
+
 // An object outside the area the server SDO windows create them in (hand
 // edited) would stand on the gateway's own objects, or, cut to 16 or 8 bits,
 // on another one: the writer refuses it, naming the row, instead of writing
@@ -446,17 +462,7 @@ TEST(CanopenEds, ServerSdoObjectsOutsideTheWindowsRangeAreRefused) {
   for (const Case& c : cases) {
     ProjectInMemory p;
     p.set(c.file, sdoRows(c.root, {{"0x2100", "1", "0"}, c.object}));
-    if (c.refusal.empty()) {
-      const std::string text = eds(p);
-      EXPECT_TRUE(checkEds(text).empty()) << c.object.index << "\n" << formatEdsProblems(checkEds(text));
-      continue;
-    }
-    try {
-      eds(p);
-      ADD_FAILURE() << c.object.index << "/" << c.object.sub << ": written";
-    } catch (const BuildError& e) {
-      EXPECT_EQ(std::string(e.what()), c.refusal);
-    }
+    expectRefusedOrSound(p, c.refusal, c.object.index + "/" + c.object.sub);
   }
 }
 
@@ -477,16 +483,6 @@ TEST(CanopenEds, PdoIdentifiersBeyondElevenBitsAreRefused) {
   for (const Case& c : cases) {
     ProjectInMemory p;
     p.set(c.file, pdoRows(c.root, {{"0x181", "8"}, {c.cobId, "8"}}));
-    if (c.refusal.empty()) {
-      const std::string text = eds(p);
-      EXPECT_TRUE(checkEds(text).empty()) << c.cobId << "\n" << formatEdsProblems(checkEds(text));
-      continue;
-    }
-    try {
-      eds(p);
-      ADD_FAILURE() << c.cobId << ": written";
-    } catch (const BuildError& e) {
-      EXPECT_EQ(std::string(e.what()), c.refusal);
-    }
+    expectRefusedOrSound(p, c.refusal, c.cobId);
   }
 }
