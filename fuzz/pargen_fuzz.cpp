@@ -7,7 +7,8 @@
 //   list, a flag "0" or "1", a constant its default);
 // - a failed check names a setting of the type and has a message;
 // - what save writes, load reads back: the same values, and the same
-//   document when saved again; the checks give the same answer;
+//   document when saved again; the checks give the same answer; a save
+//   fails only for a typed text no XML file can hold, and says so;
 // - readParGenSettings gives the values the loader gave.
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +74,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text += c;
       }
     }
-    (void)loaded.save(path);
+    // A text no XML file can hold (the dialog takes what is typed) is not
+    // saved: the save says so and leaves the file as it was.
+    const IoResult written = loaded.save(path);
+    if (!written) {
+      bool unsavable = false;
+      for (const ParGenSetting& setting : loaded.schema().settings)
+        unsavable = unsavable || xmlCharacterProblem(loaded.value(setting.element));
+      if (!unsavable || written.message.empty()) std::abort();
+      return 0;
+    }
   }
   checkValues(loaded);
   const auto error = loaded.Controllo_Dati(fuzz::texts());
