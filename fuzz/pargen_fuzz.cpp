@@ -7,8 +7,8 @@
 //   list, a flag "0" or "1", a constant its default);
 // - a failed check names a setting of the type and has a message;
 // - what save writes, load reads back: the same values, and the same
-//   document when saved again; the checks give the same answer; a save
-//   fails only for a typed text no XML file can hold, and says so;
+//   document when saved again; the checks give the same answer (values
+//   that hold what no XML file can excepted: a save that refuses says why);
 // - readParGenSettings gives the values the loader gave.
 #include <cstddef>
 #include <cstdint>
@@ -74,17 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text += c;
       }
     }
-    // A text no XML file can hold (the dialog takes what is typed) is not
-    // saved: the save says so and leaves the file as it was.
-    const IoResult written = loaded.save(path);
-    if (!written) {
-      bool unsavable = false;
-      for (const ParGenSetting& setting : loaded.schema().settings)
-        unsavable = unsavable || xmlCharacterProblem(loaded.value(setting.element));
-      if (!unsavable || written.message.empty()) std::abort();
-      return 0;
-    }
   }
+  // A value no XML file can hold (typed, or read leniently from a file that
+  // is not well-formed) is not saved as it is: a save that refuses says why.
+  bool unsavable = false;
+  for (const ParGenSetting& setting : loaded.schema().settings)
+    unsavable = unsavable || xmlCharacterProblem(loaded.value(setting.element));
+  if (unsavable) {
+    const IoResult written = loaded.save(fuzz::scratchFolder() / "saved.xml");
+    if (!written && written.message.empty()) std::abort();
+    return 0;
+  }
+  if ((data[0] & 0x80) && !loaded.save(path)) std::abort();
   checkValues(loaded);
   const auto error = loaded.Controllo_Dati(fuzz::texts());
   checkError(loaded, error);
