@@ -12,6 +12,7 @@
 #endif
 
 #include "common/atomic_file.hpp"
+#include "common/process_signals.hpp"
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
@@ -427,6 +428,7 @@ int runUpdateCommandLine(int argc, char** argv, int position) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessaro::ignoreOutputSignals();
   if (const int position = updateCommandPosition(argc, argv)) return runUpdateCommandLine(argc, argv, position);
   Args a;
   if (auto code = parse(argc, argv, a)) return *code;
