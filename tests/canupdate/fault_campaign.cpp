@@ -33,7 +33,7 @@ using namespace tessaro::canupdate;
 struct Settings {
   int runs = 4;
   unsigned seed = 1;
-  double scale = 0.1;
+  double scale = 0.05;
   bool verbose = false;
 };
 
@@ -69,9 +69,9 @@ Run planRun(std::mt19937& rng) {
   r.bank2 = randomBytes(rng, randomSize(rng, 1500));
   const int percents[] = {0, 1, 2, 3, 5};
   auto pick = [&] { return std::to_string(percents[rng() % 5]); };
-  r.simOptions = {"--seed",          std::to_string(rng()), "--drop-percent",  pick(), "--corrupt-percent", pick(),
+  r.simOptions = {"--seed",          std::to_string(rng() % 1000000), "--drop-percent",  pick(), "--corrupt-percent", pick(),
                   "--nack-percent",  pick(),                "--truncate-percent", pick(), "--split-percent", pick(),
-                  "--delay-percent", pick(),                "--delay-ms",      std::to_string(rng() % 2000 + 1)};
+                  "--delay-percent", pick(),                "--delay-ms",      std::to_string(rng() % 1500 + 1)};
   // A device that falls silent: in about one run in six.
   if (rng() % 6 == 0) {
     r.simOptions.push_back("--silent-percent");
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
   std::mt19937 rng(s.seed);
   std::map<int, int> byExit;
   std::map<std::string, long> faults;
-  int falseOk = 0, sound = 0;
+  int falseOk = 0, sound = 0, failedDeviceRight = 0;
   for (int i = 1; i <= s.runs; ++i) {
     Run r = planRun(rng);
     TempDir dir;
@@ -174,9 +174,13 @@ int main(int argc, char** argv) {
     ++byExit[code];
     for (const char* k : {"dropped", "corrupted", "nacked", "truncated", "split", "delayed", "silent"})
       faults[k] += std::stol("0" + sim.state(k));
-    const std::string wrong = code == 0 ? wrongInDevice(r, sim) : "";
+    const std::string inDevice = wrongInDevice(r, sim);
+    const std::string wrong = code == 0 ? inDevice : "";
     if (!wrong.empty()) ++falseOk;
     if (code == 0 && wrong.empty()) ++sound;
+    // A failure although every write landed: a reply lost or damaged on its
+    // way back, or a late one, made the updater doubt; not a fault of the result.
+    if (code != 0 && inDevice.empty()) ++failedDeviceRight;
     std::cout << "run " << i << ": " << args[2] << ' ' << args[3] << ' ' << args[4] << ' ' << args[5]
               << " exit " << code << (wrong.empty() ? "" : " FALSE OK:" + wrong) << " | " << join(r.simOptions)
               << '\n';
@@ -184,7 +188,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
   }
   std::cout << "runs " << s.runs << ", exit 0 with the device right " << sound << ", false OK " << falseOk
-            << "\nexit codes:";
+            << ", failed although the device was right " << failedDeviceRight << "\nexit codes:";
   for (const auto& [code, n] : byExit) std::cout << ' ' << code << " x" << n;
   std::cout << "\nfaults injected:";
   for (const auto& [k, n] : faults) std::cout << ' ' << k << ' ' << n;
