@@ -6,10 +6,9 @@
 #include <system_error>
 
 #include "canupdate/boot_protocol.hpp"
-#include "common/atomic_file.hpp"
-
 #include "canupdate/read_back.hpp"
 #include "canupdate/updater_ops.hpp"
+#include "common/atomic_file.hpp"
 
 namespace tessaro::canupdate {
 

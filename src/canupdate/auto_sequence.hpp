@@ -63,9 +63,9 @@ std::string_view failStageText(FailStage s);
 
 // A file the run would send that cannot be sent as it is.
 struct InputFileProblem {
-  int section = 0;                         // 0 firmware, 1 bank 1, 2 bank 2
+  int section = 0;                           // 0 firmware, 1 bank 1, 2 bank 2
   FailStage stage = FailStage::MissingFile;  // or FileTooLarge
-  std::string message;                     // names the file and the reason
+  std::string message;                       // names the file and the reason
 };
 // Checks every file the run will send (the firmware with FW, both banks with
 // PW): it exists, is a regular file, can be opened for reading and fits its

@@ -90,7 +90,6 @@ bool BootSession::wait_responce_Is_in_Boot() {
 }
 
 namespace {
-constexpr int kSetupLines = 6;
 constexpr int kSearchFirstIndex = 3;
 constexpr int kSearchLastIndex = 11;
 }  // namespace
@@ -101,12 +100,6 @@ int bootAttemptWorstMs(bool searching) {
   const int rateLine = searching ? 100 : 0;
   // wake-ups and boot request, settle, 1 Mbit/s line, 3 s, status command, reply give-up
   return rateLine + 4 * kPaceMs + settle + 100 + 3000 + (statusFrames + 1) * kPaceMs + kGiveUpPolls * kPaceMs;
-}
-
-int bootEntryWorstMs(int baud) {
-  const int setup = kSetupLines * kPaceMs;
-  if (baud != 0) return setup + bootAttemptWorstMs(false);
-  return setup + (kSearchLastIndex - kSearchFirstIndex + 1) * bootAttemptWorstMs(true);
 }
 
 bool BootSession::tryBootEntry(int settleMs) {

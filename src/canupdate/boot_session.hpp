@@ -52,9 +52,6 @@ class ReplyPolls {
 // giving up after kGiveUpPolls empty polls. `searching`: an attempt of the
 // bit-rate search (it sets its bit rate first and settles 500 ms, not 1000).
 int bootAttemptWorstMs(bool searching);
-// The longest the whole boot entry can take with CAN index `baud` (0: the
-// search over 9 bit rates), from its first converter line.
-int bootEntryWorstMs(int baud);
 
 class BootSession {
  public:

@@ -52,7 +52,7 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   // The boot entry may take over two minutes when nothing answers: each
   // attempt says what it tries and how long, at most, is left.
   ops.setSearchObserver([&out](int index, int msLeft) {
-    out << "INIT : trying " << STR_Baudrate(index) << " (gives up in at most " << (msLeft + 999) / 1000 << " s)\n";
+    out << "INIT : trying " << STR_Baudrate(index) << " (up to about " << (msLeft + 999) / 1000 << " s left)\n";
     out.flush();
   });
   AutoSequence seq(parsed);

@@ -61,6 +61,7 @@ bool UpdaterOps::waitIdle(TUSB_CAN& w, const std::function<void()>& eachPoll) {
     }
     clock_.sleepMs(kPaceMs);
   }
+  if (eachPoll) eachPoll();  // what happened since the last poll
   return !cancelled;
 }
 

@@ -43,8 +43,8 @@ Scripted script(const UpdaterArgs& a, const std::function<std::optional<R>(const
   EXPECT_EQ(seq.status(), (AutoStatus{0, a.PFirm ? 1 : 0, a.PProj ? 1 : 0}));
   for (int guard = 0; act.kind != K::Done && guard < 100; ++guard) {
     static const std::map<K, std::string> names = {
-        {K::CheckInputs, "Inputs"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"},        {K::Wait, "Wait"},
-        {K::CheckFiles, "Check"}, {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"},
+        {K::CheckInputs, "Inputs"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"},          {K::Wait, "Wait"},
+        {K::CheckFiles, "Check"},   {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"},
         {K::GoToApp, "App"}};
     std::string t = names.at(act.kind);
     if (act.kind == K::Wait) t += " " + std::to_string(act.ms);
@@ -267,12 +267,15 @@ TEST(InputFiles, EachProblemNamesTheFileAndTheReason) {
     std::string message;  // empty: no problem
   } cases[] = {
       {p + "/fw.sim", "FW FR PW PR", 0, FailStage::None, ""},
-      {p + "/none.sim", "FW NO NO NO", 0, FailStage::MissingFile, "the firmware file " + p + "/none.sim does not exist"},
+      {p + "/none.sim", "FW NO NO NO", 0, FailStage::MissingFile,
+       "the firmware file " + p + "/none.sim does not exist"},
       {p + "/none.sim", "NO NO PW PR", 0, FailStage::None, ""},  // the firmware is not sent
-      {p + "/folder.sim", "FW NO NO NO", 0, FailStage::MissingFile, "the firmware file " + p + "/folder.sim is a folder, not a file"},
+      {p + "/folder.sim", "FW NO NO NO", 0, FailStage::MissingFile,
+       "the firmware file " + p + "/folder.sim is a folder, not a file"},
       {p + "/fifo.sim", "FW NO NO NO", 0, FailStage::MissingFile, "/fifo.sim is not a regular file"},
       {"/dev/zero", "FW NO NO NO", 0, FailStage::MissingFile, "the firmware file /dev/zero is not a regular file"},
-      {p + "/link.sim", "FW NO NO NO", 0, FailStage::MissingFile, "/link.sim is a link to something that does not exist"},
+      {p + "/link.sim", "FW NO NO NO", 0, FailStage::MissingFile,
+       "/link.sim is a link to something that does not exist"},
       {p + "/big.sim", "FW NO PW NO", 0, FailStage::FileTooLarge, "/big.sim is 294913 bytes; the firmware section"},
   };
   for (const auto& c : cases) {

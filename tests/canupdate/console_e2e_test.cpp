@@ -100,7 +100,7 @@ TEST_F(ConsoleE2E, FilesAreCheckedBeforeThePortIsOpened) {
   ASSERT_TRUE(writeFileAtomic(dir.path() / "big.bin", std::vector<std::uint8_t>(0x10001, 1)));
   const struct Case {
     const char* options;
-    std::string firmware;                      // empty: fw.sim
+    std::string firmware;                     // empty: fw.sim
     std::filesystem::path removedOrReplaced;  // a bank that is removed, or replaced by big.bin
     bool replace;
     int code;
@@ -209,7 +209,7 @@ TEST_F(ConsoleE2E, WrongBitRateIndexIsDeviceNotFound) {
   SimProcess sim;  // application at 250 kbit/s
   EXPECT_EQ(run(args(sim, "9", "FW NO NO NO"), kFast), 3) << out;
   sim.stop();
-  EXPECT_TRUE(says("PROJECT : Not Used\nINIT : trying 500 Kbit/s (gives up in at most 16 s)\nINIT : Device Not Found"))
+  EXPECT_TRUE(says("PROJECT : Not Used\nINIT : trying 500 Kbit/s (up to about 16 s left)\nINIT : Device Not Found"))
       << out;
   EXPECT_EQ(sim.state("mode"), "application");
   EXPECT_EQ(sim.state("boot_entries"), "0");
@@ -220,10 +220,10 @@ TEST_F(ConsoleE2E, SearchFindsA500KbitDevice) {
   EXPECT_EQ(run(args(sim, "0", "FW NO NO NO"), 0.05), 0) << out;
   sim.stop();
   // One line per bit rate tried, each with the most the search can still take.
-  const char* tried[] = {"20 Kbit/s (gives up in at most 133 s)", "50 Kbit/s (gives up in at most 119 s)",
-                         "62.5 Kbit/s (gives up in at most 104 s)", "100 Kbit/s (gives up in at most 89 s)",
-                         "125 Kbit/s (gives up in at most 74 s)", "250 Kbit/s (gives up in at most 60 s)",
-                         "500 Kbit/s (gives up in at most 45 s)\nINIT : OK"};
+  const char* tried[] = {"20 Kbit/s (up to about 133 s left)",           "50 Kbit/s (up to about 119 s left)",
+                         "62.5 Kbit/s (up to about 104 s left)",         "100 Kbit/s (up to about 89 s left)",
+                         "125 Kbit/s (up to about 74 s left)",           "250 Kbit/s (up to about 60 s left)",
+                         "500 Kbit/s (up to about 45 s left)\nINIT : OK"};
   for (const char* t : tried) EXPECT_TRUE(says(std::string("INIT : trying ") + t)) << out;
   EXPECT_FALSE(says("trying 800 Kbit/s")) << out;
   EXPECT_EQ(sim.state("boot_entries"), "1");

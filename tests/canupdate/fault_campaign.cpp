@@ -69,9 +69,22 @@ Run planRun(std::mt19937& rng) {
   r.bank2 = randomBytes(rng, randomSize(rng, 1500));
   const int percents[] = {0, 1, 2, 3, 5};
   auto pick = [&] { return std::to_string(percents[rng() % 5]); };
-  r.simOptions = {"--seed",          std::to_string(rng() % 1000000), "--drop-percent",  pick(), "--corrupt-percent", pick(),
-                  "--nack-percent",  pick(),                "--truncate-percent", pick(), "--split-percent", pick(),
-                  "--delay-percent", pick(),                "--delay-ms",      std::to_string(rng() % 1500 + 1)};
+  r.simOptions = {"--seed",
+                  std::to_string(rng() % 1000000),
+                  "--drop-percent",
+                  pick(),
+                  "--corrupt-percent",
+                  pick(),
+                  "--nack-percent",
+                  pick(),
+                  "--truncate-percent",
+                  pick(),
+                  "--split-percent",
+                  pick(),
+                  "--delay-percent",
+                  pick(),
+                  "--delay-ms",
+                  std::to_string(rng() % 1500 + 1)};
   // A device that falls silent: in about one run in six.
   if (rng() % 6 == 0) {
     r.simOptions.push_back("--silent-percent");
@@ -164,9 +177,14 @@ int main(int argc, char** argv) {
     writeFileAtomic(dir.path() / "bin" / "bank1.bin", r.bank1);
     writeFileAtomic(dir.path() / "bin" / "bank2.bin", r.bank2);
     test::SimProcess sim(r.simOptions);
-    const std::vector<std::string> args = {
-        sim.device(),        "8", r.fw ? "FW" : "NO", r.fr ? "FR" : "NO", r.pw ? "PW" : "NO", r.pr ? "PR" : "NO",
-        (dir.path() / "fw.sim").string(), (dir.path() / "bin").string() + "/"};
+    const std::vector<std::string> args = {sim.device(),
+                                           "8",
+                                           r.fw ? "FW" : "NO",
+                                           r.fr ? "FR" : "NO",
+                                           r.pw ? "PW" : "NO",
+                                           r.pr ? "PR" : "NO",
+                                           (dir.path() / "fw.sim").string(),
+                                           (dir.path() / "bin").string() + "/"};
     std::ostringstream out, err;
     RealClock clock(s.scale);
     const int code = runConsole(args, platform::serialTransportFactory(), clock, out, err);
@@ -181,9 +199,8 @@ int main(int argc, char** argv) {
     // A failure although every write landed: a reply lost or damaged on its
     // way back, or a late one, made the updater doubt; not a fault of the result.
     if (code != 0 && inDevice.empty()) ++failedDeviceRight;
-    std::cout << "run " << i << ": " << args[2] << ' ' << args[3] << ' ' << args[4] << ' ' << args[5]
-              << " exit " << code << (wrong.empty() ? "" : " FALSE OK:" + wrong) << " | " << join(r.simOptions)
-              << '\n';
+    std::cout << "run " << i << ": " << args[2] << ' ' << args[3] << ' ' << args[4] << ' ' << args[5] << " exit "
+              << code << (wrong.empty() ? "" : " FALSE OK:" + wrong) << " | " << join(r.simOptions) << '\n';
     if (s.verbose || !wrong.empty()) std::cout << out.str() << err.str();
     std::cout.flush();
   }

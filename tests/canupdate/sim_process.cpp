@@ -1,8 +1,8 @@
 #include "sim_process.hpp"
 
 #include <csignal>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -139,8 +139,8 @@ ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std:
   });
 }
 
-ProgramRun runProgramDeafAfter(const std::string& path, const std::vector<std::string>& args,
-                               const std::string& marker, int signal) {
+ProgramRun runProgramDeafAfter(const std::string& path, const std::vector<std::string>& args, const std::string& marker,
+                               int signal) {
   return runProgramWatched(path, args, marker, [&](pid_t pid) {
     if (signal != 0) kill(pid, signal);
     return false;  // the reading end is closed now

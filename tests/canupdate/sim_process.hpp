@@ -43,7 +43,7 @@ ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std:
 // The same, but once the output showed `marker` the reading end of the
 // program's standard output is closed (as `| grep -m1 marker` does) and then
 // `signal` is sent (0: none). The output is what came until then.
-ProgramRun runProgramDeafAfter(const std::string& path, const std::vector<std::string>& args,
-                               const std::string& marker, int signal);
+ProgramRun runProgramDeafAfter(const std::string& path, const std::vector<std::string>& args, const std::string& marker,
+                               int signal);
 
 }  // namespace tessaro::canupdate::test

@@ -369,8 +369,8 @@ TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
   TempDir master;
   ASSERT_TRUE(writeFileAtomic(master.path() / "sim40806.sim", ""));
   const std::string m = master.path().lexically_normal().string();
-  CliRun can = cli({"update-command", "--route", "can", "--port", "COM7", "--bitrate-index", "8", "--master", m,
-                    p.dir.string()});
+  CliRun can = cli(
+      {"update-command", "--route", "can", "--port", "COM7", "--bitrate-index", "8", "--master", m, p.dir.string()});
   EXPECT_EQ(can.code, 0) << can.out;
   EXPECT_EQ(can.out, "Program: " + bin + sep + "CAN_40806_Update\nCommand line: COM7 8 FW FR PW PR \"" + m + sep +
                          "sim40806.sim\" \"" + p.dir.string() + sep + "bin" + sep + "\"\n");

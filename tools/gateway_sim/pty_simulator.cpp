@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <deque>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <ostream>
 
@@ -194,9 +194,10 @@ int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
     if (pending.empty())
       for (int i = 0; i < 32 && model.chattering(); ++i) pending += model.chatter();
     int timeout = model.chattering() ? 1 : 50;
-    if (!later.empty())
-      timeout = std::min(timeout, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       later.front().first - now).count()) + 1);
+    if (!later.empty()) {
+      const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(later.front().first - now);
+      timeout = std::min(timeout, static_cast<int>(untilDue.count()) + 1);
+    }
     pollfd p{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
     int r = ::poll(&p, 1, timeout);
     if (r < 0 && errno != EINTR) break;

@@ -128,7 +128,7 @@ void TFMain::buildWidgets() {
   for (const auto& t : bitRateTexts()) CB_CAN_Search->addItem(q(t));
   BtnSearchDevice = named(new QPushButton("Search Device"), "BtnSearchDevice");
   Label7 = named(new QLabel, "Label7");
-  // While a search runs (all bit rates can take 45 s): a busy bar and Stop.
+  // While a search runs (all bit rates can take over 2 minutes): a busy bar and Stop.
   PB_Search = named(new QProgressBar, "PB_Search");
   PB_Search->setRange(0, 0);
   PB_Search->setTextVisible(false);
