@@ -37,7 +37,12 @@ SerialTransport::SerialTransport() {
 SerialTransport::~SerialTransport() {
   if (port_ && port_->isOpen()) port_->close();
 #ifndef _WIN32
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (lockFd_ >= 0) {
+    // A terminal that stays open elsewhere (the simulator holds its side)
+    // would otherwise stay exclusive after we are gone.
+    ::ioctl(lockFd_, TIOCNXCL);
+    ::close(lockFd_);
+  }
 #endif
 }
 
