@@ -16,6 +16,7 @@
 #include "cli/project_check.hpp"
 #include "cli/project_type.hpp"
 #include "common/atomic_file.hpp"
+#include "common/process_signals.hpp"
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
@@ -449,6 +450,7 @@ int runImportDbcLine(int argc, char** argv, int position) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessaro::ignoreOutputSignals();
   if (const int position = commandPosition(argc, argv, "update-command"))
     return runUpdateCommandLine(argc, argv, position);
   if (const int position = commandPosition(argc, argv, "import-dbc")) return runImportDbcLine(argc, argv, position);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <thread>
 
+#include "canupdate/project_record.hpp"
 #include "canupdate/updater_ops.hpp"
 #include "common/text.hpp"
 
@@ -48,6 +49,12 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   }
 
   UpdaterOps ops(factory, clock);
+  // The boot entry may take over two minutes when nothing answers: each
+  // attempt says what it tries and how long, at most, is left.
+  ops.setSearchObserver([&out](int index, int msLeft) {
+    out << "INIT : trying " << STR_Baudrate(index) << " (up to about " << (msLeft + 999) / 1000 << " s left)\n";
+    out.flush();
+  });
   AutoSequence seq(parsed);
   AutoStatus last;
   bool first = true;
@@ -71,9 +78,12 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   const AutoStatus& s = seq.status();
   out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
       << " | PROJECT : " << projLook(s.proj).text << '\n';
-  // Only a device that entered its boot loader was left anywhere.
+  // Only a device that entered its boot loader was left anywhere. The boot
+  // loader does not answer the command to start the application, so only
+  // its sending is reported, never an OK.
   if (s.init == InitOk)
-    out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader") << '\n';
+    out << (seq.sentToApplication() ? "Command to start the application sent" : "Device left in its boot loader")
+        << '\n';
   else if (seq.failure() == FailStage::DeviceNotFound)
     out << "Device not found: nothing was written to it\n";
   else

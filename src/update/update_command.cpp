@@ -135,11 +135,13 @@ std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFold
 
 std::optional<std::string> missingUpdaterFile(const UpdaterStart& start) {
   std::error_code ec;
+  std::string missing;
   if (!std::filesystem::is_regular_file(pathFromUtf8(start.program), ec))
-    return "The updater program " + start.program + " was not found.";
+    missing = "The updater program " + start.program + " was not found.";
   if (!start.firmware.empty() && !std::filesystem::is_regular_file(pathFromUtf8(start.firmware), ec))
-    return "The firmware file " + start.firmware + " was not found.";
-  return std::nullopt;
+    missing += (missing.empty() ? "" : " ") + std::string("The firmware file ") + start.firmware + " was not found.";
+  if (missing.empty()) return std::nullopt;
+  return missing;
 }
 
 std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port) {

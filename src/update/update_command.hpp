@@ -76,8 +76,9 @@ struct UpdaterStart {
   std::string firmware;  // the firmware file the updater is to write; empty when it writes none
 };
 
-// "The updater program <path> was not found." or "The firmware file <path>
-// was not found." when a file the start needs is missing; nullopt otherwise.
+// "The updater program <path> was not found." and/or "The firmware file
+// <path> was not found." (both when both are missing) when a file the start
+// needs is missing; nullopt otherwise.
 std::optional<std::string> missingUpdaterFile(const UpdaterStart& start);
 
 // The device argument of the USB and serial forms: "\\.\" and the port, or a

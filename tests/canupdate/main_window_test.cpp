@@ -110,6 +110,21 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   render(*w, "canupdate_auto_writing");
 }
 
+// While the boot entry runs (over 2 minutes when the bit rate is searched
+// and nothing answers) the bar is busy; afterwards it shows the transfer.
+TEST(AutomaticWindow, TheBarIsBusyUntilTheBootEntryHasEnded) {
+  Rig rig;
+  auto w = rig.window({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+  auto* bar = child<QProgressBar>(*w, "ProgressBar1");
+  EXPECT_EQ(bar->maximum(), 100);
+  w->Download_Auto();
+  EXPECT_EQ(bar->maximum(), 0);  // busy
+  ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().init != 0 && !w->busy(); }));
+  EXPECT_EQ(text(*w, "LInit"), "Device Not Found");
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->value(), 0);
+}
+
 TEST(AutomaticWindow, FailuresShowTheirStates) {
   {
     Rig rig;
@@ -130,7 +145,9 @@ TEST(AutomaticWindow, FailuresShowTheirStates) {
     EXPECT_EQ(text(*w, "LFirm"), "Not Used");
     EXPECT_TRUE(colour(*w, "LFirm").contains("background-color: #6b6b6b"));
     EXPECT_EQ(text(*w, "LProj"), "File Project not found");
-    EXPECT_EQ(rig.model.goToAppCount(), 1);
+    // The files are checked before the port is opened: the device is not touched.
+    EXPECT_EQ(text(*w, "LInit"), "Error");
+    EXPECT_EQ(rig.model.converterLines(), 0);
     render(*w, "canupdate_auto_missing_bank");
   }
 }
@@ -223,7 +240,7 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   EXPECT_EQ(text(*w, "Label7"), "Going to the application...");
   ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(rig.model.goToAppCount(), 1);
-  EXPECT_EQ(text(*w, "Label7"), "Device sent to its application");
+  EXPECT_EQ(text(*w, "Label7"), "Command to start the application sent");
 
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");

@@ -296,7 +296,9 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   click(u.Btn_Next);
   click(u.Btn_Update);
   EXPECT_EQ(starts.size(), 1u);
-  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("missing/NetLoader") + " was not found.");
+  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("missing/NetLoader") +
+                                                   " was not found. The firmware file " +
+                                                   prog("missing/MASTER/sim40808K.sim") + " was not found.");
   EXPECT_FALSE(std::filesystem::exists(bad.programFolder));
 
   // MASTER kept elsewhere (the program's folder is read-only): the file still

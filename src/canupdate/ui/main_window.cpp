@@ -128,7 +128,7 @@ void TFMain::buildWidgets() {
   for (const auto& t : bitRateTexts()) CB_CAN_Search->addItem(q(t));
   BtnSearchDevice = named(new QPushButton("Search Device"), "BtnSearchDevice");
   Label7 = named(new QLabel, "Label7");
-  // While a search runs (all bit rates can take 45 s): a busy bar and Stop.
+  // While a search runs (all bit rates can take over 2 minutes): a busy bar and Stop.
   PB_Search = named(new QProgressBar, "PB_Search");
   PB_Search->setRange(0, 0);
   PB_Search->setTextVisible(false);
@@ -276,7 +276,7 @@ void TFMain::T_AutoTimer() {
 }
 
 void TFMain::Download_Auto() {
-  runJob([this] {
+  const bool started = runJob([this] {
     AutoSequence seq(params_);
     runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
       onGui([this, s] {
@@ -288,12 +288,17 @@ void TFMain::Download_Auto() {
           return now != before && now >= TransferError && now <= TransferFileMissing;
         };
         const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
+        if (s.init != InitWaiting) ProgressBar1->setRange(0, 100);
         AggiornaLabel(s.init, s.firm, s.proj);
         if (transferStarts) startProgress();
         if (failure) stopProgress();
       });
     });
   });
+  // Until the boot entry has ended (over 2 minutes when the bit rate is
+  // searched and nothing answers) the bar is busy rather than standing at 0.
+  // The job's status changes arrive as queued calls, so none came yet.
+  if (started) ProgressBar1->setRange(0, 0);
 }
 
 bool TFMain::checkInit() {
@@ -370,8 +375,9 @@ void TFMain::CreateBinClick() {
   auto sent = std::make_shared<bool>(false);
   if (runJob([this, sent] { *sent = ops_.goToApp(); },
              [this, sent] {
-               Label7->setText(*sent ? "Device sent to its application"
-                                     : "Error! The device did not go to its application");
+               // The boot loader does not answer this command: only the sending is known.
+               Label7->setText(*sent ? "Command to start the application sent"
+                                     : "Error! The command to start the application could not be sent");
              }))
     Label7->setText("Going to the application...");
 }
