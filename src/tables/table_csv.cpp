@@ -107,10 +107,13 @@ std::string rowsAtFault(const TableSchema& schema, const TextTable& texts, const
   const UnsavedRows unsaved = unsavedRows(schema, grid);
   if (unsaved.rows.empty()) return {};
   const std::string key = quotedName(columnHeader(schema, texts, schema.keyColumn));
+  const bool one = unsaved.rows.size() == 1;
+  const std::string rows = (one ? "row " : "rows ") + rowListText(unsaved.rows);
   if (unsaved.gapRow > 0)
-    return "the table ends at row " + std::to_string(unsaved.gapRow) + ", whose " + key + " is empty, so rows " +
-           rowListText(unsaved.rows) + " would not be saved";
-  return "rows " + rowListText(unsaved.rows) + " hold data but their " + key + " is empty, so they would not be saved";
+    return "the table ends at row " + std::to_string(unsaved.gapRow) + ", whose " + key + " is empty, so " + rows +
+           " would not be saved";
+  return rows + (one ? " holds data but its " : " hold data but their ") + key + " is empty, so " +
+         (one ? "it" : "they") + " would not be saved";
 }
 
 }  // namespace
