@@ -2,11 +2,13 @@
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <algorithm>
 
 #include "common/atomic_file.hpp"
 #include "tables/table_csv.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"
+#include "uikit/screen_fit.hpp"
 
 namespace tessaro {
 
@@ -97,6 +99,11 @@ void attachCsv(TableDialog& dialog) {
     const QString chosen = chooseFile(d, CsvFileRole::Import, suggested());
     if (!chosen.isEmpty()) importTableCsv(*d, chosen.toStdString());
   });
+  // A narrow window would squeeze its buttons over each other: it takes the
+  // width its button row needs, and keeps it as its least.
+  const int needed = d->buttonPanel()->minimumSizeHint().width();
+  d->setMinimumWidth(std::max(d->minimumWidth(), needed));
+  if (d->width() < needed) resizeWithinScreen(d, QSize(needed, d->height()));
 }
 
 }  // namespace tessaro
