@@ -260,13 +260,36 @@ std::string columnHeader(const TableSchema& schema, const TextTable& texts, int 
   return c.headerText >= 0 ? texts[c.headerText] : c.fixedHeader;
 }
 
-std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+namespace {
+
+// What a failed test wanted, without the "!! " its message starts with.
+std::string wantedText(const ValidationError& error) {
   std::string_view detail = trimView(error.detail.empty() ? error.message : error.detail);
   // The messages begin with "!! " to follow "Error in row N"; alone they read better without.
   while (!detail.empty() && detail.front() == '!') detail.remove_prefix(1);
-  detail = trimView(detail);
+  return std::string(trimView(detail));
+}
+
+// A message that is nothing but a number (the map check's code) says what is
+// wrong only through the detail.
+bool bareCode(const ValidationError& error) {
+  return error.informationBox && !error.detail.empty() && !error.message.empty() &&
+         error.message.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+  const std::string wanted = bareCode(error) ? error.message + " - " + wantedText(error) : wantedText(error);
   return formatText(texts[TextId::ValidationStatusLine],
-                    {std::to_string(error.row), columnHeader(schema, texts, error.column), std::string(detail)});
+                    {std::to_string(error.row), columnHeader(schema, texts, error.column), wanted});
+}
+
+std::string validationBoxText(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+  if (!bareCode(error)) return error.message;
+  return error.message + " - " +
+         formatText(texts[TextId::ValidationStatusLine],
+                    {std::to_string(error.row), columnHeader(schema, texts, error.column), wantedText(error)});
 }
 
 bool rowHasData(const TableSchema& schema, const TableGrid& grid, int row) {

@@ -168,7 +168,8 @@ struct ValidationError {
   std::string message;
   bool informationBox = false;  // shown as a plain information box (map codes)
   int column = 0;               // the grid column of the failed test; 0 when none
-  std::string detail;           // what the test wanted, said in full (the dialog's status line)
+  std::string detail;           // what the test wanted, said in full (the dialog's status line); for a
+                                // bare code, what the code means here
 };
 using TableValidator = std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
 
@@ -188,6 +189,11 @@ ValidationError rowError(const TableSchema& schema, const TextTable& texts, int 
 // "Row 3, PGN: PGN must be between 0x0000 and 0xFFFF": where the test failed
 // and what it wanted, for the line under the grid.
 std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error);
+
+// The text of the message box of a failed validation: the message, and for
+// a bare code (a map check) the code followed by the row, the column and
+// what the code means there.
+std::string validationBoxText(const TableSchema& schema, const TextTable& texts, const ValidationError& error);
 
 // Header text of a column.
 std::string columnHeader(const TableSchema& schema, const TextTable& texts, int column);

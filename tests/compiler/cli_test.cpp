@@ -260,9 +260,11 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
       {"Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"248\"",
        "Modbus_Write_Req.xml: row 4: Error row 4!! Slave ID must be between 1 and 247"},
       {"Modbus_Read_Req.xml", "[2,1][4,3][6,5]", "[2,1][4,3]",
-       "Modbus_Read_Req.xml: row 1: 4  (map check of Regs_Status_Map: the number of map pairs differs from NPoint)"},
+       "Modbus_Read_Req.xml: row 1: 4  (map check of Regs_Status_Map: Wrong number of map pairs: 2 pairs for 3 "
+       "points)"},
       {"Modbus_Write_Req.xml", "[1,1][1,2][1,3][1,4]", "[1,1][1,2][1,3][1,9]",
-       "Modbus_Write_Req.xml: row 2: 3  (map check of Regs_Status_Map: a position of the map is out of range)"},
+       "Modbus_Write_Req.xml: row 2: 3  (map check of Regs_Status_Map: Map value out of range: pair 4 [1,9]; the byte "
+       "must be 0 to 2000 and the bit 1 to 8)"},
   };
   for (const Case& c : cases) {
     PumpCopy p;

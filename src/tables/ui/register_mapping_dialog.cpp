@@ -237,6 +237,13 @@ void RegisterMappingDialog::Set_Lang() {
   const RegisterMapping::Texts& t = mapping_.texts();
   setWindowTitle(text(t.caption));
   swDesc_->setText(text(t.description));
+  // The transmit window's title comes from the text table, which names it
+  // "Define Receive J1939"; the title panel says which window this is.
+  if (transmit_)
+    swDesc_->parentWidget()->setToolTip(
+        QStringLiteral("The Modbus registers of the transmitted J1939 frames (the window's title reads \"%1\" as "
+                       "the text table names it)")
+            .arg(text(t.caption)));
   for (int i = 0; i <= t.lastLabel - t.firstLabel; ++i) {
     const QString s = text(t.firstLabel + i);
     if (QLabel* l = labels_[static_cast<std::size_t>(i)])

@@ -195,6 +195,14 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
     view_->setColumnWidth(col, schema_.columns[c].width);
     view_->setColumnHidden(col, schema_.columns[c].hidden);
   }
+  // The line under the grid names a cell; once that row changes so that the
+  // cell passes, the line goes (it follows the cell while it still fails).
+  connect(model_, &TableModel::cellChanged, this, [this](int row, int) {
+    if (status_->isHidden() || row != statusCell_[0] || !validator_) return;
+    const std::optional<ValidationError> e = validator_(grid_, texts_, type_);
+    const bool same = e && e->row == statusCell_[0] && e->column == statusCell_[1];
+    showStatus(same ? qs(validationStatusLine(schema_, texts_, *e)) : QString());
+  });
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit cellDoubleClicked(TableModel::gridRow(index), index.column());
   });
@@ -325,6 +333,7 @@ bool TableDialog::Controllo_dati() {
   // The line takes room from the grid: lay out first, so that the cell at
   // fault is current and in view before the box appears over it.
   showStatus(qs(validationStatusLine(schema_, texts_, *error)));
+  statusCell_ = {error->row, error->column};
   if (QLayout* l = layout()) l->activate();
   if (error->row >= 1 && error->row < grid_.rows()) {
     int column = error->column;
@@ -333,7 +342,7 @@ bool TableDialog::Controllo_dati() {
     view_->setFocus(Qt::OtherFocusReason);
   }
   if (error->informationBox)
-    messages().information(this, qs(error->message));
+    messages().information(this, qs(validationBoxText(schema_, texts_, *error)));
   else
     messages().error(this, qs(error->message));
   return false;

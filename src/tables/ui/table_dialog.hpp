@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -133,7 +134,8 @@ class TableDialog : public QDialog {
   FilePath file_;
   TableGrid grid_;
 
-  bool loadedComplete_ = true;  // the last load showed all the file holds
+  bool loadedComplete_ = true;       // the last load showed all the file holds
+  std::array<int, 2> statusCell_{};  // row and column the status line names
 
   QFrame* titlePanel_ = nullptr;
   QLabel* status_ = nullptr;
