@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "cli/project_type.hpp"
+#include "cli/command_table.hpp"
 #include "common/atomic_file.hpp"
 #include "shell/texts.hpp"
 #include "tables/project_table.hpp"
@@ -54,23 +54,13 @@ int runTableCommand(const std::vector<std::string>& args, std::optional<ProductT
   const std::string command = "table " + positional[0];
   const fs::path projectDir = positional[1];
   const fs::path csvPath = positional[3];
-  std::error_code ec;
-  if (!fs::is_directory(projectDir, ec)) {
-    err << command << ": " << displayPath(projectDir) << " is not a project folder\n";
-    return 1;
+  const CommandTable found = findCommandTable(projectDir, positional[2], given, fallback);
+  if (!found.table) {
+    err << command << ": " << found.message << "\n";
+    return found.exitCode;
   }
-  const ProjectTypeChoice choice = chooseProjectType(projectDir, given, fallback);
-  if (!choice.ok) {
-    err << command << ": " << choice.message << "\n";
-    return choice.named && given ? 2 : 1;
-  }
-  const ProductType type = choice.type;
-  const ProjectTableLookup lookup = findProjectTable(type, projectDir, positional[2]);
-  if (!lookup.table) {
-    err << command << ": " << lookup.error << "\n";
-    return 1;
-  }
-  const ProjectTable& table = *lookup.table;
+  const ProductType type = found.type;
+  const ProjectTable& table = *found.table;
   // Both ways start from the table file as its window shows it: an export
   // must hold all of it, and an import must not replace what the window
   // could not show without the user seeing it.
