@@ -69,7 +69,12 @@ TFMain::TFMain(std::vector<std::string> args, TransportFactory factory, Clock* c
   // tried and nothing answers) says what it tries, in the console's words.
   ops_.setSearchObserver([this](int index, int msLeft) {
     onGui([this, t = QString("Searching... ") + q(searchAttemptText(index, msLeft))] {
-      (autoPanel_ ? L_Result : Label7)->setText(t);
+      if (!autoPanel_) {
+        Label7->setText(t);
+        return;
+      }
+      L_Result->setText(t);
+      fitAutomaticPanel();
     });
   });
   buildWidgets();
@@ -250,9 +255,12 @@ void TFMain::FormCreate() {
 
 void TFMain::fitAutomaticPanel() {
   QLayout* l = layout();
-  l->activate();
-  const int height = l->hasHeightForWidth() ? l->totalHeightForWidth(kAutoWidth) : l->totalSizeHint().height();
-  setFixedSize(kAutoWidth, std::max(kAutoHeight, height));
+  l->activate();  // the result line gets its width, which the window's fixed width keeps
+  // Every line of the result shows, a long path included; one line at least.
+  const int lines = L_Result->text().isEmpty() ? L_Result->fontMetrics().height()
+                                                : L_Result->heightForWidth(L_Result->width());
+  L_Result->setFixedHeight(std::max(L_Result->fontMetrics().height(), lines));
+  setFixedSize(kAutoWidth, std::max(kAutoHeight, l->totalSizeHint().height()));
 }
 
 void TFMain::AggiornaLabel(int Init, int Firm, int Proj) {
@@ -325,7 +333,10 @@ void TFMain::Download_Auto() {
         const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
         if (s.init != InitWaiting) {
           ProgressBar1->setRange(0, 100);
-          if (shown_.init == InitWaiting) L_Result->clear();  // the search has ended
+          if (shown_.init == InitWaiting && !L_Result->text().isEmpty()) {  // the search has ended
+            L_Result->clear();
+            fitAutomaticPanel();
+          }
         }
         AggiornaLabel(s.init, s.firm, s.proj);
         if (transferStarts) startProgress();
