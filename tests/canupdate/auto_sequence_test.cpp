@@ -245,11 +245,8 @@ TEST(AutoSequenceMachine, StopEndsTheRunWithoutARowWaitingOrOk) {
     int section;
     AutoStatus status;
   } cases[] = {
-      {"Boot", -1, {4, 5, 5}},
-      {"Write", 0, {1, 5, 5}},
-      {"Verify", 0, {1, 5, 5}},
-      {"Write", 1, {1, 2, 5}},
-      {"Verify", 2, {1, 2, 5}},
+      {"Boot", -1, {4, 5, 5}}, {"Write", 0, {1, 5, 5}},  {"Verify", 0, {1, 5, 5}},
+      {"Write", 1, {1, 2, 5}}, {"Verify", 2, {1, 2, 5}},
   };
   for (const Case& c : cases) {
     AutoSequence seq(args("FW", "FR", "PW", "PR"));
@@ -429,7 +426,12 @@ TEST(ConsoleWithModel, ExitCodes) {
       {"too few arguments", {"sim", "8", "FW"}, 250000, {}, 1, nullptr},
       {"index not a number", {"sim", "x", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
       {"nothing to do", {"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
-      {"port", {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 2, "INIT : Error | FIRMWARE : Error"},
+      {"port",
+       {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
+       250000,
+       {},
+       2,
+       "INIT : Error | FIRMWARE : Error"},
       {"wrong bit rate",
        {"sim", "9", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
        250000,

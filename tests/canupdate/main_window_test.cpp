@@ -312,36 +312,18 @@ TEST(AutomaticWindow, StopEndsTheRunAsStoppedWithThePortClosed) {
     QString init, firm, proj, result;
     bool searching;  // the window said which bit rate it was trying
   } cases[] = {
-      {"in the firmware write",
-       "8",
-       250000,
-       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 3; },
-       "OK",
-       "Error",
-       "Error",
-       "Result: stopped before the end\nDevice left in its boot loader",
-       false},
-      {"in the bank read-back",
-       "8",
-       250000,
+      {"in the firmware write", "8", 250000,
+       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 3; }, "OK", "Error", "Error",
+       "Result: stopped before the end\nDevice left in its boot loader", false},
+      {"in the bank read-back", "8", 250000,
        // 11 firmware blocks, the check record, their read-back, bank 1's 64 blocks and the zeros after
        // them: bank 1 is being read back
-       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 11 + 1 + 11 + 65 + 10; },
-       "OK",
-       "OK",
-       "Error",
-       "Result: stopped before the end\nDevice left in its boot loader",
-       false},
-      {"in the search of the bit rate",
-       "0",
-       33333,
+       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 11 + 1 + 11 + 65 + 10; }, "OK", "OK",
+       "Error", "Result: stopped before the end\nDevice left in its boot loader", false},
+      {"in the search of the bit rate", "0", 33333,
        // the converter's set-up (6 lines) is done: the first attempt runs
-       [](const gatewaysim::GatewayModel& m, int) { return m.converterLines() >= 7; },
-       "Error",
-       "Error",
-       "Error",
-       "Result: stopped before the end\nStopped before the device answered: nothing was written to it",
-       true},
+       [](const gatewaysim::GatewayModel& m, int) { return m.converterLines() >= 7; }, "Error", "Error", "Error",
+       "Result: stopped before the end\nStopped before the device answered: nothing was written to it", true},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -392,9 +374,8 @@ void expectEnabled(QWidget& w, const std::vector<const char*>& on, const std::ve
   for (const char* n : off) EXPECT_FALSE(child<QWidget>(w, n)->isEnabled()) << n << " " << state;
 }
 const std::vector<const char*> kPortControls = {"CB_COMPort_List", "Btn_Search_COMPort", "Btn_Connect"};
-const std::vector<const char*> kDeviceControls = {"Btn_Disconnect", "BtnSearchDevice", "CB_CAN_Search",
-                                                  "CreateBin",      "LbButton1",       "LbButton2",
-                                                  "LbButton5"};
+const std::vector<const char*> kDeviceControls = {"Btn_Disconnect", "BtnSearchDevice", "CB_CAN_Search", "CreateBin",
+                                                  "LbButton1",      "LbButton2",       "LbButton5"};
 
 std::vector<const char*> operator+(std::vector<const char*> a, const std::vector<const char*>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -513,7 +494,8 @@ TEST(ManualWindow, StopEndsTheOperationAsFailedAndClosesThePort) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path() / "master"))
       EXPECT_NE(e.path().extension(), ".b79") << c.name;
     EXPECT_TRUE(sink.errors.isEmpty()) << c.name;
-    if (std::string(c.button) == "LbButton5" && c.says == "Error in Write Firmware") render(w, "canupdate_manual_stopped");
+    if (std::string(c.button) == "LbButton5" && c.says == "Error in Write Firmware")
+      render(w, "canupdate_manual_stopped");
   }
 }
 

@@ -257,8 +257,8 @@ void TFMain::fitAutomaticPanel() {
   QLayout* l = layout();
   l->activate();  // the result line gets its width, which the window's fixed width keeps
   // Every line of the result shows, a long path included; one line at least.
-  const int lines = L_Result->text().isEmpty() ? L_Result->fontMetrics().height()
-                                                : L_Result->heightForWidth(L_Result->width());
+  const int lines =
+      L_Result->text().isEmpty() ? L_Result->fontMetrics().height() : L_Result->heightForWidth(L_Result->width());
   L_Result->setFixedHeight(std::max(L_Result->fontMetrics().height(), lines));
   setFixedSize(kAutoWidth, std::max(kAutoHeight, l->totalSizeHint().height()));
 }
@@ -319,39 +319,41 @@ void TFMain::T_AutoTimer() {
 
 void TFMain::Download_Auto() {
   auto report = std::make_shared<RunReport>();
-  const bool started = runJob([this, report] {
-    AutoSequence seq(params_);
-    runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
-      onGui([this, s] {
-        auto started = [](int now, int before) {
-          return now != before && (now == TransferWriting || now == TransferReading);
-        };
-        const bool transferStarts = started(s.firm, shown_.firm) || started(s.proj, shown_.proj);
-        auto failed = [](int now, int before) {
-          return now != before && now >= TransferError && now <= TransferFileMissing;
-        };
-        const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
-        if (s.init != InitWaiting) {
-          ProgressBar1->setRange(0, 100);
-          if (shown_.init == InitWaiting && !L_Result->text().isEmpty()) {  // the search has ended
-            L_Result->clear();
-            fitAutomaticPanel();
-          }
-        }
-        AggiornaLabel(s.init, s.firm, s.proj);
-        if (transferStarts) startProgress();
-        if (failure) stopProgress();
+  const bool started = runJob(
+      [this, report] {
+        AutoSequence seq(params_);
+        runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
+          onGui([this, s] {
+            auto started = [](int now, int before) {
+              return now != before && (now == TransferWriting || now == TransferReading);
+            };
+            const bool transferStarts = started(s.firm, shown_.firm) || started(s.proj, shown_.proj);
+            auto failed = [](int now, int before) {
+              return now != before && now >= TransferError && now <= TransferFileMissing;
+            };
+            const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
+            if (s.init != InitWaiting) {
+              ProgressBar1->setRange(0, 100);
+              if (shown_.init == InitWaiting && !L_Result->text().isEmpty()) {  // the search has ended
+                L_Result->clear();
+                fitAutomaticPanel();
+              }
+            }
+            AggiornaLabel(s.init, s.firm, s.proj);
+            if (transferStarts) startProgress();
+            if (failure) stopProgress();
+          });
+        });
+        *report = runReport(seq, ops_.lastError());
+        // Nothing more is sent: the port is closed, whatever the end.
+        ops_.disconnect();
+      },
+      [this, report] {
+        T_Auto->stop();
+        L_Result->setText(QString("Result: %1\n%2").arg(q(report->result), q(report->device)));
+        Btn_Stop->hide();
+        fitAutomaticPanel();
       });
-    });
-    *report = runReport(seq, ops_.lastError());
-    // Nothing more is sent: the port is closed, whatever the end.
-    ops_.disconnect();
-  }, [this, report] {
-    T_Auto->stop();
-    L_Result->setText(QString("Result: %1\n%2").arg(q(report->result), q(report->device)));
-    Btn_Stop->hide();
-    fitAutomaticPanel();
-  });
   // Until the boot entry has ended (over 2 minutes when the bit rate is
   // searched and nothing answers) the bar is busy rather than standing at 0.
   // The job's status changes arrive as queued calls, so none came yet.
@@ -401,9 +403,9 @@ void TFMain::Btn_ConnectClick() {
            Do_init = *opened;
            // The reason too: "the port ... is in use by another program".
            const QString why = *opened ? QString() : q(ops_.lastError());
-           LStatusCOMPort->setText(*opened ? QString("COM Port Connected")
-                                           : why.isEmpty() ? QString("Error!!")
-                                                           : QString("Error!! %1").arg(why));
+           LStatusCOMPort->setText(*opened         ? QString("COM Port Connected")
+                                   : why.isEmpty() ? QString("Error!!")
+                                                   : QString("Error!! %1").arg(why));
          });
 }
 

@@ -116,10 +116,10 @@ void TFBootCAN::preparePage1() { update_ComPort(CB_Com, ctx_); }
 bool TFBootCAN::acceptPage1() { return acceptPort(this, CB_Com, ctx_.qtext(188)); }
 
 void TFBootCAN::Btn_UpdateClick() {
-  startUpdater(this, ctx_,
-               bootCanStart(ctx_.type, ctx_.folders(), typedPort(CB_Com),
-                            CB_CAN_Search->currentIndex(), chosenOptions()),
-               std::nullopt);
+  startUpdater(
+      this, ctx_,
+      bootCanStart(ctx_.type, ctx_.folders(), typedPort(CB_Com), CB_CAN_Search->currentIndex(), chosenOptions()),
+      std::nullopt);
 }
 
 // ---- TFBootSer -------------------------------------------------------------
@@ -157,9 +157,7 @@ void TFBootSer::preparePage1() { update_ComPort(CB_Com, ctx_); }
 bool TFBootSer::acceptPage1() { return acceptPort(this, CB_Com, ctx_.qtext(702)); }
 
 void TFBootSer::Btn_UpdateClick() {
-  startUpdater(this, ctx_,
-               bootSerStart(ctx_.type, ctx_.folders(), typedPort(CB_Com), chosenOptions()),
-               std::nullopt);
+  startUpdater(this, ctx_, bootSerStart(ctx_.type, ctx_.folders(), typedPort(CB_Com), chosenOptions()), std::nullopt);
 }
 
 // ---- IpEdits ---------------------------------------------------------------

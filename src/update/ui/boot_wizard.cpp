@@ -55,9 +55,9 @@ BootWizardDialog::BootWizardDialog(UpdateDialogContext ctx, QWidget* parent) : Q
   for (QPushButton* b : {Btn_Cancel, Btn_Next, Btn_Back, Btn_Update}) b->setAutoDefault(false);
   placeAt(Btn_Cancel, 16, 198, 100);
   placeAt(Btn_Next, 234, 198, 100);
-  // Page 2: Cancel where page 1 has it, Back beside Execute.
-  placeAt(Btn_Back, 122, 198, 60);
-  placeAt(Btn_Update, 188, 198, 146);
+  // Page 2: Cancel where page 1 has it (narrower, for Execute's long caption), Back beside Execute.
+  placeAt(Btn_Back, 92, 198, 70);
+  placeAt(Btn_Update, 168, 198, 166);
 
   page1_ = {Btn_Next};
   page2_ = {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Back, Btn_Update};
@@ -87,6 +87,7 @@ void BootWizardDialog::showEvent(QShowEvent* e) {
 void BootWizardDialog::showPage(int page) {
   for (QWidget* w : page == 1 ? page2_ : page1_) w->hide();
   for (QWidget* w : page == 1 ? page1_ : page2_) w->show();
+  placeAt(Btn_Cancel, 16, 198, page == 1 ? 100 : 70);
   Btn_Cancel->show();
 }
 
