@@ -83,6 +83,7 @@ std::string_view failStageText(FailStage s) {
     case FailStage::ReadBack: return "read-back differs from the file";
     case FailStage::FileTooLarge: return "a file is larger than its memory section; nothing was sent";
     case FailStage::ReadFailed: return "read-back failed";
+    case FailStage::Stopped: return "stopped before the end";
   }
   return "";
 }
@@ -111,7 +112,23 @@ int AutoSequence::resultValue(ActionResult r) {
   }
 }
 
-AutoAction AutoSequence::finished() { return go(Step::Done, act(AutoAction::Done)); }
+AutoAction AutoSequence::finished() {
+  // A run that failed leaves no row waiting or in progress: what did not
+  // happen, or was cut off, did not succeed.
+  if (failure_ != FailStage::None) {
+    if (status_.init == InitWaiting) status_.init = InitError;
+    for (int* row : {&status_.firm, &status_.proj}) {
+      if (*row == TransferWaiting || *row == TransferWriting || *row == TransferReading || *row == TransferErasing)
+        *row = TransferError;
+    }
+  }
+  return go(Step::Done, act(AutoAction::Done));
+}
+
+AutoAction AutoSequence::stop() {
+  failure_ = FailStage::Stopped;
+  return finished();
+}
 
 AutoAction AutoSequence::start() {
   status_ = {InitWaiting, args_.PFirm ? TransferWaiting : TransferNotUsed,
@@ -137,7 +154,8 @@ AutoAction AutoSequence::inputsChecked(const std::optional<InputFileProblem>& pr
 
 AutoAction AutoSequence::failInit(FailStage stage) {
   fail(stage);
-  status_.init = InitNotFound;
+  // A port that cannot be opened is no missing device; the result says why.
+  status_.init = stage == FailStage::Port ? InitError : InitNotFound;
   if (args_.PFirm) status_.firm = TransferError;
   if (args_.PProj) status_.proj = TransferError;
   return finished();
@@ -375,6 +393,26 @@ std::optional<InputFileProblem> checkInputFiles(const UpdaterArgs& args) {
   return std::nullopt;
 }
 
+RunReport runReport(const AutoSequence& seq, const std::string& lastError) {
+  RunReport r;
+  // Only a device that entered its boot loader was left anywhere. The boot
+  // loader does not answer the command to start the application, so only
+  // its sending is reported, never an OK.
+  if (seq.status().init == InitOk)
+    r.device = seq.sentToApplication() ? "Command to start the application sent" : "Device left in its boot loader";
+  else if (seq.failure() == FailStage::DeviceNotFound)
+    r.device = "Device not found: nothing was written to it";
+  else if (seq.failure() == FailStage::Stopped)
+    r.device = "Stopped before the device answered: nothing was written to it";
+  else
+    r.device = "Device not contacted: nothing was sent to it";
+  r.result = failStageText(seq.failure());
+  // A stop's own words ("Cancelled") add nothing to "stopped".
+  if (seq.failure() != FailStage::None && seq.failure() != FailStage::Stopped && !lastError.empty())
+    r.result += " (" + lastError + ")";
+  return r;
+}
+
 void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args,
                      const std::function<void(const AutoStatus&)>& onStatus) {
   AutoStatus shown = seq.status();
@@ -387,7 +425,16 @@ void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args
       if (problem) ops.setLastError(problem->message);
       a = seq.inputsChecked(problem);
     } else {
-      a = seq.next(perform(a, ops, args));
+      const ActionResult r = perform(a, ops, args);
+      if (ops.aborted()) {
+        // An action the stop cut short did not fail on its own: it is not
+        // taken as a failure of the device (not "Device Not Found"), but one
+        // that ended OK before the stop keeps its OK.
+        if (r == ActionResult::Ok) seq.next(r);
+        a = seq.stop();
+      } else {
+        a = seq.next(r);
+      }
     }
     if (!(seq.status() == shown)) {
       shown = seq.status();

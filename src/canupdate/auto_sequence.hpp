@@ -57,7 +57,8 @@ enum class FailStage {
   Write = 5,
   ReadBack = 6,
   FileTooLarge = 7,
-  ReadFailed = 8
+  ReadFailed = 8,
+  Stopped = 9  // ended on request (a Stop, a signal) before its end
 };
 std::string_view failStageText(FailStage s);
 
@@ -95,6 +96,8 @@ class AutoSequence {
   AutoAction next(ActionResult previous);
   // The result of CheckInputs: nothing is connected when a file has a problem.
   AutoAction inputsChecked(const std::optional<InputFileProblem>& problem);
+  // Ends the run on request: what was not confirmed is an error, never OK.
+  AutoAction stop();
 
   const AutoStatus& status() const { return status_; }
   FailStage failure() const { return failure_; }
@@ -145,7 +148,16 @@ class AutoSequence {
   bool sentToApp_ = false;
 };
 
-// Runs the sequence against the worker. `onStatus` is called after every
+// The closing lines of a run, for the console and the window: where the
+// device was left, and the result (the failure with `lastError` beside it).
+struct RunReport {
+  std::string device;
+  std::string result;
+};
+RunReport runReport(const AutoSequence& seq, const std::string& lastError);
+
+// Runs the sequence against the worker. Once `ops` is aborted the sequence
+// stops (AutoSequence::stop) after the running action. `onStatus` is called after every
 // change of the status values (on the calling thread).
 void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args,
                      const std::function<void(const AutoStatus&)>& onStatus);

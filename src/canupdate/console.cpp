@@ -52,7 +52,7 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   // The boot entry may take over two minutes when nothing answers: each
   // attempt says what it tries and how long, at most, is left.
   ops.setSearchObserver([&out](int index, int msLeft) {
-    out << "INIT : trying " << STR_Baudrate(index) << " (up to about " << (msLeft + 999) / 1000 << " s left)\n";
+    out << "INIT : " << searchAttemptText(index, msLeft) << '\n';
     out.flush();
   });
   AutoSequence seq(parsed);
@@ -78,29 +78,16 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   const AutoStatus& s = seq.status();
   out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
       << " | PROJECT : " << projLook(s.proj).text << '\n';
-  // Only a device that entered its boot loader was left anywhere. The boot
-  // loader does not answer the command to start the application, so only
-  // its sending is reported, never an OK.
-  if (s.init == InitOk)
-    out << (seq.sentToApplication() ? "Command to start the application sent" : "Device left in its boot loader")
-        << '\n';
-  else if (seq.failure() == FailStage::DeviceNotFound)
-    out << "Device not found: nothing was written to it\n";
-  else
-    out << "Device not contacted: nothing was sent to it\n";
+  const RunReport report = runReport(seq, ops.lastError());
+  out << report.device << '\n';
   if (const int signal = stop ? stop->load() : 0; signal != 0) {
     out << "Result: stopped by signal " << signal << " before the end, exit code " << 128 + signal << '\n';
     out.flush();
     return 128 + signal;
   }
-  if (seq.failure() != FailStage::None) {
-    std::string detail = ops.lastError();
-    out << "Result: " << failStageText(seq.failure());
-    if (!detail.empty()) out << " (" << detail << ")";
-    out << ", exit code " << exitCodeOf(seq.failure()) << '\n';
-  } else {
-    out << "Result: " << failStageText(seq.failure()) << '\n';
-  }
+  out << "Result: " << report.result;
+  if (seq.failure() != FailStage::None) out << ", exit code " << exitCodeOf(seq.failure());
+  out << '\n';
   out.flush();
   return exitCodeOf(seq.failure());
 }

@@ -5,6 +5,7 @@
 
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/boot_session.hpp"
+#include "canupdate/project_record.hpp"
 #include "common/atomic_file.hpp"
 
 namespace tessaro::canupdate {
@@ -13,6 +14,11 @@ int progressPercent(const Progress& p) {
   if (p.end <= p.start || p.indice <= p.start) return 0;
   double f = static_cast<double>(p.indice - p.start) / static_cast<double>(p.end - p.start);
   return std::min(100, static_cast<int>(f * 100.0));  // the closing block runs past the end
+}
+
+std::string searchAttemptText(int index, int msLeftAtMost) {
+  return "trying " + std::string(STR_Baudrate(index)) + " (up to about " + std::to_string((msLeftAtMost + 999) / 1000) +
+         " s left)";
 }
 
 UpdaterOps::~UpdaterOps() { disconnect(); }

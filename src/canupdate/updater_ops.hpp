@@ -27,6 +27,10 @@ struct Progress {
 // 0 while at the start or for an empty range, at most 100.
 int progressPercent(const Progress& p);
 
+// What the boot entry tries now: "trying 250 Kbit/s (up to about 16 s left)"
+// (`msLeftAtMost` as the search observer gets it).
+std::string searchAttemptText(int index, int msLeftAtMost);
+
 class UpdaterOps {
  public:
   UpdaterOps(TransportFactory factory, Clock& clock) : factory_(std::move(factory)), clock_(clock) {}

@@ -144,14 +144,24 @@ std::optional<std::string> missingUpdaterFile(const UpdaterStart& start) {
   return missing;
 }
 
-std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port) {
-  auto quoteIn = [](const std::string& what, const std::string& text) -> std::optional<std::string> {
-    if (text.find('"') == std::string::npos) return std::nullopt;
-    return what + " " + text + " contains a double quote, which the updater's command line cannot carry";
-  };
+namespace {
+
+std::optional<std::string> quoteIn(const std::string& what, const std::string& text) {
+  if (text.find('"') == std::string::npos) return std::nullopt;
+  return what + " " + text + " contains a double quote, which the updater's command line cannot carry";
+}
+
+}  // namespace
+
+std::optional<std::string> portProblem(const std::string& port) {
   if (auto p = quoteIn("The port", port)) return p;
   if (port.find_first_of(" \t") != std::string::npos)
     return "The port " + port + " contains a blank, which would split it into two arguments of the updater";
+  return std::nullopt;
+}
+
+std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port) {
+  if (auto p = portProblem(port)) return p;
   if (auto p = quoteIn("The project folder", f.projectPath)) return p;
   if (auto p = quoteIn("The firmware folder", f.masterFile(""))) return p;
   return std::nullopt;

@@ -102,6 +102,11 @@ std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& 
 // `TFBoot`, Ethernet form: NetLoader for type 10.
 std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFolders& f);
 
+// Why `port` (as typed, not blank) cannot stand on an updater's command line:
+// the updater splits it at blanks and groups by double quotes, so a blank or
+// a double quote would change its arguments. nullopt when it can.
+std::optional<std::string> portProblem(const std::string& port);
+
 // Why a command line built from these would not reach the updater as meant:
 // the updater splits it at blanks and groups by double quotes, so a double
 // quote in the port or in a quoted folder, or a blank in the unquoted port,

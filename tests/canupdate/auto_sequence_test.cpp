@@ -109,7 +109,7 @@ TEST(AutoSequenceMachine, Outcomes) {
          if (x.kind == K::Connect) return R::Failed;
          return {};
        },
-       {2, 5, 5},
+       {4, 5, 5},  // "Error", not "Device Not Found": the result line says why
        FailStage::Port,
        false},
       {"device not found",
@@ -121,13 +121,14 @@ TEST(AutoSequenceMachine, Outcomes) {
        {2, 5, 0},
        FailStage::DeviceNotFound,
        false},
+      // A failed run leaves no row on "Waiting...": the banks that were never written are an error.
       {"missing firmware goes to the application",
        args("FW", "FR", "PW", "PR"),
        [](const AutoAction& x) -> std::optional<R> {
          if (x.kind == K::CheckFiles && x.file2.empty()) return R::Failed;
          return {};
        },
-       {1, 7, 1},
+       {1, 7, 5},
        FailStage::MissingFile,
        true},
       {"missing bank goes to the application",
@@ -145,7 +146,7 @@ TEST(AutoSequenceMachine, Outcomes) {
          if (x.kind == K::Verify) return R::Differ;
          return {};
        },
-       {1, 6, 1},
+       {1, 6, 5},
        FailStage::ReadBack,
        true},
       {"firmware write gave up",
@@ -154,7 +155,7 @@ TEST(AutoSequenceMachine, Outcomes) {
          if (x.kind == K::WriteFile) return R::Failed;
          return {};
        },
-       {1, 5, 1},
+       {1, 5, 5},
        FailStage::Write,
        true},
       {"firmware could not start",
@@ -233,6 +234,39 @@ TEST(AutoSequenceMachine, Outcomes) {
     return {};
   });
   EXPECT_EQ(std::count(s.trace.begin(), s.trace.end(), "Write 2"), 0);
+}
+
+// A stop ends the run at once as stopped: the step it cut short and every
+// step not reached are errors (never OK, never left waiting), what ended OK
+// before it stays OK, and the device is not sent anywhere.
+TEST(AutoSequenceMachine, StopEndsTheRunWithoutARowWaitingOrOk) {
+  const struct Case {
+    const char* stoppedIn;  // the action during which the stop comes (it then fails)
+    int section;
+    AutoStatus status;
+  } cases[] = {
+      {"Boot", -1, {4, 5, 5}}, {"Write", 0, {1, 5, 5}},  {"Verify", 0, {1, 5, 5}},
+      {"Write", 1, {1, 2, 5}}, {"Verify", 2, {1, 2, 5}},
+  };
+  for (const Case& c : cases) {
+    AutoSequence seq(args("FW", "FR", "PW", "PR"));
+    (void)seq.start();
+    AutoAction a = seq.inputsChecked(std::nullopt);
+    for (int guard = 0; a.kind != K::Done && guard < 100; ++guard) {
+      const bool here = (c.stoppedIn == std::string("Boot") && a.kind == K::BootEntry) ||
+                        (c.stoppedIn == std::string("Write") && a.kind == K::WriteFile && a.section == c.section) ||
+                        (c.stoppedIn == std::string("Verify") && a.kind == K::Verify && a.section == c.section);
+      a = here ? seq.stop() : seq.next(R::Ok);
+    }
+    EXPECT_EQ(seq.status(), c.status) << c.stoppedIn << " " << c.section;
+    EXPECT_EQ(seq.failure(), FailStage::Stopped) << c.stoppedIn;
+    EXPECT_FALSE(seq.sentToApplication()) << c.stoppedIn;
+    const RunReport report = runReport(seq, "Cancelled");
+    EXPECT_EQ(report.result, "stopped before the end") << c.stoppedIn;
+    EXPECT_EQ(report.device, c.status.init == 1 ? "Device left in its boot loader"
+                                                : "Stopped before the device answered: nothing was written to it")
+        << c.stoppedIn;
+  }
 }
 
 // Every file a run will send is checked before the port is opened; the
@@ -392,7 +426,12 @@ TEST(ConsoleWithModel, ExitCodes) {
       {"too few arguments", {"sim", "8", "FW"}, 250000, {}, 1, nullptr},
       {"index not a number", {"sim", "x", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
       {"nothing to do", {"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
-      {"port", {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 2, "INIT : Device Not Found"},
+      {"port",
+       {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
+       250000,
+       {},
+       2,
+       "INIT : Error | FIRMWARE : Error"},
       {"wrong bit rate",
        {"sim", "9", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
        250000,
@@ -410,7 +449,7 @@ TEST(ConsoleWithModel, ExitCodes) {
        250000,
        gatewaysim::Faults{0, 0, 1, -1, false, -1},
        5,
-       "FIRMWARE : Error | PROJECT : Waiting..."},
+       "FIRMWARE : Error | PROJECT : Error"},
       {"bad memory cell",
        {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"},
        250000,
