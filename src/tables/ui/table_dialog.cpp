@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSizeGrip>
@@ -14,6 +15,7 @@
 
 #include "common/text.hpp"
 #include "tables/ui/form_parts.hpp"
+#include "tables/ui/grid_editing.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/screen_fit.hpp"
 
@@ -99,6 +101,18 @@ bool TableGridView::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QTableView::eventFilter(watched, event);
+}
+
+void TableGridView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0)
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+  QTableView::mousePressEvent(event);
+}
+
+void TableGridView::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
 }
 
 void TableGridView::commitOpenEditor() {
@@ -198,6 +212,8 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit cellDoubleClicked(TableModel::gridRow(index), index.column());
   });
+  editing_ = new GridEditing(this, view_, model_, texts_);
+  connect(model_, &TableModel::modifiedChanged, this, &TableDialog::updateTitle);
 
   // What the last failed test wanted; shown only after a failure.
   status_ = new QLabel(this);
@@ -243,6 +259,7 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   layout->setSpacing(0);
   layout->addWidget(titlePanel_);
   layout->addWidget(view_, 1);
+  layout->addWidget(editing_->findBar()->widget());
   layout->addWidget(status_);
   layout->addWidget(buttonPanel_);
 
@@ -291,8 +308,17 @@ void TableDialog::FormShow() {
   }
 }
 
+void TableDialog::updateTitle() { setWindowTitle(titleWithChanges(title_, model_->isModified())); }
+
+void TableDialog::reject() {
+  view_->commitOpenEditor();
+  if (!mayDiscardChanges(this, model_->isModified())) return;
+  QDialog::reject();
+}
+
 void TableDialog::Set_Lang() {
-  setWindowTitle(text(schema_.captionText));
+  title_ = text(schema_.captionText);
+  updateTitle();
   swDesc_->setText(text(schema_.descriptionText));
   QStringList headers;
   for (const auto& c : schema_.columns) headers << (c.headerText >= 0 ? text(c.headerText) : qs(c.fixedHeader));
@@ -347,7 +373,7 @@ bool TableDialog::confirmUnsavedRows() {
   const std::string question =
       unsaved.gapRow > 0 ? formatText(texts_[TextId::RowsBelowGapQuestion], {rows, std::to_string(unsaved.gapRow), key})
                          : formatText(texts_[TextId::RowsWithoutKeyQuestion], {rows, key});
-  if (messages().question(this, qs(question))) return true;
+  if (messages().question(this, qs(question), Answer::No)) return true;
   // Back to the table, at the key cell that ends it (or the first row left out).
   setCurrentCell(unsaved.gapRow > 0 ? unsaved.gapRow : unsaved.rows.front(), schema_.keyColumn);
   view_->setFocus(Qt::OtherFocusReason);
@@ -377,6 +403,7 @@ void TableDialog::Btn_OKClick() {
     messages().error(this, qs(saved.message));
     return;
   }
+  model_->markSaved();
   accept();
 }
 
@@ -398,7 +425,8 @@ void TableDialog::Btn_InsRowClick() {
   // The last row moves out of the grid: ask before its data is lost.
   const int last = grid_.rows() - 1;
   if (rowHasData(schema_, grid_, last) &&
-      !messages().question(this, qs(formatText(texts_[TextId::InsertLosesLastRowQuestion], {std::to_string(last)}))))
+      !messages().question(this, qs(formatText(texts_[TextId::InsertLosesLastRowQuestion], {std::to_string(last)})),
+                           Answer::No))
     return;
   model_->insertRow(row);
   setCurrentCell(row, col);
