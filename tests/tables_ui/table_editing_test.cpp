@@ -5,14 +5,18 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QUndoStack>
 
 #include "table_window_test.hpp"
 #include "tables/cell_block.hpp"
 #include "tables/table_registry.hpp"
 #include "tables/ui/grid_editing.hpp"
+#include "uikit/screen_fit.hpp"
+#include "uikit/window_places.hpp"
 
 using namespace tessaro;
 
@@ -226,6 +230,48 @@ TEST_P(EveryGridWindow, FindWalksTheMatchesAndWraps) {
   EXPECT_FALSE(find->widget()->isVisible());
   EXPECT_TRUE(d->isVisible());
   EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+TEST_P(EveryGridWindow, OpensAsLargeAsItsContentWantsAndWhereTheUserLeftIt) {
+  MemoryWindowPlaces places;
+  setWindowPlaces(&places);
+  auto d = open();
+  ASSERT_TRUE(d);
+  QCoreApplication::sendPostedEvents();
+  const QSize room = screenRoom(d.get());
+  EXPECT_LE(d->width(), room.width());
+  EXPECT_LE(d->height(), room.height());
+  // Every column in view, unless the screen is narrower than they are.
+  if (d->contentSize().width() <= room.width())
+    EXPECT_EQ(d->view()->horizontalScrollBar()->maximum(), 0);
+  else
+    EXPECT_EQ(d->width(), room.width());
+  EXPECT_EQ(d->height(), std::min(room.height(), d->contentSize().height()));
+
+  // A double-click on a column's right divider fits the column to its text.
+  const std::vector<int> columns = editableColumns(d->schema());
+  int col = -1;
+  for (int c : columns)
+    if (c != columns.back() && d->schema().columns[static_cast<std::size_t>(c)].editor == CellEditor::Text) col = c;
+  if (col > 0) {
+    const QString wide(40, QLatin1Char('W'));
+    d->setCell(1, col, wide);
+    QHeaderView* header = d->view()->horizontalHeader();
+    const QPoint divider(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, divider);
+    EXPECT_GE(header->sectionSize(col), d->view()->fontMetrics().horizontalAdvance(wide));
+  }
+
+  // Moved and resized by the user, closed, opened again: where it was left.
+  const QRect left(40, 50, 520, 330);
+  d->setGeometry(left);
+  d->model()->markSaved();
+  QTest::mouseClick(button(d.get(), "Btn_Cancel"), Qt::LeftButton);
+  ASSERT_TRUE(places.place(d->objectName()));
+  d.reset();
+  auto again = open();
+  EXPECT_EQ(again->geometry(), left);
+  setWindowPlaces(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(TableEditing, EveryGridWindow, ::testing::ValuesIn(everyGridWindow()), windowName);

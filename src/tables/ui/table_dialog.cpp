@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSizeGrip>
 #include <QToolTip>
@@ -18,6 +19,7 @@
 #include "tables/ui/grid_editing.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/screen_fit.hpp"
+#include "uikit/window_places.hpp"
 
 namespace tessaro {
 
@@ -276,9 +278,36 @@ void TableDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Each showing starts from the file: edits left by a Cancel are gone.
   if (!event->spontaneous()) {
+    placeWindow(this, contentSize());
     keepOnScreen(this);
     FormShow();
   }
+}
+
+void TableDialog::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) keepWindowPlace(this);
+  QDialog::hideEvent(event);
+}
+
+QSize TableDialog::contentSize() const {
+  // Every column at its width (the last, which stretches, at what it asks
+  // for) and every row: the screen decides how much of that is shown.
+  int last = -1;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (!view_->isColumnHidden(c)) last = c;
+  int width = 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c <= last; ++c) {
+    if (view_->isColumnHidden(c)) continue;
+    width += c < last ? view_->columnWidth(c)
+                      : std::max(schema_.columns[static_cast<std::size_t>(c)].width,
+                                 view_->horizontalHeader()->sectionSizeHint(c));
+  }
+  width = std::max({width, buttonPanel_->sizeHint().width(), titlePanel_->sizeHint().width()});
+  const int rows = std::max(0, grid_.rows() - 1);
+  const int height = titlePanel_->sizeHint().height() + view_->horizontalHeader()->sizeHint().height() +
+                     rows * view_->verticalHeader()->defaultSectionSize() + 2 * view_->frameWidth() +
+                     buttonPanel_->sizeHint().height();
+  return QSize(std::max(width, schema_.clientWidth), std::max(height, schema_.clientHeight));
 }
 
 void TableDialog::FormShow() {

@@ -101,6 +101,9 @@ class TableDialog : public QDialog {
   GridEditing* editing() const { return editing_; }
   // Cancel, Escape and the window's X: asks before unsaved changes are dropped.
   void reject() override;
+  // What the window would take to show every column and every row; it opens
+  // at that size where the screen allows, unless the user left it elsewhere.
+  QSize contentSize() const;
   const TableGrid& grid() const { return grid_; }
   const TableSchema& schema() const { return schema_; }
   // The schema and check the OK button runs, as they apply to the project now.
@@ -124,6 +127,7 @@ class TableDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QString text(int index) const;
