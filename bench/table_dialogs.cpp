@@ -20,6 +20,7 @@
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "tables/ui/table_windows.hpp"
+#include "uikit/messages.hpp"
 
 using namespace tessaro;
 namespace fs = std::filesystem;

@@ -177,6 +177,7 @@ TEST(Table, TakenRowPutBackRestoresTheGrid) {
   EXPECT_EQ(column(edited, 0), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(taken[1], "p2");
   edited.putRow(2, taken);
+  edited.renumber();
   EXPECT_EQ(column(edited, 1), column(g, 1));
   EXPECT_EQ(column(edited, 0), column(g, 0));
 

@@ -185,22 +185,30 @@ GridEditing::GridEditing(QWidget* window, TableGridView* view, TableModel* model
   connect(copy_, &QAction::triggered, this, [this] { copy(); });
   connect(paste_, &QAction::triggered, this, [this] { paste(); });
   connect(findAction_, &QAction::triggered, find_, &FindBar::open);
-  connect(model_, &TableModel::changeShown, view_, [this](int gridRow, int column) {
-    const QModelIndex i = model_->indexOf(gridRow, column > 0 ? column : std::max(1, view_->currentIndex().column()));
-    if (!i.isValid()) return;
-    view_->setCurrentIndex(i);
-    view_->scrollTo(i);
-  });
+  // A step of many cells reports each; the last one is shown, once.
+  connect(model_, &TableModel::changeShown, this, [this](int gridRow, int column) { shown_ = {gridRow, column}; });
+}
+
+void GridEditing::showChanged() {
+  if (shown_.first <= 0) return;
+  const auto [gridRow, column] = shown_;
+  shown_ = {0, 0};
+  const QModelIndex i = model_->indexOf(gridRow, column > 0 ? column : std::max(1, view_->currentIndex().column()));
+  if (!i.isValid()) return;
+  view_->setCurrentIndex(i);
+  view_->scrollTo(i);
 }
 
 void GridEditing::undo() {
   view_->commitOpenEditor();
   model_->undoStack()->undo();
+  showChanged();
 }
 
 void GridEditing::redo() {
   view_->commitOpenEditor();
   model_->undoStack()->redo();
+  showChanged();
 }
 
 QString GridEditing::copy() {

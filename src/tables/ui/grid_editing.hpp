@@ -5,6 +5,7 @@
 // focus; the grid's context menu lists the same actions.
 #include <QObject>
 #include <QString>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -72,8 +73,12 @@ class GridEditing : public QObject {
   QAction* findAction() const { return findAction_; }
 
  private:
+  // Makes the cell the last undo or redo changed current.
+  void showChanged();
+
   QWidget* window_;
   TableGridView* view_;
+  std::pair<int, int> shown_{0, 0};
   TableModel* model_;
   const TextTable& texts_;
   FindBar* find_;

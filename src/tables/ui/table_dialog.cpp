@@ -38,7 +38,8 @@ int textRoom(const QStyle* style, const QWidget* w) {
 
 QString TableGridView::clippedCellText(const QModelIndex& index) const {
   if (!index.isValid()) return {};
-  const QString text = index.data(Qt::DisplayRole).toString();
+  // The whole text: the display shows only the start of a long one.
+  const QString text = index.data(Qt::DisplayRole).isValid() ? index.data(Qt::EditRole).toString() : QString();
   if (text.isEmpty()) return {};
   QFont font = this->font();
   if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>()) font = f.value<QFont>();

@@ -13,6 +13,8 @@ namespace tessaro {
 
 namespace {
 
+constexpr qsizetype kShownCharacters = 256;
+
 // The first redo is the edit itself, already shown where the user made it;
 // later undos and redos show the cell they change.
 class GridCommand : public QUndoCommand {
@@ -104,7 +106,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   switch (role) {
-    case Qt::DisplayRole:
+    // No cell is wide enough to show more than the start of a long text (a
+    // register map of 125 pairs); laying out the rest would only slow the
+    // painting. The tool tip and the editor have it whole.
+    case Qt::DisplayRole: return text.size() > kShownCharacters ? text.left(kShownCharacters) : text;
     case Qt::EditRole: return text;
     case Qt::BackgroundRole:
       if (col == 0) return QPalette().brush(QPalette::Button);
