@@ -106,18 +106,18 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
     const char* name;  // empty: the group box's own caption
     bool inGroup;
   } labelsToMake[] = {{"L_List_Frames", false},
-                      {"L_Frame_Columns", false},
-                      {"L_List_Regs", false},
-                      {"L_List_Regs_PGN", false},
-                      {"", true},
-                      {"L_Index_Modbus", true},
-                      {"L_High_Part", true},
-                      {"L_High_Part2", true},
-                      {"L_Low_Part", true},
-                      {"L_Low_Part2", true}};
+                    {"L_Frame_Columns", false},
+                    {"L_List_Regs", false},
+                    {"L_List_Regs_PGN", false},
+                    {"", true},
+                    {"L_Index_Modbus", true},
+                    {"L_High_Part", true},
+                    {"L_High_Part2", true},
+                    {"L_Low_Part", true},
+                    {"L_Low_Part2", true}};
   for (const auto& l : labelsToMake)
-    labels_.push_back(*l.name ? label(l.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(l.name))
-                              : nullptr);
+    labels_.push_back(
+        *l.name ? label(l.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(l.name)) : nullptr);
 
   frames_ = new QListWidget(this);
   frames_->setObjectName(QStringLiteral("LB_J1939_Frames"));
