@@ -16,6 +16,7 @@
 #include "tables/table_registry.hpp"
 #include "tables/ui/grid_editing.hpp"
 #include "uikit/screen_fit.hpp"
+#include "uikit/snapshot.hpp"
 #include "uikit/window_places.hpp"
 
 using namespace tessaro;
@@ -222,6 +223,9 @@ TEST_P(EveryGridWindow, FindWalksTheMatchesAndWraps) {
     EXPECT_EQ(d->currentColumn(), col);
     EXPECT_EQ(find->countLabel()->text(), s.count);
   }
+  // The window as the user sees it: unsaved mark, find bar, status of the find.
+  EXPECT_FALSE(saveSnapshot(d.get(), QStringLiteral("%1_type%2_find").arg(qs(GetParam().window)).arg(GetParam().type))
+                   .isEmpty());
   find->field()->setText("nowhere");
   EXPECT_FALSE(find->findNext());
   EXPECT_EQ(find->countLabel()->text(), "No match");

@@ -39,6 +39,10 @@ FindBar::FindBar(TableGridView* view, QWidget* parent) : QObject(parent), view_(
   }
   count_ = new QLabel(bar_);
   count_->setObjectName(QStringLiteral("L_FindCount"));
+  // Room for the longest count, so that the bar does not jump or cut it.
+  count_->setMinimumWidth(std::max(count_->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 0000")),
+                                   count_->fontMetrics().horizontalAdvance(QStringLiteral("No match"))) +
+                          4);
   auto* closeButton = new QToolButton(bar_);
   closeButton->setObjectName(QStringLiteral("Btn_FindClose"));
   closeButton->setText(QStringLiteral("\u00D7"));
