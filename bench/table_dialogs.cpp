@@ -129,11 +129,17 @@ void BM_ValidateFull480RowTable(benchmark::State& state) {
 BENCHMARK(BM_ValidateFull480RowTable)->Unit(benchmark::kMillisecond);
 
 // The same through the window's OK check (open cell editor committed first).
-void BM_ControlloDatiFull480RowTable(benchmark::State& state) {
-  const TextTable texts;
+// The read request window, shown with its 480 rows.
+std::unique_ptr<TableDialog> shownRequestTable(const TextTable& texts) {
   auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
   d->show();
   QApplication::processEvents();
+  return d;
+}
+
+void BM_ControlloDatiFull480RowTable(benchmark::State& state) {
+  const TextTable texts;
+  auto d = shownRequestTable(texts);
   for (auto _ : state)
     if (!d->Controllo_dati()) state.SkipWithError("the table is not valid");
 }
@@ -160,9 +166,7 @@ QString changed480RowBlock(const TableDialog& d) {
 
 void BM_RequestTable480_Paste(benchmark::State& state) {
   const TextTable texts;
-  auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
-  d->show();
-  QApplication::processEvents();
+  auto d = shownRequestTable(texts);
   const QString block = changed480RowBlock(*d);
   for (auto _ : state) {
     d->setCurrentCell(1, 1);
@@ -178,9 +182,7 @@ BENCHMARK(BM_RequestTable480_Paste)->Unit(benchmark::kMillisecond);
 // Ctrl+Z after that paste: 1440 cells back, the grid repainted.
 void BM_RequestTable480_UndoPaste(benchmark::State& state) {
   const TextTable texts;
-  auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
-  d->show();
-  QApplication::processEvents();
+  auto d = shownRequestTable(texts);
   const QString block = changed480RowBlock(*d);
   for (auto _ : state) {
     state.PauseTiming();
