@@ -85,6 +85,11 @@ TEST_P(EveryGridWindow, EditsAndRowOperationsUndoAndRedo) {
   EXPECT_FALSE(title.endsWith('*'));
   const int col = textColumn(*d);
   ASSERT_GT(col, 0);
+  // A step that changed nothing leaves nothing to undo.
+  d->model()->beginEdit("nothing");
+  d->model()->endEdit();
+  EXPECT_EQ(d->model()->undoStack()->count(), 0);
+  EXPECT_FALSE(d->model()->isModified());
 
   enter(*d, 1, col, "11");
   enter(*d, 2, col, "12");
