@@ -128,16 +128,34 @@ void TableGrid::clear() {
 
 void TableGrid::Delete_Row(int row) {
   if (row < 1 || row >= rows()) return;
-  for (int r = row; r < rows() - 1; ++r)
-    for (int c = 1; c < columns_; ++c) setCell(r, c, cell(r + 1, c));
-  for (int c = 1; c < columns_; ++c) setCell(rows() - 1, c, {});
+  takeRow(row);
+  putRow(rows(), {});
+  renumber();
 }
 
 void TableGrid::Insert_Row(int row) {
   if (row < 1 || row >= rows()) return;
-  for (int r = rows() - 2; r >= row; --r)
-    for (int c = 1; c < columns_; ++c) setCell(r + 1, c, cell(r, c));
-  for (int c = 1; c < columns_; ++c) setCell(row, c, {});
+  takeRow(rows() - 1);
+  putRow(row, {});
+  renumber();
+}
+
+std::vector<std::string> TableGrid::takeRow(int row) {
+  if (row < 1 || row >= rows()) return {};
+  std::vector<std::string> taken = std::move(cells_[static_cast<std::size_t>(row)]);
+  cells_.erase(cells_.begin() + row);
+  return taken;
+}
+
+void TableGrid::putRow(int row, std::vector<std::string> cells) {
+  if (row < 1 || row > rows()) return;
+  cells.resize(static_cast<std::size_t>(columns_));
+  cells_.insert(cells_.begin() + row, std::move(cells));
+}
+
+void TableGrid::renumber() {
+  if (columns_ == 0) return;
+  for (int r = 1; r < rows(); ++r) cells_[static_cast<std::size_t>(r)][0] = std::to_string(r);
 }
 
 TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path& file, TableGrid& grid) {

@@ -133,6 +133,16 @@ class TableGrid {
   // lost); `row` becomes empty.
   void Insert_Row(int row);
 
+  // The two halves of the row operations, for an editor that reports each
+  // change and can take it back: takeRow removes grid row `row` (1..rows()-1)
+  // and returns its cells, leaving one row less; putRow puts `cells` (blank
+  // when empty) in as grid row `row` (1..rows()), moving the rows from there
+  // down one. Rows keep the number in column 0 they had until renumber():
+  // a view is told of the move first and of the new numbers after.
+  std::vector<std::string> takeRow(int row);
+  void putRow(int row, std::vector<std::string> cells);
+  void renumber();
+
  private:
   int columns_;
   std::vector<std::vector<std::string>> cells_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include "table_window_test.hpp"
 
@@ -85,6 +86,14 @@ TEST_F(DbcImportWindows, EveryJ1939FrameWindowAddsTheTickedMessagesAndOkKeepsThe
     EXPECT_TRUE(note.startsWith("EEC1 \u2014 Electronic Engine Controller 1")) << note.toStdString();
     EXPECT_TRUE(d->model()->indexOf(3, pgn).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(std::filesystem::exists(projectDir / "dbc" / "engine.dbc"));
+
+    // The rows came in as one step: one undo takes both back, one redo both in.
+    d->model()->undoStack()->undo();
+    EXPECT_EQ(d->cell(1, pgn), "");
+    EXPECT_EQ(d->cell(2, pgn), "");
+    EXPECT_FALSE(d->model()->isModified());
+    d->model()->undoStack()->redo();
+    EXPECT_EQ(d->cell(2, pgn), "0xFEEE");
 
     const std::string before = fileBytes(w.file);
     ok(*d);

@@ -104,6 +104,24 @@ QString linkHtml(const QString& url, const QString& text) {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
+// Window places live in the settings, written with them when the program
+// closes (Save_Setting reports a failure).
+class SettingsWindowPlaces : public WindowPlaces {
+ public:
+  explicit SettingsWindowPlaces(ShellSettings& settings) : settings_(settings) {}
+  std::optional<QRect> place(const QString& window) const override {
+    const auto it = settings_.windowPlaces.find(window.toStdString());
+    if (it == settings_.windowPlaces.end()) return std::nullopt;
+    return QRect(it->second.x, it->second.y, it->second.width, it->second.height);
+  }
+  void keep(const QString& window, const QRect& r) override {
+    settings_.windowPlaces[window.toStdString()] = {r.x(), r.y(), r.width(), r.height()};
+  }
+
+ private:
+  ShellSettings& settings_;
+};
+
 }  // namespace
 
 TFTessaroFirmWare::TFTessaroFirmWare(ProductType type, const std::filesystem::path& programFolder,
@@ -114,7 +132,9 @@ TFTessaroFirmWare::TFTessaroFirmWare(ProductType type, const std::filesystem::pa
   FormCreate(programFolder, dataFolder);
 }
 
-TFTessaroFirmWare::~TFTessaroFirmWare() = default;
+TFTessaroFirmWare::~TFTessaroFirmWare() {
+  if (&windowPlaces() == places_.get()) setWindowPlaces(nullptr);
+}
 
 void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
                                    const std::filesystem::path& dataFolder) {
@@ -131,6 +151,8 @@ void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
 
   ctx_.settings = loadShellSettings(ctx_.folders.settingsFile());
   ctx_.host = webHost(ctx_.settings);
+  places_ = std::make_unique<SettingsWindowPlaces>(ctx_.settings);
+  setWindowPlaces(places_.get());
 
   checker_ = new VersionChecker(this);
   connect(checker_, &VersionChecker::finished, this, &TFTessaroFirmWare::showVersionCheckResult);

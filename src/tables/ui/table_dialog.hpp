@@ -23,6 +23,8 @@ class QVBoxLayout;
 
 namespace tessaro {
 
+class GridEditing;
+
 // The grid view; it can close an open cell editor keeping what was typed, as
 // the OK button expects. A cell or column header whose text does not fit
 // shows the whole text as a tool tip.
@@ -41,6 +43,9 @@ class TableGridView : public QTableView {
  protected:
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A press on a row number picks whole rows (drag or Shift for more).
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // Drop-down editor for the schema's DropDown columns; plain text elsewhere.
@@ -93,6 +98,13 @@ class TableDialog : public QDialog {
 
   TableGridView* view() const { return view_; }
   TableModel* model() const { return model_; }
+  // Undo, copy and paste, find.
+  GridEditing* editing() const { return editing_; }
+  // Cancel, Escape and the window's X: asks before unsaved changes are dropped.
+  void reject() override;
+  // What the window would take to show every column and every row; it opens
+  // at that size where the screen allows, unless the user left it elsewhere.
+  QSize contentSize() const;
   const TableGrid& grid() const { return grid_; }
   const TableSchema& schema() const { return schema_; }
   // The schema and check the OK button runs, as they apply to the project now.
@@ -116,9 +128,11 @@ class TableDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QString text(int index) const;
+  void updateTitle();
   void showStatus(const QString& line);
   // Asks before OK drops rows that hold data; false: back to the table.
   bool confirmUnsavedRows();
@@ -143,6 +157,8 @@ class TableDialog : public QDialog {
   QLabel* swDesc_ = nullptr;
   TableGridView* view_ = nullptr;
   TableModel* model_ = nullptr;
+  GridEditing* editing_ = nullptr;
+  QString title_;
   QFrame* buttonPanel_ = nullptr;
   QHBoxLayout* extraButtons_ = nullptr;
   QPushButton* okButton_ = nullptr;
