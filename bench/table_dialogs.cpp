@@ -1,5 +1,6 @@
 // How long the user waits for the table windows, from the click to the
-// window on screen with its rows: a request table of 480 rows, the map
+// window on screen with its rows: a request table of 480 rows, a paste of
+// 480 rows into it and its undo, the map
 // window of a 125-register request with 250 transmitted frames to choose
 // from, and the check a full table runs on OK. Offscreen platform; each
 // iteration shows the window, lets it paint, and hides it again.
@@ -8,14 +9,18 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QUndoStack>
 #include <filesystem>
 #include <random>
 
 #include "common/atomic_file.hpp"
+#include "tables/cell_block.hpp"
 #include "tables/modbus_master_requests.hpp"
+#include "tables/ui/grid_editing.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "tables/ui/table_windows.hpp"
+#include "uikit/messages.hpp"
 
 using namespace tessaro;
 namespace fs = std::filesystem;
@@ -124,15 +129,75 @@ void BM_ValidateFull480RowTable(benchmark::State& state) {
 BENCHMARK(BM_ValidateFull480RowTable)->Unit(benchmark::kMillisecond);
 
 // The same through the window's OK check (open cell editor committed first).
-void BM_ControlloDatiFull480RowTable(benchmark::State& state) {
-  const TextTable texts;
+// The read request window, shown with its 480 rows.
+std::unique_ptr<TableDialog> shownRequestTable(const TextTable& texts) {
   auto d = createTableDialog(kModbusReadReq_806, {5, &texts, [] { return project().files; }});
   d->show();
   QApplication::processEvents();
+  return d;
+}
+
+void BM_ControlloDatiFull480RowTable(benchmark::State& state) {
+  const TextTable texts;
+  auto d = shownRequestTable(texts);
   for (auto _ : state)
     if (!d->Controllo_dati()) state.SkipWithError("the table is not valid");
 }
 BENCHMARK(BM_ControlloDatiFull480RowTable)->Unit(benchmark::kMillisecond);
+
+// A block of all 480 rows in which three columns of every row differ from
+// the table's, pasted at row 1 as the user's Ctrl+V does (one undo step).
+QString changed480RowBlock(const TableDialog& d) {
+  CellBlock block = copyCells(
+      d.grid(),
+      [] {
+        std::vector<int> rows;
+        for (int r = 1; r <= 480; ++r) rows.push_back(r);
+        return rows;
+      }(),
+      editableColumns(d.schema()));
+  for (auto& row : block) {
+    row[4] = "200";                   // poll time
+    row[5] = "4";                     // errors allowed
+    row.back() = "pasted " + row[2];  // mnemonic
+  }
+  return qs(formatCellBlock(block));
+}
+
+void BM_RequestTable480_Paste(benchmark::State& state) {
+  const TextTable texts;
+  auto d = shownRequestTable(texts);
+  const QString block = changed480RowBlock(*d);
+  for (auto _ : state) {
+    d->setCurrentCell(1, 1);
+    if (!d->editing()->paste(block)) state.SkipWithError("the paste was refused");
+    state.PauseTiming();
+    d->model()->undoStack()->undo();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RequestTable480_Paste)->Unit(benchmark::kMillisecond);
+
+// Ctrl+Z after that paste: 1440 cells back, the grid repainted.
+void BM_RequestTable480_UndoPaste(benchmark::State& state) {
+  const TextTable texts;
+  auto d = shownRequestTable(texts);
+  const QString block = changed480RowBlock(*d);
+  for (auto _ : state) {
+    state.PauseTiming();
+    d->setCurrentCell(1, 1);
+    if (!d->editing()->paste(block)) state.SkipWithError("the paste was refused");
+    QApplication::processEvents();
+    state.ResumeTiming();
+    d->editing()->undo();
+    QApplication::processEvents();
+    QPixmap frame = d->grab();
+    benchmark::DoNotOptimize(frame);
+  }
+  if (d->cell(480, 8).startsWith(QLatin1String("pasted"))) state.SkipWithError("the paste was not undone");
+}
+BENCHMARK(BM_RequestTable480_UndoPaste)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

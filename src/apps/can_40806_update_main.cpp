@@ -14,6 +14,7 @@
 #include "canupdate/console.hpp"
 #include "canupdate/ui/main_window.hpp"
 #include "common/command_line.hpp"
+#include "common/process_signals.hpp"
 #include "platform/serial_port.hpp"
 
 #ifdef _WIN32
@@ -61,6 +62,7 @@ void catchStopSignals() {
 
 int main(int argc, char** argv) {
   using namespace tessaro;
+  ignoreOutputSignals();
   std::vector<std::string> args = programArguments(argc, argv);
   catchStopSignals();
   if (!args.empty() && args.front() == "--console") {

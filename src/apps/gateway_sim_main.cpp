@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "common/process_signals.hpp"
 #include "gateway_sim/pty_simulator.hpp"
 
 int main(int argc, char** argv) {
+  tessaro::ignoreOutputSignals();
   using namespace tessaro::gatewaysim;
   std::vector<std::string> args(argv + 1, argv + argc);
   SimOptions options;

@@ -15,7 +15,9 @@
 #include "cli/import_dbc.hpp"
 #include "cli/project_check.hpp"
 #include "cli/project_type.hpp"
+#include "cli/table_command.hpp"
 #include "common/atomic_file.hpp"
+#include "common/process_signals.hpp"
 #include "common/text.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/image_registry.hpp"
@@ -50,6 +52,8 @@ const char* const kMainHelp =
     "  update-command ARGS     print the updater program and command line an update dialog would start\n"
     "  import-dbc PROJECT_DIR TABLE FILE.dbc [--messages NAME,...|--all]\n"
     "                          append J1939 messages of a CAN database to a J1939 frame table\n"
+    "  table export|import PROJECT_DIR TABLE FILE.csv\n"
+    "                          write a table as CSV, or replace its rows by a CSV file (the window's checks)\n"
     "\n"
     "Options:\n"
     "  --type N   product type to serve (default: the type the project folder names in its\n"
@@ -151,6 +155,7 @@ const char* helpOf(const std::string& command) {
   if (command == "update-command") return kUpdateCommandHelp;
   if (command == "eds") return kEdsHelp;
   if (command == "import-dbc") return kImportDbcHelp;
+  if (command == "table") return kTableHelp;
   return kMainHelp;
 }
 
@@ -436,22 +441,28 @@ int runUpdateCommandLine(int argc, char** argv, int position) {
   return runUpdateCommand(args, std::cout, std::cerr, executableFolder(argc > 0 ? argv[0] : nullptr));
 }
 
-// import-dbc reads its own arguments; --type stands before it.
-int runImportDbcLine(int argc, char** argv, int position) {
+// import-dbc and table read their own arguments; --type stands before them.
+using ProjectCommand = int (*)(const std::vector<std::string>&, std::optional<ProductType>, ProductType, std::ostream&,
+                               std::ostream&);
+int runProjectCommandLine(int argc, char** argv, int position, ProjectCommand run) {
   Args a;
   if (auto code = parse(position, argv, a)) return *code;
   std::vector<std::string> rest(argv + position + 1, argv + argc);
   if (a.help) rest.insert(rest.begin(), "--help");
   const std::optional<ProductType> given = a.typeGiven ? std::optional<ProductType>(a.productType) : std::nullopt;
-  return runImportDbc(rest, given, TESSARO_PRODUCT_TYPE, std::cout, std::cerr);
+  return run(rest, given, TESSARO_PRODUCT_TYPE, std::cout, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessaro::ignoreOutputSignals();
   if (const int position = commandPosition(argc, argv, "update-command"))
     return runUpdateCommandLine(argc, argv, position);
-  if (const int position = commandPosition(argc, argv, "import-dbc")) return runImportDbcLine(argc, argv, position);
+  if (const int position = commandPosition(argc, argv, "import-dbc"))
+    return runProjectCommandLine(argc, argv, position, runImportDbc);
+  if (const int position = commandPosition(argc, argv, "table"))
+    return runProjectCommandLine(argc, argv, position, runTableCommand);
   Args a;
   if (auto code = parse(argc, argv, a)) return *code;
   if (a.help) {

@@ -4,6 +4,7 @@
 
 #include "apps/dialog_wiring.hpp"
 #include "common/data_folders.hpp"
+#include "common/process_signals.hpp"
 #include "shell/ui/main_window.hpp"
 
 #ifndef TESSARO_PRODUCT_TYPE
@@ -20,6 +21,7 @@ static_assert(knownProductType(kProductType), "TESSARO_PRODUCT_TYPE must be 0..1
 }  // namespace
 
 int main(int argc, char** argv) {
+  tessaro::ignoreOutputSignals();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
   QApplication::setOrganizationName(QStringLiteral("Tarvex"));

@@ -1,9 +1,14 @@
 #include "canupdate/auto_sequence.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <system_error>
 
+#include "canupdate/boot_protocol.hpp"
 #include "canupdate/read_back.hpp"
 #include "canupdate/updater_ops.hpp"
+#include "common/atomic_file.hpp"
 
 namespace tessaro::canupdate {
 
@@ -73,11 +78,12 @@ std::string_view failStageText(FailStage s) {
     case FailStage::CommandLine: return "bad command line";
     case FailStage::Port: return "the port cannot be opened";
     case FailStage::DeviceNotFound: return "device not found";
-    case FailStage::MissingFile: return "file not found";
+    case FailStage::MissingFile: return "a file to send is missing or cannot be read";
     case FailStage::Write: return "write failed";
     case FailStage::ReadBack: return "read-back differs from the file";
     case FailStage::FileTooLarge: return "a file is larger than its memory section; nothing was sent";
     case FailStage::ReadFailed: return "read-back failed";
+    case FailStage::Stopped: return "stopped before the end";
   }
   return "";
 }
@@ -106,21 +112,50 @@ int AutoSequence::resultValue(ActionResult r) {
   }
 }
 
-AutoAction AutoSequence::finished() { return go(Step::Done, act(AutoAction::Done)); }
+AutoAction AutoSequence::finished() {
+  // A run that failed leaves no row waiting or in progress: what did not
+  // happen, or was cut off, did not succeed.
+  if (failure_ != FailStage::None) {
+    if (status_.init == InitWaiting) status_.init = InitError;
+    for (int* row : {&status_.firm, &status_.proj}) {
+      if (*row == TransferWaiting || *row == TransferWriting || *row == TransferReading || *row == TransferErasing)
+        *row = TransferError;
+    }
+  }
+  return go(Step::Done, act(AutoAction::Done));
+}
+
+AutoAction AutoSequence::stop() {
+  failure_ = FailStage::Stopped;
+  return finished();
+}
 
 AutoAction AutoSequence::start() {
   status_ = {InitWaiting, args_.PFirm ? TransferWaiting : TransferNotUsed,
              args_.PProj ? TransferWaiting : TransferNotUsed};
   failure_ = FailStage::None;
   sentToApp_ = false;
-  // A file that would overrun its section is refused before the port is
-  // even opened: nothing of it may reach the device.
-  return go(Step::SizeCheck, act(AutoAction::CheckSizes));
+  // A file that is missing, unreadable or would overrun its section is
+  // refused before the port is even opened: the device is not touched.
+  return go(Step::InputCheck, act(AutoAction::CheckInputs));
+}
+
+AutoAction AutoSequence::inputsChecked(const std::optional<InputFileProblem>& problem) {
+  if (step_ != Step::InputCheck) return next(problem ? ActionResult::Failed : ActionResult::Ok);
+  if (!problem) return go(Step::Connect, act(AutoAction::Connect));
+  fail(problem->stage);
+  status_.init = InitError;
+  // The file at fault says so; a requested step that was not even started shows "Error".
+  const int culprit = problem->stage == FailStage::MissingFile ? TransferFileMissing : TransferError;
+  if (args_.PFirm) status_.firm = problem->section == 0 ? culprit : TransferError;
+  if (args_.PProj) status_.proj = problem->section != 0 ? culprit : TransferError;
+  return finished();
 }
 
 AutoAction AutoSequence::failInit(FailStage stage) {
   fail(stage);
-  status_.init = InitNotFound;
+  // A port that cannot be opened is no missing device; the result says why.
+  status_.init = stage == FailStage::Port ? InitError : InitNotFound;
   if (args_.PFirm) status_.firm = TransferError;
   if (args_.PProj) status_.proj = TransferError;
   return finished();
@@ -144,15 +179,8 @@ AutoAction AutoSequence::endBanks() {
 AutoAction AutoSequence::next(ActionResult r) {
   const bool ok = r == ActionResult::Ok;
   switch (step_) {
-    case Step::SizeCheck:
-      if (!ok) {
-        fail(FailStage::FileTooLarge);
-        status_.init = InitError;
-        if (args_.PFirm) status_.firm = TransferError;
-        if (args_.PProj) status_.proj = TransferError;
-        return finished();
-      }
-      return go(Step::Connect, act(AutoAction::Connect));
+    case Step::InputCheck:
+      return inputsChecked(ok ? std::nullopt : std::optional<InputFileProblem>(InputFileProblem{}));
     case Step::Connect:
       if (!ok) return failInit(FailStage::Port);
       return go(Step::Boot, act(AutoAction::BootEntry));
@@ -302,16 +330,36 @@ bool isFile(const std::filesystem::path& p) {
   return !p.empty() && std::filesystem::is_regular_file(p, ec);
 }
 
+// Why `file` cannot be sent to `section`, or nullopt. A FIFO or a device is
+// never opened here: reading one could block or never end.
+std::optional<InputFileProblem> inputProblem(int section, const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const std::string name = std::string(section == 0 ? "the firmware file " : "the bank file ") + displayPath(file);
+  auto problem = [&](std::string why, FailStage stage = FailStage::MissingFile) {
+    return InputFileProblem{section, stage, name + " " + why};
+  };
+  if (file.empty()) return InputFileProblem{section, FailStage::MissingFile, "no firmware file was given"};
+  std::error_code ec;
+  const fs::file_status st = fs::status(file, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return problem("cannot be examined: " + ec.message());
+  if (!fs::exists(st)) {
+    return fs::is_symlink(fs::symlink_status(file, ec)) ? problem("is a link to something that does not exist")
+                                                        : problem("does not exist");
+  }
+  if (fs::is_directory(st)) return problem("is a folder, not a file");
+  if (!fs::is_regular_file(st)) return problem("is not a regular file (a device, a pipe or a socket)");
+  const auto size = fs::file_size(file, ec);
+  if (ec) return problem("cannot be examined: " + ec.message());
+  if (auto tooLarge = sectionOverflow(section, size)) return problem("is " + *tooLarge, FailStage::FileTooLarge);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return problem(std::string("cannot be read: ") + std::strerror(errno));
+  return std::nullopt;
+}
+
 ActionResult perform(const AutoAction& a, UpdaterOps& ops, const UpdaterArgs& args) {
   auto okIf = [](bool b) { return b ? ActionResult::Ok : ActionResult::Failed; };
   switch (a.kind) {
-    case AutoAction::CheckSizes: {
-      // Missing files are found later, in the order of the sequence.
-      bool fits = !args.PFirm || !isFile(args.Firm_File) || ops.fitsSection(0, args.Firm_File);
-      fits = fits && (!args.PProj || !isFile(args.bank1()) || ops.fitsSection(1, args.bank1()));
-      fits = fits && (!args.PProj || !isFile(args.bank2()) || ops.fitsSection(2, args.bank2()));
-      return okIf(fits);
-    }
+    case AutoAction::CheckInputs: break;  // handled by the driver
     case AutoAction::Connect: return okIf(ops.connect(args.Com_Port));
     case AutoAction::BootEntry: return okIf(ops.searchSlave(args.CAN_Baud) > 0);
     case AutoAction::Wait: return okIf(ops.waitMs(a.ms));
@@ -335,6 +383,36 @@ ActionResult perform(const AutoAction& a, UpdaterOps& ops, const UpdaterArgs& ar
 
 }  // namespace
 
+std::optional<InputFileProblem> checkInputFiles(const UpdaterArgs& args) {
+  if (args.PFirm)
+    if (auto p = inputProblem(0, args.Firm_File)) return p;
+  if (args.PProj) {
+    if (auto p = inputProblem(1, args.bank1())) return p;
+    if (auto p = inputProblem(2, args.bank2())) return p;
+  }
+  return std::nullopt;
+}
+
+RunReport runReport(const AutoSequence& seq, const std::string& lastError) {
+  RunReport r;
+  // Only a device that entered its boot loader was left anywhere. The boot
+  // loader does not answer the command to start the application, so only
+  // its sending is reported, never an OK.
+  if (seq.status().init == InitOk)
+    r.device = seq.sentToApplication() ? "Command to start the application sent" : "Device left in its boot loader";
+  else if (seq.failure() == FailStage::DeviceNotFound)
+    r.device = "Device not found: nothing was written to it";
+  else if (seq.failure() == FailStage::Stopped)
+    r.device = "Stopped before the device answered: nothing was written to it";
+  else
+    r.device = "Device not contacted: nothing was sent to it";
+  r.result = failStageText(seq.failure());
+  // A stop's own words ("Cancelled") add nothing to "stopped".
+  if (seq.failure() != FailStage::None && seq.failure() != FailStage::Stopped && !lastError.empty())
+    r.result += " (" + lastError + ")";
+  return r;
+}
+
 void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args,
                      const std::function<void(const AutoStatus&)>& onStatus) {
   AutoStatus shown = seq.status();
@@ -342,8 +420,22 @@ void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args
   if (onStatus) onStatus(seq.status());
   shown = seq.status();
   while (a.kind != AutoAction::Done) {
-    ActionResult r = perform(a, ops, args);
-    a = seq.next(r);
+    if (a.kind == AutoAction::CheckInputs) {
+      auto problem = checkInputFiles(args);
+      if (problem) ops.setLastError(problem->message);
+      a = seq.inputsChecked(problem);
+    } else {
+      const ActionResult r = perform(a, ops, args);
+      if (ops.aborted()) {
+        // An action the stop cut short did not fail on its own: it is not
+        // taken as a failure of the device (not "Device Not Found"), but one
+        // that ended OK before the stop keeps its OK.
+        if (r == ActionResult::Ok) seq.next(r);
+        a = seq.stop();
+      } else {
+        a = seq.next(r);
+      }
+    }
     if (!(seq.status() == shown)) {
       shown = seq.status();
       if (onStatus) onStatus(shown);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "canupdate/command_line.hpp"
@@ -55,13 +57,26 @@ enum class FailStage {
   Write = 5,
   ReadBack = 6,
   FileTooLarge = 7,
-  ReadFailed = 8
+  ReadFailed = 8,
+  Stopped = 9  // ended on request (a Stop, a signal) before its end
 };
 std::string_view failStageText(FailStage s);
 
+// A file the run would send that cannot be sent as it is.
+struct InputFileProblem {
+  int section = 0;                           // 0 firmware, 1 bank 1, 2 bank 2
+  FailStage stage = FailStage::MissingFile;  // or FileTooLarge
+  std::string message;                       // names the file and the reason
+};
+// Checks every file the run will send (the firmware with FW, both banks with
+// PW): it exists, is a regular file, can be opened for reading and fits its
+// memory section. The first problem in the order of sending, or nullopt.
+std::optional<InputFileProblem> checkInputFiles(const UpdaterArgs& args);
+
 struct AutoAction {
-  // CheckSizes: every file the run will write fits its memory section.
-  enum Kind { CheckSizes, Connect, BootEntry, Wait, CheckFiles, WriteFile, WriteCheckRecord, Verify, GoToApp, Done };
+  // CheckInputs: every file the run will send can be sent (checkInputFiles);
+  // its result goes to AutoSequence::inputsChecked.
+  enum Kind { CheckInputs, Connect, BootEntry, Wait, CheckFiles, WriteFile, WriteCheckRecord, Verify, GoToApp, Done };
   Kind kind = Done;
   int ms = 0;                            // Wait
   int section = 0;                       // WriteFile, Verify
@@ -79,6 +94,10 @@ class AutoSequence {
   explicit AutoSequence(UpdaterArgs args) : args_(std::move(args)) {}
   AutoAction start();
   AutoAction next(ActionResult previous);
+  // The result of CheckInputs: nothing is connected when a file has a problem.
+  AutoAction inputsChecked(const std::optional<InputFileProblem>& problem);
+  // Ends the run on request: what was not confirmed is an error, never OK.
+  AutoAction stop();
 
   const AutoStatus& status() const { return status_; }
   FailStage failure() const { return failure_; }
@@ -87,7 +106,7 @@ class AutoSequence {
 
  private:
   enum class Step {
-    SizeCheck,
+    InputCheck,
     Connect,
     Boot,
     AfterBoot,
@@ -124,12 +143,21 @@ class AutoSequence {
 
   UpdaterArgs args_;
   AutoStatus status_;
-  Step step_ = Step::SizeCheck;
+  Step step_ = Step::InputCheck;
   FailStage failure_ = FailStage::None;
   bool sentToApp_ = false;
 };
 
-// Runs the sequence against the worker. `onStatus` is called after every
+// The closing lines of a run, for the console and the window: where the
+// device was left, and the result (the failure with `lastError` beside it).
+struct RunReport {
+  std::string device;
+  std::string result;
+};
+RunReport runReport(const AutoSequence& seq, const std::string& lastError);
+
+// Runs the sequence against the worker. Once `ops` is aborted the sequence
+// stops (AutoSequence::stop) after the running action. `onStatus` is called after every
 // change of the status values (on the calling thread).
 void runAutoSequence(AutoSequence& seq, UpdaterOps& ops, const UpdaterArgs& args,
                      const std::function<void(const AutoStatus&)>& onStatus);

@@ -171,31 +171,39 @@ std::vector<Report> parseReports(std::string_view text) {
   return reports;
 }
 
+// The replies carry no address: a late frame of an earlier reply that lands
+// in this one cannot be told apart by its content. A reply is therefore only
+// taken when it holds exactly the boot-loader frames its command gives;
+// anything more or less fails it, and the block is sent again.
 std::optional<std::vector<std::uint8_t>> decodeReadReply(std::string_view text, int count) {
   std::vector<std::uint8_t> bytes;
   if (count <= 0) return bytes;
   for (const Report& r : parseReports(text)) {
     if (!r.fromBootLoader()) continue;
+    if (static_cast<int>(bytes.size()) >= count) return std::nullopt;  // more frames than the reply has
     auto chars = unpackChars(r.data);
     if (!chars) return std::nullopt;  // short or damaged frame
     for (int b = 0; b < 4; ++b) {
       int hi = hexValue((*chars)[static_cast<std::size_t>(2 * b)]);
       int lo = hexValue((*chars)[static_cast<std::size_t>(2 * b + 1)]);
       if (hi < 0 || lo < 0) return std::nullopt;
-      bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-      if (static_cast<int>(bytes.size()) == count) return bytes;
+      if (static_cast<int>(bytes.size()) < count) bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
     }
   }
-  return std::nullopt;
+  if (static_cast<int>(bytes.size()) != count) return std::nullopt;
+  return bytes;
 }
 
 bool decodeWriteReply(std::string_view text) {
+  int frames = 0;
+  bool ok = false;
   for (const Report& r : parseReports(text)) {
     if (!r.fromBootLoader()) continue;
+    ++frames;
     auto chars = unpackChars(r.data);
-    if (chars && chars->find("O.K.") != std::string::npos) return true;
+    ok = chars && chars->find("O.K.") != std::string::npos;
   }
-  return false;
+  return frames == 1 && ok;
 }
 
 bool decodeStatusReply(std::string_view text) {

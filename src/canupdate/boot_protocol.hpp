@@ -96,10 +96,12 @@ struct Report {
 std::vector<Report> parseReports(std::string_view text);
 
 // Reply of a read command: `count` bytes from the boot loader's frames.
-// Frames of other identifiers are skipped; a short or non-hex frame, or
-// frames that run out before `count` bytes, fail.
+// Frames of other identifiers are skipped; a short or non-hex frame, frames
+// that run out before `count` bytes, or more boot-loader frames than `count`
+// bytes fill (late frames of an earlier reply mixed in), fail.
 std::optional<std::vector<std::uint8_t>> decodeReadReply(std::string_view text, int count);
-// Reply of a write command: one boot-loader frame whose 8 characters contain "O.K.".
+// Reply of a write command: exactly one boot-loader frame, whose 8 characters
+// contain "O.K." (a second one is a late reply to an earlier command).
 bool decodeWriteReply(std::string_view text);
 // Reply of the status query: at least two reports, the second from the boot loader.
 bool decodeStatusReply(std::string_view text);

@@ -89,6 +89,19 @@ bool BootSession::wait_responce_Is_in_Boot() {
   return false;
 }
 
+namespace {
+constexpr int kSearchFirstIndex = 3;
+constexpr int kSearchLastIndex = 11;
+}  // namespace
+
+int bootAttemptWorstMs(bool searching) {
+  const int statusFrames = static_cast<int>(dataFrames(commandText(0, 0, kCmdStatus, 0)).size());
+  const int settle = searching ? 500 : 1000;
+  const int rateLine = searching ? 100 : 0;
+  // wake-ups and boot request, settle, 1 Mbit/s line, 3 s, status command, reply give-up
+  return rateLine + 4 * kPaceMs + settle + 100 + 3000 + (statusFrames + 1) * kPaceMs + kGiveUpPolls * kPaceMs;
+}
+
 bool BootSession::tryBootEntry(int settleMs) {
   for (int i = 0; i < 3; ++i) {
     Send_Frame(lineSendPacket(kWakeUpId, kZeroData));
@@ -117,11 +130,13 @@ int BootSession::Search_Slave(int baud) {
     clock_.sleepMs(kPaceMs);
   }
   if (baud != 0) {
+    if (attemptHook_) attemptHook_(baud >= 1 && baud <= 11 ? baud : 8, bootAttemptWorstMs(false));
     bool inBoot = tryBootEntry(1000);
     return inBoot && baud >= 1 && baud <= 11 ? baud : -1;
   }
-  for (int index = 3; index <= 11; ++index) {
+  for (int index = kSearchFirstIndex; index <= kSearchLastIndex; ++index) {
     if (cancelled()) return -1;
+    if (attemptHook_) attemptHook_(index, (kSearchLastIndex - index + 1) * bootAttemptWorstMs(true));
     Send_Frame(lineBaudrateCan(bitRateOfIndex(index)));
     clock_.sleepMs(100);
     if (tryBootEntry(500)) return index;

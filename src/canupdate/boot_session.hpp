@@ -4,6 +4,7 @@
 // the application. Runs on the thread that owns the transport.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,19 @@ class ReplyPolls {
   int replyPolls_ = 0;
 };
 
+// The longest a boot-entry attempt can take when nothing answers, in
+// protocol time: its frame lines and fixed waits, then the status reply
+// giving up after kGiveUpPolls empty polls. `searching`: an attempt of the
+// bit-rate search (it sets its bit rate first and settles 500 ms, not 1000).
+int bootAttemptWorstMs(bool searching);
+
 class BootSession {
  public:
+  // Called as each boot-entry attempt begins: the CAN index tried and the
+  // most the boot entry can still take from here, in ms of protocol time.
+  using AttemptHook = std::function<void(int index, int msLeftAtMost)>;
+  void setAttemptHook(AttemptHook hook) { attemptHook_ = std::move(hook); }
+
   // `cancel`, when given, makes every wait end early once it is set.
   BootSession(Transport& link, Clock& clock, const std::atomic<bool>* cancel = nullptr)
       : link_(link), clock_(clock), cancel_(cancel) {}
@@ -90,6 +102,7 @@ class BootSession {
   Clock& clock_;
   const std::atomic<bool>* cancel_;
   bool replyNeverEnded_ = false;
+  AttemptHook attemptHook_;
 };
 
 }  // namespace tessaro::canupdate

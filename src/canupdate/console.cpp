@@ -4,6 +4,7 @@
 #include <ostream>
 #include <thread>
 
+#include "canupdate/project_record.hpp"
 #include "canupdate/updater_ops.hpp"
 #include "common/text.hpp"
 
@@ -48,6 +49,12 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   }
 
   UpdaterOps ops(factory, clock);
+  // The boot entry may take over two minutes when nothing answers: each
+  // attempt says what it tries and how long, at most, is left.
+  ops.setSearchObserver([&out](int index, int msLeft) {
+    out << "INIT : " << searchAttemptText(index, msLeft) << '\n';
+    out.flush();
+  });
   AutoSequence seq(parsed);
   AutoStatus last;
   bool first = true;
@@ -71,26 +78,16 @@ int runConsole(const std::vector<std::string>& args, const TransportFactory& fac
   const AutoStatus& s = seq.status();
   out << "Summary: INIT : " << initLook(s.init).text << " | FIRMWARE : " << firmLook(s.firm).text
       << " | PROJECT : " << projLook(s.proj).text << '\n';
-  // Only a device that entered its boot loader was left anywhere.
-  if (s.init == InitOk)
-    out << "Device " << (seq.sentToApplication() ? "sent to its application" : "left in its boot loader") << '\n';
-  else if (seq.failure() == FailStage::DeviceNotFound)
-    out << "Device not found: nothing was written to it\n";
-  else
-    out << "Device not contacted: nothing was sent to it\n";
+  const RunReport report = runReport(seq, ops.lastError());
+  out << report.device << '\n';
   if (const int signal = stop ? stop->load() : 0; signal != 0) {
     out << "Result: stopped by signal " << signal << " before the end, exit code " << 128 + signal << '\n';
     out.flush();
     return 128 + signal;
   }
-  if (seq.failure() != FailStage::None) {
-    std::string detail = ops.lastError();
-    out << "Result: " << failStageText(seq.failure());
-    if (!detail.empty()) out << " (" << detail << ")";
-    out << ", exit code " << exitCodeOf(seq.failure()) << '\n';
-  } else {
-    out << "Result: " << failStageText(seq.failure()) << '\n';
-  }
+  out << "Result: " << report.result;
+  if (seq.failure() != FailStage::None) out << ", exit code " << exitCodeOf(seq.failure());
+  out << '\n';
   out.flush();
   return exitCodeOf(seq.failure());
 }

@@ -5,6 +5,7 @@
 
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/boot_session.hpp"
+#include "canupdate/project_record.hpp"
 #include "common/atomic_file.hpp"
 
 namespace tessaro::canupdate {
@@ -13,6 +14,11 @@ int progressPercent(const Progress& p) {
   if (p.end <= p.start || p.indice <= p.start) return 0;
   double f = static_cast<double>(p.indice - p.start) / static_cast<double>(p.end - p.start);
   return std::min(100, static_cast<int>(f * 100.0));  // the closing block runs past the end
+}
+
+std::string searchAttemptText(int index, int msLeftAtMost) {
+  return "trying " + std::string(STR_Baudrate(index)) + " (up to about " + std::to_string((msLeftAtMost + 999) / 1000) +
+         " s left)";
 }
 
 UpdaterOps::~UpdaterOps() { disconnect(); }
@@ -30,7 +36,10 @@ bool UpdaterOps::connect(const std::string& port) {
   const bool open = w->res_connessione() == 1;
   std::lock_guard lk(mutex_);
   worker_ = std::move(w);
-  lastError_ = open ? "" : "The port " + port + " cannot be opened";
+  if (open)
+    lastError_.clear();
+  else
+    lastError_ = worker_->openError().empty() ? "The port " + port + " cannot be opened" : worker_->openError();
   return open;
 }
 
@@ -48,25 +57,27 @@ bool UpdaterOps::connected() const {
   return w && w->res_connessione() == 1;
 }
 
-bool UpdaterOps::waitIdle(TUSB_CAN& w) {
+bool UpdaterOps::waitIdle(TUSB_CAN& w, const std::function<void()>& eachPoll) {
   bool cancelled = false;
   while (w.stato() != kIdle) {
+    if (eachPoll) eachPoll();
     if (abort_ && !cancelled) {
       w.cancel();
       cancelled = true;
     }
     clock_.sleepMs(kPaceMs);
   }
+  if (eachPoll) eachPoll();  // what happened since the last poll
   return !cancelled;
 }
 
-Outcome UpdaterOps::runStarted(TUSB_CAN& w, int started) {
+Outcome UpdaterOps::runStarted(TUSB_CAN& w, int started, const std::function<void()>& eachPoll) {
   if (started != 1) {
     std::lock_guard lk(mutex_);
     lastError_ = started == -1 ? "The worker is busy with another operation" : w.lastError();
     return Outcome::None;
   }
-  waitIdle(w);
+  waitIdle(w, eachPoll);
   const Outcome o = w.lastOutcome();
   if (o != Outcome::Ok) {
     std::lock_guard lk(mutex_);
@@ -78,7 +89,13 @@ Outcome UpdaterOps::runStarted(TUSB_CAN& w, int started) {
 int UpdaterOps::searchSlave(int baud) {
   auto w = worker();
   if (!w || abort_) return -1;
-  return runStarted(*w, w->startSearchSlave(baud)) == Outcome::Ok ? w->searchResult() : -1;
+  int seen = w->searchAttempts();
+  auto report = [&] {
+    if (!searchObserver_ || w->searchAttempts() == seen) return;
+    seen = w->searchAttempts();
+    searchObserver_(w->searchIndexTried(), w->searchMsLeft());
+  };
+  return runStarted(*w, w->startSearchSlave(baud), report) == Outcome::Ok ? w->searchResult() : -1;
 }
 
 bool UpdaterOps::goToApp() {
@@ -131,15 +148,9 @@ bool UpdaterOps::writeProject(const std::array<std::uint8_t, 16>& record) {
   return runStarted(*w, w->Write_Internal_Data(16, 0, 1)) == Outcome::Ok;
 }
 
-bool UpdaterOps::fitsSection(int section, const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return true;  // a file that cannot be sized is reported when it is used
-  auto tooLarge = sectionOverflow(section, size);
-  if (!tooLarge) return true;
+void UpdaterOps::setLastError(std::string error) {
   std::lock_guard lk(mutex_);
-  lastError_ = displayPath(file) + " is " + *tooLarge;
-  return false;
+  lastError_ = std::move(error);
 }
 
 bool UpdaterOps::waitMs(int ms) {

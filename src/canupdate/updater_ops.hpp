@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,10 @@ struct Progress {
 // 0 while at the start or for an empty range, at most 100.
 int progressPercent(const Progress& p);
 
+// What the boot entry tries now: "trying 250 Kbit/s (up to about 16 s left)"
+// (`msLeftAtMost` as the search observer gets it).
+std::string searchAttemptText(int index, int msLeftAtMost);
+
 class UpdaterOps {
  public:
   UpdaterOps(TransportFactory factory, Clock& clock) : factory_(std::move(factory)), clock_(clock) {}
@@ -38,6 +43,11 @@ class UpdaterOps {
 
   // Boot entry; the CAN index found, or -1.
   int searchSlave(int baud);
+  // Called on the calling thread of searchSlave as each attempt of the boot
+  // entry begins: the CAN index tried and the most the boot entry can still
+  // take (ms of protocol time).
+  using SearchObserver = std::function<void(int index, int msLeftAtMost)>;
+  void setSearchObserver(SearchObserver observer) { searchObserver_ = std::move(observer); }
   bool goToApp();
   TransferResult writeFile(int section, const std::filesystem::path& file);
   // Reads `size` bytes into `readBack`; the file is removed when the read fails.
@@ -45,9 +55,8 @@ class UpdaterOps {
   bool writeCheckRecord();
   std::optional<std::array<std::uint8_t, 16>> readProject();
   bool writeProject(const std::array<std::uint8_t, 16>& record);
-  // Whether `file` fits memory section `section`; when it does not, the
-  // reason (its size and the section's) becomes the last error.
-  bool fitsSection(int section, const std::filesystem::path& file);
+  // A failure found outside the worker (a file the run cannot send).
+  void setLastError(std::string error);
   // A fixed wait of the sequence; false once aborted.
   bool waitMs(int ms);
 
@@ -61,8 +70,8 @@ class UpdaterOps {
 
  private:
   std::shared_ptr<TUSB_CAN> worker() const;
-  bool waitIdle(TUSB_CAN& w);
-  Outcome runStarted(TUSB_CAN& w, int started);
+  bool waitIdle(TUSB_CAN& w, const std::function<void()>& eachPoll = {});
+  Outcome runStarted(TUSB_CAN& w, int started, const std::function<void()>& eachPoll = {});
 
   TransportFactory factory_;
   Clock& clock_;
@@ -70,6 +79,7 @@ class UpdaterOps {
   std::shared_ptr<TUSB_CAN> worker_;
   std::atomic<bool> abort_{false};
   std::string lastError_;
+  SearchObserver searchObserver_;
 };
 
 }  // namespace tessaro::canupdate

@@ -26,8 +26,15 @@ void TUSB_CAN::Start() {
 
 void TUSB_CAN::init_USB() {
   clock_.sleepMs(200);
-  Comm1_ = factory_ ? factory_(Com_Port_) : nullptr;
-  if (Comm1_) session_ = std::make_unique<BootSession>(*Comm1_, clock_, &cancel_);
+  Comm1_ = factory_ ? factory_(Com_Port_, openError_) : nullptr;
+  if (Comm1_) {
+    session_ = std::make_unique<BootSession>(*Comm1_, clock_, &cancel_);
+    session_->setAttemptHook([this](int index, int msLeft) {
+      searchIndexTried_ = index;
+      searchMsLeft_ = msLeft;
+      ++searchAttempts_;  // last: a watcher that sees the count sees the values
+    });
+  }
   res_connessione_ = Comm1_ ? 1 : 0;
 }
 

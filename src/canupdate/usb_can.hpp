@@ -38,8 +38,9 @@ inline constexpr int kBlockSize = 64;
 
 enum class Outcome { None, Ok, Failed, Cancelled };
 
-// Creates the link for a port name; nullptr when the port cannot be opened.
-using TransportFactory = std::function<std::unique_ptr<Transport>(const std::string& port)>;
+// Creates the link for a port name; nullptr when the port cannot be opened,
+// with `error` saying why (naming the port as given).
+using TransportFactory = std::function<std::unique_ptr<Transport>(const std::string& port, std::string& error)>;
 
 class TUSB_CAN {
  public:
@@ -51,6 +52,8 @@ class TUSB_CAN {
   void Start();
   // -1 while the port is being opened, then 1 (open) or 0 (failed).
   int res_connessione() const { return res_connessione_.load(); }
+  // Why the port could not be opened; valid once res_connessione() is 0.
+  const std::string& openError() const { return openError_; }
 
   // Starting operations: 1 started, -1 busy, -2 file error.
   int write_mem_prg(int section, const std::filesystem::path& filename, std::uint32_t& Dim);
@@ -76,6 +79,11 @@ class TUSB_CAN {
   // Results, valid once `stato` is back to 0.
   Outcome lastOutcome() const { return outcome_.load(); }
   int searchResult() const { return searchResult_.load(); }
+  // The boot entry's attempts: a count that grows as each begins, the CAN
+  // index it tries and the most the boot entry can still take (ms).
+  int searchAttempts() const { return searchAttempts_.load(); }
+  int searchIndexTried() const { return searchIndexTried_.load(); }
+  int searchMsLeft() const { return searchMsLeft_.load(); }
   std::array<std::uint8_t, 16> Read_Dati() const;
   std::string lastError() const;
   std::uint32_t Start_Add_FW() const { return Start_Add_FW_.load(); }
@@ -109,6 +117,7 @@ class TUSB_CAN {
   std::atomic<bool> terminated_{false};
   std::atomic<bool> cancel_{false};
 
+  std::string openError_;  // written before res_connessione_ leaves -1
   std::atomic<int> res_connessione_{-1};
   std::atomic<int> stato_{kIdle};
   std::atomic<bool> fErrorLastCommand_{false};
@@ -119,6 +128,7 @@ class TUSB_CAN {
   std::atomic<int> nciclo_{0};
   std::atomic<Outcome> outcome_{Outcome::None};
   std::atomic<int> searchResult_{-1};
+  std::atomic<int> searchIndexTried_{0}, searchMsLeft_{0}, searchAttempts_{0};
   std::atomic<std::uint32_t> Start_Add_FW_{0}, Stop_Add_FW_{0}, CRC_FW_{0};
 
   // Owned by the operation in progress (written before `stato` is set,

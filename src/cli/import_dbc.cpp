@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "cli/project_type.hpp"
+#include "cli/command_table.hpp"
 #include "common/atomic_file.hpp"
 #include "shell/texts.hpp"
 #include "tables/dbc_import.hpp"
@@ -91,23 +91,14 @@ int runImportDbc(const std::vector<std::string>& args, std::optional<ProductType
   }
   const fs::path projectDir = positional[0];
   const fs::path dbcPath = positional[2];
-  std::error_code ec;
-  if (!fs::is_directory(projectDir, ec)) {
-    err << "import-dbc: " << displayPath(projectDir) << " is not a project folder\n";
-    return 1;
+  const CommandTable found = findCommandTable(projectDir, positional[1], given, fallback);
+  if (!found.table) {
+    err << "import-dbc"
+        << ": " << found.message << "\n";
+    return found.exitCode;
   }
-  const ProjectTypeChoice choice = chooseProjectType(projectDir, given, fallback);
-  if (!choice.ok) {
-    err << "import-dbc: " << choice.message << "\n";
-    return choice.named && given ? 2 : 1;
-  }
-  const ProductType type = choice.type;
-  const ProjectTableLookup lookup = findProjectTable(type, projectDir, positional[1]);
-  if (!lookup.table) {
-    err << "import-dbc: " << lookup.error << "\n";
-    return 1;
-  }
-  const ProjectTable& table = *lookup.table;
+  const ProductType type = found.type;
+  const ProjectTable& table = *found.table;
   if (!takesDbcMessages(table.rules.schema)) {
     err << "import-dbc: " << table.fileName << " holds no J1939 frames\n";
     return 1;
@@ -167,6 +158,7 @@ int runImportDbc(const std::vector<std::string>& args, std::optional<ProductType
     return 1;
   }
   const fs::path copy = projectDatabaseFolder(projectDir) / dbcPath.filename();
+  std::error_code ec;
   fs::create_directories(copy.parent_path(), ec);
   if (ec) {
     err << "import-dbc: cannot create the folder " << displayPath(copy.parent_path()) << ": " << ec.message()

@@ -18,7 +18,11 @@ std::string serialDeviceName(const std::string& portName);
 
 class SerialTransport final : public canupdate::Transport {
  public:
-  // nullptr when the port cannot be opened; `error` then says why.
+  // nullptr when the port cannot be opened; `error` then says why. On POSIX
+  // the device itself is locked (an advisory lock on it and exclusive use of
+  // the terminal), not its name: the same converter reached through another
+  // name (a link under /dev/serial/by-id) is refused while one program holds
+  // it, with "the port <name> is in use by another program".
   static std::unique_ptr<SerialTransport> open(const std::string& portName, std::string* error = nullptr);
   ~SerialTransport() override;
 
@@ -32,6 +36,7 @@ class SerialTransport final : public canupdate::Transport {
   SerialTransport();
   std::unique_ptr<QEventLoop> dispatcherHolder_;
   std::unique_ptr<QSerialPort> port_;
+  int lockFd_ = -1;  // holds the advisory lock on the device while the port is open
   bool failedWrite_ = false;
 };
 

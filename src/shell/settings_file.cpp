@@ -1,5 +1,6 @@
 #include "shell/settings_file.hpp"
 
+#include "common/text.hpp"
 #include "common/xml_file.hpp"
 
 namespace tessaro {
@@ -25,6 +26,20 @@ ShellSettings loadShellSettings(const std::filesystem::path& file) {
   s.internetEnabled = groupValue(root, "lastinternet", "enable_internet") == "1";
   s.checkAtStart = groupValue(root, "lastinternet", "enable_update") == "1";
   if (auto host = childText(root, "update_host")) s.updateHost = *host;
+  // A place that does not read as a window on a desktop is left out.
+  for (pugi::xml_node w : root.child("windows").children("window")) {
+    const std::string name = w.attribute("name").as_string();
+    WindowPlace p;
+    int* fields[] = {&p.x, &p.y, &p.width, &p.height};
+    const char* names[] = {"x", "y", "width", "height"};
+    bool ok = !name.empty();
+    for (int i = 0; i < 4 && ok; ++i) {
+      const std::optional<std::int32_t> v = textToIntStrict(w.attribute(names[i]).as_string());
+      ok = v && *v >= -100000 && *v <= 100000;
+      if (ok) *fields[i] = static_cast<int>(*v);
+    }
+    if (ok && p.width > 0 && p.height > 0) s.windowPlaces[name] = p;
+  }
   return s;
 }
 
@@ -42,6 +57,17 @@ std::string serializeShellSettings(const ShellSettings& s) {
   value(internet, "enable_internet", s.internetEnabled ? "1" : "0");
   value(internet, "enable_update", s.checkAtStart ? "1" : "0");
   if (s.updateHost) value(root, "update_host", *s.updateHost);
+  if (!s.windowPlaces.empty()) {
+    pugi::xml_node windows = root.append_child("windows");
+    for (const auto& [name, p] : s.windowPlaces) {
+      pugi::xml_node w = windows.append_child("window");
+      w.append_attribute("name").set_value(name.c_str());
+      w.append_attribute("x").set_value(p.x);
+      w.append_attribute("y").set_value(p.y);
+      w.append_attribute("width").set_value(p.width);
+      w.append_attribute("height").set_value(p.height);
+    }
+  }
   return serializeXml(doc);
 }
 

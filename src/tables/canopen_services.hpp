@@ -26,6 +26,7 @@ struct ServiceFrame {
   int priority = 0;               // item index of the priority drop-down ("0".."7")
   int dataPage = 0;               // item index of the data-page drop-down
   std::string pgn, sa, mnemonic;  // as typed
+  bool operator==(const ServiceFrame&) const = default;
 };
 using ServiceFrames = std::array<ServiceFrame, kServiceFrames>;
 

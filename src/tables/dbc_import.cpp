@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/text.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "tables/modbus_slave_j1939.hpp"
 
@@ -199,6 +200,23 @@ std::string signalsAtByte(const DbcMessage& message, int byte) {
     if (!s.unit.empty()) out += " (" + s.unit + ")";
   }
   return out;
+}
+
+FrameNotes frameNotes(const std::vector<DbcFile>& databases, const std::string& dataPage, const std::string& pgn,
+                      const std::string& sourceAddress, int byteCount, int firstByte) {
+  FrameNotes notes;
+  if (databases.empty()) return notes;
+  const auto dp = textToIntStrict(trimView(dataPage)), g = textToIntStrict(trimView(pgn)),
+             sa = textToIntStrict(trimView(sourceAddress));
+  if (!dp || !g || !sa) return notes;
+  const DbcMessage* m = findJ1939Message(databases, *dp, *g, *sa);
+  if (!m) return notes;
+  notes.message = m->name + (m->comment.empty() ? std::string() : " - " + m->comment);
+  // No message has more than 1785 bytes; a frame's list may be longer.
+  notes.bytes.resize(static_cast<std::size_t>(std::clamp(byteCount, 0, 1785)));
+  for (std::size_t k = 0; k < notes.bytes.size(); ++k)
+    notes.bytes[k] = signalsAtByte(*m, firstByte + static_cast<int>(k));
+  return notes;
 }
 
 }  // namespace tessaro

@@ -45,6 +45,17 @@ std::vector<DbcFile> projectDatabases(const std::filesystem::path& projectDir);
 // The message of the databases with this J1939 identity (any priority; a
 // PDU1 message matches whatever its destination); nullptr when none.
 const DbcMessage* findJ1939Message(const std::vector<DbcFile>& databases, int dataPage, int pgn, int sourceAddress);
+// What the databases tell of a frame named as a table row names it (texts
+// as typed): the message's name and comment, and for each of `byteCount`
+// data bytes (at most 1785) from frame byte `firstByte` on the signals
+// covering it. Nothing when no message matches.
+struct FrameNotes {
+  std::string message;
+  std::vector<std::string> bytes;
+};
+FrameNotes frameNotes(const std::vector<DbcFile>& databases, const std::string& dataPage, const std::string& pgn,
+                      const std::string& sourceAddress, int byteCount, int firstByte = 0);
+
 // "EngineSpeed (rpm)" for the signals covering byte `byte` (0-based) of the
 // message, joined by ", "; empty when none.
 std::string signalsAtByte(const DbcMessage& message, int byte);

@@ -70,12 +70,16 @@ J1939FrameList loadJ1939Frames(MapOrientation orientation, const std::filesystem
     if (orientation == MapOrientation::Write) {
       const std::string count = trim(value(attr::NumBytes));
       f.NumByte = count.empty() ? 8 : Text_To_Int(count, 0);
+      f.firstByte = std::max(0, Text_To_Int(trim(value(attr::StartByte)), 0));
     } else {
       f.NumByte = Text_To_Int(trim(value(attr::NumByte)), 0);
       f.Description = "PRI: " + value(attr::Priority) + "; ";
     }
     f.Description += "DP: " + value(attr::DataPage) + "; " + "PGN: " + value(attr::PGN) + "; " +
                      "SA: " + value(attr::SourceAddress) + "; " + "(" + std::to_string(f.NumByte) + ")";
+    f.dataPage = value(attr::DataPage);
+    f.pgn = value(attr::PGN);
+    f.sourceAddress = value(attr::SourceAddress);
     f.Offset_Start = clampInt(offset);
     offset = f.Offset_Start + static_cast<long long>(f.NumByte);
     list.Def_J1939.push_back(std::move(f));

@@ -25,6 +25,10 @@ struct TFrame_J1939 {
   std::string Description;
   int NumByte = 0;
   int Offset_Start = 0;
+  // The frame as its table row names it, and the frame byte (0-based) its
+  // first listed byte is: what a CAN database can tell about it.
+  std::string dataPage, pgn, sourceAddress;
+  int firstByte = 0;
 };
 
 struct FrameByte {

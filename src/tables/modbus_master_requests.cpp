@@ -25,8 +25,8 @@ ColumnSchema mapColumn(int header) { return optionalColumn(textColumn(attr::Regs
 
 }  // namespace
 
-// What a map code means, for the status line: which check failed and the
-// pair at fault.
+// What a map code means, for the message box and the status line: which
+// check failed and the pair at fault.
 std::string mapDetail(const TextTable& texts, const MapCheck& m, MapKind kind, int points) {
   std::string what;
   if (m.code == 2)
@@ -37,7 +37,7 @@ std::string mapDetail(const TextTable& texts, const MapCheck& m, MapKind kind, i
                       {std::to_string(m.pair), m.text});
   else
     what = formatText(texts[TextId::MapPairCount], {std::to_string(m.pairs), std::to_string(points)});
-  return std::to_string(m.code) + " - " + what;
+  return what;
 }
 
 std::optional<ValidationError> validateRequests(const RequestTableRules& rules, const TableSchema& schema,

@@ -128,16 +128,34 @@ void TableGrid::clear() {
 
 void TableGrid::Delete_Row(int row) {
   if (row < 1 || row >= rows()) return;
-  for (int r = row; r < rows() - 1; ++r)
-    for (int c = 1; c < columns_; ++c) setCell(r, c, cell(r + 1, c));
-  for (int c = 1; c < columns_; ++c) setCell(rows() - 1, c, {});
+  takeRow(row);
+  putRow(rows(), {});
+  renumber();
 }
 
 void TableGrid::Insert_Row(int row) {
   if (row < 1 || row >= rows()) return;
-  for (int r = rows() - 2; r >= row; --r)
-    for (int c = 1; c < columns_; ++c) setCell(r + 1, c, cell(r, c));
-  for (int c = 1; c < columns_; ++c) setCell(row, c, {});
+  takeRow(rows() - 1);
+  putRow(row, {});
+  renumber();
+}
+
+std::vector<std::string> TableGrid::takeRow(int row) {
+  if (row < 1 || row >= rows()) return {};
+  std::vector<std::string> taken = std::move(cells_[static_cast<std::size_t>(row)]);
+  cells_.erase(cells_.begin() + row);
+  return taken;
+}
+
+void TableGrid::putRow(int row, std::vector<std::string> cells) {
+  if (row < 1 || row > rows()) return;
+  cells.resize(static_cast<std::size_t>(columns_));
+  cells_.insert(cells_.begin() + row, std::move(cells));
+}
+
+void TableGrid::renumber() {
+  if (columns_ == 0) return;
+  for (int r = 1; r < rows(); ++r) cells_[static_cast<std::size_t>(r)][0] = std::to_string(r);
 }
 
 TableLoadResult loadTable(const TableSchema& schema, const std::filesystem::path& file, TableGrid& grid) {
@@ -260,13 +278,36 @@ std::string columnHeader(const TableSchema& schema, const TextTable& texts, int 
   return c.headerText >= 0 ? texts[c.headerText] : c.fixedHeader;
 }
 
-std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+namespace {
+
+// What a failed test wanted, without the "!! " its message starts with.
+std::string wantedText(const ValidationError& error) {
   std::string_view detail = trimView(error.detail.empty() ? error.message : error.detail);
   // The messages begin with "!! " to follow "Error in row N"; alone they read better without.
   while (!detail.empty() && detail.front() == '!') detail.remove_prefix(1);
-  detail = trimView(detail);
+  return std::string(trimView(detail));
+}
+
+// A message that is nothing but a number (the map check's code) says what is
+// wrong only through the detail.
+bool bareCode(const ValidationError& error) {
+  return error.informationBox && !error.detail.empty() && !error.message.empty() &&
+         error.message.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
+std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+  const std::string wanted = bareCode(error) ? error.message + " - " + wantedText(error) : wantedText(error);
   return formatText(texts[TextId::ValidationStatusLine],
-                    {std::to_string(error.row), columnHeader(schema, texts, error.column), std::string(detail)});
+                    {std::to_string(error.row), columnHeader(schema, texts, error.column), wanted});
+}
+
+std::string validationBoxText(const TableSchema& schema, const TextTable& texts, const ValidationError& error) {
+  if (!bareCode(error)) return error.message;
+  return error.message + " - " +
+         formatText(texts[TextId::ValidationStatusLine],
+                    {std::to_string(error.row), columnHeader(schema, texts, error.column), wantedText(error)});
 }
 
 bool rowHasData(const TableSchema& schema, const TableGrid& grid, int row) {

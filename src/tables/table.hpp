@@ -133,6 +133,16 @@ class TableGrid {
   // lost); `row` becomes empty.
   void Insert_Row(int row);
 
+  // The two halves of the row operations, for an editor that reports each
+  // change and can take it back: takeRow removes grid row `row` (1..rows()-1)
+  // and returns its cells, leaving one row less; putRow puts `cells` (blank
+  // when empty) in as grid row `row` (1..rows()), moving the rows from there
+  // down one. Rows keep the number in column 0 they had until renumber():
+  // a view is told of the move first and of the new numbers after.
+  std::vector<std::string> takeRow(int row);
+  void putRow(int row, std::vector<std::string> cells);
+  void renumber();
+
  private:
   int columns_;
   std::vector<std::vector<std::string>> cells_;
@@ -168,7 +178,8 @@ struct ValidationError {
   std::string message;
   bool informationBox = false;  // shown as a plain information box (map codes)
   int column = 0;               // the grid column of the failed test; 0 when none
-  std::string detail;           // what the test wanted, said in full (the dialog's status line)
+  std::string detail;           // what the test wanted, said in full (the dialog's status line); for a
+                                // bare code, what the code means here
 };
 using TableValidator = std::function<std::optional<ValidationError>(const TableGrid&, const TextTable&, ProductType)>;
 
@@ -188,6 +199,11 @@ ValidationError rowError(const TableSchema& schema, const TextTable& texts, int 
 // "Row 3, PGN: PGN must be between 0x0000 and 0xFFFF": where the test failed
 // and what it wanted, for the line under the grid.
 std::string validationStatusLine(const TableSchema& schema, const TextTable& texts, const ValidationError& error);
+
+// The text of the message box of a failed validation: the message, and for
+// a bare code (a map check) the code followed by the row, the column and
+// what the code means there.
+std::string validationBoxText(const TableSchema& schema, const TextTable& texts, const ValidationError& error);
 
 // Header text of a column.
 std::string columnHeader(const TableSchema& schema, const TextTable& texts, int column);

@@ -17,19 +17,13 @@ const TextTable& englishTexts() {
   return texts;
 }
 
-// What the request dialogs' information box means by its bare code.
+// What the request dialogs' bare map code means in this row: the check that
+// failed and the pair at fault.
 std::string mapCodeNote(const TableSchema& schema, const RequestTableRules& rules, const ValidationError& e) {
   std::string column = "map";
   if (rules.map < static_cast<int>(schema.columns.size()))
     column = schema.columns[static_cast<std::size_t>(rules.map)].attribute;
-  std::string meaning = "map check code";
-  if (e.message == "2")
-    meaning = "the map string is malformed";
-  else if (e.message == "3")
-    meaning = "a position of the map is out of range";
-  else if (e.message == "4")
-    meaning = "the number of map pairs differs from NPoint";
-  return "map check of " + column + ": " + meaning;
+  return "map check of " + column + ": " + (e.detail.empty() ? "map check code " + e.message : e.detail);
 }
 
 std::string fileName(ProductType type, ProjectFile file) { return projectFileName(type, file); }

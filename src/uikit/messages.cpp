@@ -21,9 +21,9 @@ void BoxMessages::information(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QApplication::applicationName(), text);
 }
 
-bool BoxMessages::question(QWidget* parent, const QString& text) {
-  return QMessageBox::question(parent, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+bool BoxMessages::question(QWidget* parent, const QString& text, Answer byDefault) {
+  return QMessageBox::question(parent, QApplication::applicationName(), text, QMessageBox::Yes | QMessageBox::No,
+                               byDefault == Answer::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 Messages& messages() {

@@ -8,14 +8,19 @@ class QWidget;
 
 namespace tessaro {
 
+// The answer a question box takes when the user just presses Enter.
+enum class Answer { Yes, No };
+
 class Messages {
  public:
   virtual ~Messages() = default;
   virtual void error(QWidget* parent, const QString& text) = 0;
   virtual void warning(QWidget* parent, const QString& text) = 0;
   virtual void information(QWidget* parent, const QString& text) = 0;
-  // true for Yes.
-  virtual bool question(QWidget* parent, const QString& text) = 0;
+  // true for Yes. A question whose Yes loses what the user entered makes No
+  // the default.
+  virtual bool question(QWidget* parent, const QString& text, Answer byDefault) = 0;
+  bool question(QWidget* parent, const QString& text) { return question(parent, text, Answer::Yes); }
 };
 
 // Message boxes of the desktop; the caption is the application's name.
@@ -24,7 +29,8 @@ class BoxMessages : public Messages {
   void error(QWidget* parent, const QString& text) override;
   void warning(QWidget* parent, const QString& text) override;
   void information(QWidget* parent, const QString& text) override;
-  bool question(QWidget* parent, const QString& text) override;
+  using Messages::question;
+  bool question(QWidget* parent, const QString& text, Answer byDefault) override;
 };
 
 // For tests: remembers every message and answers questions from a queue
@@ -34,12 +40,14 @@ class RecordingMessages : public Messages {
   struct Entry {
     enum Kind { Error, Warning, Information, Question } kind;
     QString text;
+    Answer byDefault = Answer::Yes;  // questions only
   };
+  using Messages::question;
   void error(QWidget*, const QString& text) override { log.push_back({Entry::Error, text}); }
   void warning(QWidget*, const QString& text) override { log.push_back({Entry::Warning, text}); }
   void information(QWidget*, const QString& text) override { log.push_back({Entry::Information, text}); }
-  bool question(QWidget*, const QString& text) override {
-    log.push_back({Entry::Question, text});
+  bool question(QWidget*, const QString& text, Answer byDefault) override {
+    log.push_back({Entry::Question, text, byDefault});
     if (answers.isEmpty()) return true;
     return answers.takeFirst();
   }

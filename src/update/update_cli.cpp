@@ -159,7 +159,9 @@ int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, st
       folderText(r.master.empty() ? shellDataFolder(programFolder) / "MASTER" : pathFromUtf8(r.master));
   std::error_code ec;
   if (!std::filesystem::is_directory(pathFromUtf8(r.project), ec)) {
-    err << "update-command: the project folder " << folders.projectPath << " does not exist\n";
+    const bool exists = std::filesystem::exists(pathFromUtf8(r.project), ec);
+    err << "update-command: the project folder " << folders.projectPath
+        << (exists ? " is not a folder (a file or another object stands there)" : " does not exist") << "\n";
     return 1;
   }
   if (auto problem = commandLineProblem(folders, r.port)) {
@@ -187,6 +189,12 @@ int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, st
     start = bootEthernetStart(r.type, folders);
   if (!start) {
     err << "update-command: product type " << r.type << " has no " << r.route << " update route\n";
+    return 1;
+  }
+  // A command line for a program or firmware that is not there would only
+  // fail later, at the device; nothing is written either.
+  if (auto missing = missingUpdaterFile(*start)) {
+    err << "update-command: " << *missing << "\n";
     return 1;
   }
 

@@ -14,8 +14,9 @@ namespace tessaro {
 //   [--bitrate-index I] [--options FW,FR,PW,PR | --update-option 0|1|2 [--read-back]] PROJECT_DIR
 // Prints "Program: <path>" and "Command line: <text>"; for the NetLoader
 // routes writes NetLoader.xml into `programFolder` and names it. Returns 0 on
-// success, 1 when the type has no such route or the file cannot be written,
-// 2 for bad arguments.
+// success, 1 when the type has no such route, the project folder, the updater
+// program or the firmware file is missing, or the file cannot be written, 2 for
+// bad arguments.
 int runUpdateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      const std::filesystem::path& programFolder);
 

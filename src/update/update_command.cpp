@@ -135,21 +135,33 @@ std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFold
 
 std::optional<std::string> missingUpdaterFile(const UpdaterStart& start) {
   std::error_code ec;
+  std::string missing;
   if (!std::filesystem::is_regular_file(pathFromUtf8(start.program), ec))
-    return "The updater program " + start.program + " was not found.";
+    missing = "The updater program " + start.program + " was not found.";
   if (!start.firmware.empty() && !std::filesystem::is_regular_file(pathFromUtf8(start.firmware), ec))
-    return "The firmware file " + start.firmware + " was not found.";
+    missing += (missing.empty() ? "" : " ") + std::string("The firmware file ") + start.firmware + " was not found.";
+  if (missing.empty()) return std::nullopt;
+  return missing;
+}
+
+namespace {
+
+std::optional<std::string> quoteIn(const std::string& what, const std::string& text) {
+  if (text.find('"') == std::string::npos) return std::nullopt;
+  return what + " " + text + " contains a double quote, which the updater's command line cannot carry";
+}
+
+}  // namespace
+
+std::optional<std::string> portProblem(const std::string& port) {
+  if (auto p = quoteIn("The port", port)) return p;
+  if (port.find_first_of(" \t") != std::string::npos)
+    return "The port " + port + " contains a blank, which would split it into two arguments of the updater";
   return std::nullopt;
 }
 
 std::optional<std::string> commandLineProblem(const UpdateFolders& f, const std::string& port) {
-  auto quoteIn = [](const std::string& what, const std::string& text) -> std::optional<std::string> {
-    if (text.find('"') == std::string::npos) return std::nullopt;
-    return what + " " + text + " contains a double quote, which the updater's command line cannot carry";
-  };
-  if (auto p = quoteIn("The port", port)) return p;
-  if (port.find_first_of(" \t") != std::string::npos)
-    return "The port " + port + " contains a blank, which would split it into two arguments of the updater";
+  if (auto p = portProblem(port)) return p;
   if (auto p = quoteIn("The project folder", f.projectPath)) return p;
   if (auto p = quoteIn("The firmware folder", f.masterFile(""))) return p;
   return std::nullopt;

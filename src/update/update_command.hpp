@@ -76,8 +76,9 @@ struct UpdaterStart {
   std::string firmware;  // the firmware file the updater is to write; empty when it writes none
 };
 
-// "The updater program <path> was not found." or "The firmware file <path>
-// was not found." when a file the start needs is missing; nullopt otherwise.
+// "The updater program <path> was not found." and/or "The firmware file
+// <path> was not found." (both when both are missing) when a file the start
+// needs is missing; nullopt otherwise.
 std::optional<std::string> missingUpdaterFile(const UpdaterStart& start);
 
 // The device argument of the USB and serial forms: "\\.\" and the port, or a
@@ -100,6 +101,11 @@ std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& 
                                          const UpdateOptions& o);
 // `TFBoot`, Ethernet form: NetLoader for type 10.
 std::optional<UpdaterStart> bootEthernetStart(ProductType type, const UpdateFolders& f);
+
+// Why `port` (as typed, not blank) cannot stand on an updater's command line:
+// the updater splits it at blanks and groups by double quotes, so a blank or
+// a double quote would change its arguments. nullopt when it can.
+std::optional<std::string> portProblem(const std::string& port);
 
 // Why a command line built from these would not reach the updater as meant:
 // the updater splits it at blanks and groups by double quotes, so a double

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "canupdate/auto_sequence.hpp"
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/console.hpp"
@@ -31,22 +33,24 @@ struct Scripted {
   bool toApp;
 };
 
-// Runs the state machine; `outcome` gives the result of an action (Ok when it returns nothing).
-Scripted script(const UpdaterArgs& a, const std::function<std::optional<R>(const AutoAction&)>& outcome) {
+// Runs the state machine; `outcome` gives the result of an action (Ok when it
+// returns nothing), `inputs` that of the check of the files to send.
+Scripted script(const UpdaterArgs& a, const std::function<std::optional<R>(const AutoAction&)>& outcome,
+                const std::optional<InputFileProblem>& inputs = std::nullopt) {
   AutoSequence seq(a);
   Scripted s;
   AutoAction act = seq.start();
   EXPECT_EQ(seq.status(), (AutoStatus{0, a.PFirm ? 1 : 0, a.PProj ? 1 : 0}));
   for (int guard = 0; act.kind != K::Done && guard < 100; ++guard) {
     static const std::map<K, std::string> names = {
-        {K::CheckSizes, "Sizes"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"},          {K::Wait, "Wait"},
-        {K::CheckFiles, "Check"}, {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"},
+        {K::CheckInputs, "Inputs"}, {K::Connect, "Connect"}, {K::BootEntry, "Boot"},          {K::Wait, "Wait"},
+        {K::CheckFiles, "Check"},   {K::WriteFile, "Write"}, {K::WriteCheckRecord, "Record"}, {K::Verify, "Verify"},
         {K::GoToApp, "App"}};
     std::string t = names.at(act.kind);
     if (act.kind == K::Wait) t += " " + std::to_string(act.ms);
     if (act.kind == K::WriteFile || act.kind == K::Verify) t += " " + std::to_string(act.section);
     s.trace.push_back(t);
-    act = seq.next(outcome(act).value_or(R::Ok));
+    act = act.kind == K::CheckInputs ? seq.inputsChecked(inputs) : seq.next(outcome(act).value_or(R::Ok));
   }
   s.status = seq.status();
   s.failure = seq.failure();
@@ -58,7 +62,7 @@ auto allOk = [](const AutoAction&) -> std::optional<R> { return std::nullopt; };
 
 TEST(AutoSequenceMachine, FullUpdateStepsAndWaits) {
   Scripted s = script(args("FW", "FR", "PW", "PR"), allOk);
-  const std::vector<std::string> expected = {"Sizes",    "Connect",  "Boot",      "Wait 500", "Check",    "Write 0",
+  const std::vector<std::string> expected = {"Inputs",   "Connect",  "Boot",      "Wait 500", "Check",    "Write 0",
                                              "Wait 500", "Record",   "Wait 1100", "Verify 0", "Wait 500", "Check",
                                              "Write 1",  "Wait 500", "Verify 1",  "Wait 100", "Write 2",  "Wait 500",
                                              "Verify 2", "Wait 500", "App"};
@@ -76,6 +80,7 @@ TEST(AutoSequenceMachine, Outcomes) {
     AutoStatus status;
     FailStage failure;
     bool toApp;
+    std::optional<InputFileProblem> inputs = std::nullopt;
   } cases[] = {
       {"firmware only stays in the boot loader",
        args("FW", "NO", "NO", "NO"),
@@ -86,20 +91,25 @@ TEST(AutoSequenceMachine, Outcomes) {
       {"banks without read-back", args("NO", "NO", "PW", "NO"), allOk, {1, 0, 2}, FailStage::None, true},
       {"a file larger than its section: nothing is even connected",
        args("FW", "FR", "PW", "PR"),
-       [](const AutoAction& x) -> std::optional<R> {
-         if (x.kind == K::CheckSizes) return R::Failed;
-         return {};
-       },
+       allOk,
        {4, 5, 5},
        FailStage::FileTooLarge,
-       false},
+       false,
+       InputFileProblem{0, FailStage::FileTooLarge, "too large"}},
+      {"a missing bank: nothing is even connected, the firmware is not written either",
+       args("FW", "FR", "PW", "PR"),
+       allOk,
+       {4, 5, 7},
+       FailStage::MissingFile,
+       false,
+       InputFileProblem{2, FailStage::MissingFile, "missing"}},
       {"port",
        args("FW", "FR", "PW", "PR"),
        [](const AutoAction& x) -> std::optional<R> {
          if (x.kind == K::Connect) return R::Failed;
          return {};
        },
-       {2, 5, 5},
+       {4, 5, 5},  // "Error", not "Device Not Found": the result line says why
        FailStage::Port,
        false},
       {"device not found",
@@ -111,13 +121,14 @@ TEST(AutoSequenceMachine, Outcomes) {
        {2, 5, 0},
        FailStage::DeviceNotFound,
        false},
+      // A failed run leaves no row on "Waiting...": the banks that were never written are an error.
       {"missing firmware goes to the application",
        args("FW", "FR", "PW", "PR"),
        [](const AutoAction& x) -> std::optional<R> {
          if (x.kind == K::CheckFiles && x.file2.empty()) return R::Failed;
          return {};
        },
-       {1, 7, 1},
+       {1, 7, 5},
        FailStage::MissingFile,
        true},
       {"missing bank goes to the application",
@@ -135,7 +146,7 @@ TEST(AutoSequenceMachine, Outcomes) {
          if (x.kind == K::Verify) return R::Differ;
          return {};
        },
-       {1, 6, 1},
+       {1, 6, 5},
        FailStage::ReadBack,
        true},
       {"firmware write gave up",
@@ -144,7 +155,7 @@ TEST(AutoSequenceMachine, Outcomes) {
          if (x.kind == K::WriteFile) return R::Failed;
          return {};
        },
-       {1, 5, 1},
+       {1, 5, 5},
        FailStage::Write,
        true},
       {"firmware could not start",
@@ -212,7 +223,7 @@ TEST(AutoSequenceMachine, Outcomes) {
        false},
   };
   for (const Case& c : cases) {
-    Scripted s = script(c.a, c.outcome);
+    Scripted s = script(c.a, c.outcome, c.inputs);
     EXPECT_EQ(s.status, c.status) << c.name;
     EXPECT_EQ(s.failure, c.failure) << c.name;
     EXPECT_EQ(s.toApp, c.toApp) << c.name;
@@ -223,6 +234,104 @@ TEST(AutoSequenceMachine, Outcomes) {
     return {};
   });
   EXPECT_EQ(std::count(s.trace.begin(), s.trace.end(), "Write 2"), 0);
+}
+
+// A stop ends the run at once as stopped: the step it cut short and every
+// step not reached are errors (never OK, never left waiting), what ended OK
+// before it stays OK, and the device is not sent anywhere.
+TEST(AutoSequenceMachine, StopEndsTheRunWithoutARowWaitingOrOk) {
+  const struct Case {
+    const char* stoppedIn;  // the action during which the stop comes (it then fails)
+    int section;
+    AutoStatus status;
+  } cases[] = {
+      {"Boot", -1, {4, 5, 5}}, {"Write", 0, {1, 5, 5}},  {"Verify", 0, {1, 5, 5}},
+      {"Write", 1, {1, 2, 5}}, {"Verify", 2, {1, 2, 5}},
+  };
+  for (const Case& c : cases) {
+    AutoSequence seq(args("FW", "FR", "PW", "PR"));
+    (void)seq.start();
+    AutoAction a = seq.inputsChecked(std::nullopt);
+    for (int guard = 0; a.kind != K::Done && guard < 100; ++guard) {
+      const bool here = (c.stoppedIn == std::string("Boot") && a.kind == K::BootEntry) ||
+                        (c.stoppedIn == std::string("Write") && a.kind == K::WriteFile && a.section == c.section) ||
+                        (c.stoppedIn == std::string("Verify") && a.kind == K::Verify && a.section == c.section);
+      a = here ? seq.stop() : seq.next(R::Ok);
+    }
+    EXPECT_EQ(seq.status(), c.status) << c.stoppedIn << " " << c.section;
+    EXPECT_EQ(seq.failure(), FailStage::Stopped) << c.stoppedIn;
+    EXPECT_FALSE(seq.sentToApplication()) << c.stoppedIn;
+    const RunReport report = runReport(seq, "Cancelled");
+    EXPECT_EQ(report.result, "stopped before the end") << c.stoppedIn;
+    EXPECT_EQ(report.device, c.status.init == 1 ? "Device left in its boot loader"
+                                                : "Stopped before the device answered: nothing was written to it")
+        << c.stoppedIn;
+  }
+}
+
+// Every file a run will send is checked before the port is opened; the
+// first problem in the order of sending names the file and the reason. A
+// device, a pipe or a folder is no firmware, and none of them is read.
+TEST(InputFiles, EachProblemNamesTheFileAndTheReason) {
+  TempDir dir;
+  const auto d = dir.path();
+  std::filesystem::create_directories(d / "bin");
+  std::filesystem::create_directories(d / "folder.sim");
+  ASSERT_TRUE(writeFileAtomic(d / "fw.sim", std::string(100, 'f')));
+  ASSERT_TRUE(writeFileAtomic(d / "bin" / "bank1.bin", std::string(10, '1')));
+  ASSERT_TRUE(writeFileAtomic(d / "bin" / "bank2.bin", std::string(10, '2')));
+  ASSERT_TRUE(writeFileAtomic(d / "big.sim", std::string(kBank2Address - kFirmwareAddress + 1, 'x')));
+  ASSERT_EQ(::mkfifo((d / "fifo.sim").c_str(), 0600), 0);
+  std::filesystem::create_symlink(d / "gone.sim", d / "link.sim");
+  auto argsFor = [&](const std::string& fw, const std::string& options) {
+    std::istringstream in(options);
+    std::vector<std::string> a = {"COM3", "8"};
+    std::string t;
+    while (in >> t) a.push_back(t);
+    a.push_back(fw);
+    a.push_back((d / "bin").string() + "/");
+    return parseUpdaterArgs(a);
+  };
+  const std::string p = d.string();
+  struct {
+    std::string firmware;
+    const char* options;
+    int section;
+    FailStage stage;
+    std::string message;  // empty: no problem
+  } cases[] = {
+      {p + "/fw.sim", "FW FR PW PR", 0, FailStage::None, ""},
+      {p + "/none.sim", "FW NO NO NO", 0, FailStage::MissingFile,
+       "the firmware file " + p + "/none.sim does not exist"},
+      {p + "/none.sim", "NO NO PW PR", 0, FailStage::None, ""},  // the firmware is not sent
+      {p + "/folder.sim", "FW NO NO NO", 0, FailStage::MissingFile,
+       "the firmware file " + p + "/folder.sim is a folder, not a file"},
+      {p + "/fifo.sim", "FW NO NO NO", 0, FailStage::MissingFile, "/fifo.sim is not a regular file"},
+      {"/dev/zero", "FW NO NO NO", 0, FailStage::MissingFile, "the firmware file /dev/zero is not a regular file"},
+      {p + "/link.sim", "FW NO NO NO", 0, FailStage::MissingFile,
+       "/link.sim is a link to something that does not exist"},
+      {p + "/big.sim", "FW NO PW NO", 0, FailStage::FileTooLarge, "/big.sim is 294913 bytes; the firmware section"},
+  };
+  for (const auto& c : cases) {
+    auto problem = checkInputFiles(argsFor(c.firmware, c.options));
+    if (c.message.empty()) {
+      EXPECT_FALSE(problem) << c.firmware << ": " << problem->message;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.firmware;
+    EXPECT_EQ(problem->section, c.section) << c.firmware;
+    EXPECT_EQ(problem->stage, c.stage) << c.firmware;
+    EXPECT_NE(problem->message.find(c.message), std::string::npos) << problem->message;
+  }
+  // The banks after the firmware, bank 1 before bank 2.
+  std::filesystem::remove(d / "bin" / "bank2.bin");
+  auto bank = checkInputFiles(argsFor(p + "/fw.sim", "FW FR PW PR"));
+  ASSERT_TRUE(bank);
+  EXPECT_EQ(bank->section, 2);
+  EXPECT_EQ(bank->message, "the bank file " + p + "/bin/bank2.bin does not exist");
+  std::filesystem::remove(d / "bin" / "bank1.bin");
+  std::filesystem::create_directories(d / "bin" / "bank1.bin");
+  EXPECT_EQ(checkInputFiles(argsFor(p + "/fw.sim", "NO NO PW NO"))->section, 1);
 }
 
 TEST(AutoSequenceMachine, StatusLooks) {
@@ -317,7 +426,12 @@ TEST(ConsoleWithModel, ExitCodes) {
       {"too few arguments", {"sim", "8", "FW"}, 250000, {}, 1, nullptr},
       {"index not a number", {"sim", "x", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
       {"nothing to do", {"sim", "8", "NO", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 1, nullptr},
-      {"port", {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"}, 250000, {}, 2, "INIT : Device Not Found"},
+      {"port",
+       {"missing", "8", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
+       250000,
+       {},
+       2,
+       "INIT : Error | FIRMWARE : Error"},
       {"wrong bit rate",
        {"sim", "9", "FW", "NO", "NO", "NO", "fw.sim", "bin"},
        250000,
@@ -335,7 +449,7 @@ TEST(ConsoleWithModel, ExitCodes) {
        250000,
        gatewaysim::Faults{0, 0, 1, -1, false, -1},
        5,
-       "FIRMWARE : Error | PROJECT : Waiting..."},
+       "FIRMWARE : Error | PROJECT : Error"},
       {"bad memory cell",
        {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"},
        250000,

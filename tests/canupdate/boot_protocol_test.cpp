@@ -155,8 +155,8 @@ TEST(ReadReply, DecodesBytesAndSkipsOtherIdentifiers) {
   auto got = decodeReadReply(text, 8);
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, std::vector<std::uint8_t>(bytes, bytes + 8));
-  // extra frames after the requested count are ignored
-  EXPECT_EQ(decodeReadReply(text, 4)->size(), 4u);
+  // a frame more than the count needs is a late frame of another reply: the reply fails
+  EXPECT_FALSE(decodeReadReply(text, 4));
 }
 
 TEST(ReadReply, HandWorkedConverterTexts) {
@@ -177,6 +177,7 @@ TEST(ReadReply, HandWorkedConverterTexts) {
        std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2, 3, 4}},
       {"fewer bytes than frames", deadbeef + bytes1234, 6, std::vector<std::uint8_t>{0xDE, 0xAD, 0xBE, 0xEF, 1, 2}},
       {"frames run out", deadbeef, 8, std::nullopt},
+      {"a late frame in front", bytes1234 + deadbeef + bytes1234, 8, std::nullopt},
       {"short frame ends the reply", "PR=220559FF:44414544464545\r\n" + bytes1234, 4, std::nullopt},
       {"only another identifier", "PR=18FEF100:4441454446454542\r\n", 4, std::nullopt},
   };
@@ -208,6 +209,9 @@ TEST(WriteReply, OkOnlyWithinOneBootLoaderFrame) {
   // split over two frames: not an acknowledgement
   EXPECT_FALSE(decodeWriteReply(reply({textFrame("      O."), textFrame("K.      ")})));
   EXPECT_FALSE(decodeWriteReply(reply({textFrame("ERR.    ")})));
+  // a late acknowledgement of the command before, with this one's refusal or acknowledgement
+  EXPECT_FALSE(decodeWriteReply(reply({textFrame("O.K.    "), textFrame("ERR.    ")})));
+  EXPECT_FALSE(decodeWriteReply(reply({textFrame("O.K.    "), textFrame("O.K.    ")})));
   // "O.K." from another identifier does not count
   EXPECT_FALSE(decodeWriteReply(reportText({0x18FEF100, packChars("O.K.    ")})));
 }

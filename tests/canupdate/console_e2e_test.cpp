@@ -7,6 +7,11 @@
 #include <csignal>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/console.hpp"
 #include "common/atomic_file.hpp"
@@ -63,7 +68,10 @@ constexpr double kFast = 0.1;
 
 TEST_F(ConsoleE2E, FullUpdateReadsBackEqualAndStartsTheApplication) {
   SimProcess sim;
-  ASSERT_EQ(run(args(sim, "8", "FW FR PW PR"), kFast), 0) << out;
+  auto a = args(sim, "8", "FW FR PW PR");
+  ASSERT_EQ(a[0].rfind("/dev/", 0), 0u);
+  a[0] = a[0].substr(5);  // a name under /dev works as well as the full path
+  ASSERT_EQ(run(a, kFast), 0) << out;
   sim.stop();
   EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
   EXPECT_EQ(sim.memoryAt(kBank1Address, b1.size()), b1);
@@ -77,19 +85,101 @@ TEST_F(ConsoleE2E, FullUpdateReadsBackEqualAndStartsTheApplication) {
   EXPECT_EQ(sim.state("go_to_app"), "1");
   EXPECT_EQ(sim.state("mode"), "application");
   EXPECT_TRUE(says("Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK")) << out;
+  // The boot loader does not answer that command: only its sending is reported.
+  EXPECT_TRUE(says("\nCommand to start the application sent\n")) << out;
+  EXPECT_FALSE(says("Device sent")) << out;
 }
 
-TEST_F(ConsoleE2E, MissingBank2GoesToTheApplication) {
-  std::filesystem::remove(dir.path() / "bin" / "bank2.bin");
+// Every file the run would send is checked before the port is opened: a
+// problem names the file and the reason, and the device hears nothing (no
+// converter line, no boot entry).
+TEST_F(ConsoleE2E, FilesAreCheckedBeforeThePortIsOpened) {
+  const std::string d = dir.path().string();
+  std::filesystem::create_directories(dir.path() / "folder.sim");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo.sim").c_str(), 0600), 0);
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "big.bin", std::vector<std::uint8_t>(0x10001, 1)));
+  const struct Case {
+    const char* options;
+    std::string firmware;                     // empty: fw.sim
+    std::filesystem::path removedOrReplaced;  // a bank that is removed, or replaced by big.bin
+    bool replace;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"FW FR PW PR", d + "/none.sim", {}, false, 4, "the firmware file " + d + "/none.sim does not exist"},
+      {"FW NO NO NO", d + "/folder.sim", {}, false, 4, "the firmware file " + d + "/folder.sim is a folder"},
+      {"FW NO NO NO", "/dev/zero", {}, false, 4, "the firmware file /dev/zero is not a regular file"},
+      {"FW NO NO NO", d + "/fifo.sim", {}, false, 4, "/fifo.sim is not a regular file"},
+      {"NO NO PW PR", "", "bank2.bin", false, 4, "the bank file " + d + "/bin/bank2.bin does not exist"},
+      {"FW FR PW PR", "", "bank1.bin", true, 7, "/bin/bank1.bin is 65537 bytes; the bank 1 section"},
+  };
+  for (const Case& c : cases) {
+    SetUp();  // the files as they were
+    if (!c.removedOrReplaced.empty()) {
+      const auto bank = dir.path() / "bin" / c.removedOrReplaced;
+      std::filesystem::remove(bank);
+      if (c.replace) std::filesystem::copy_file(dir.path() / "big.bin", bank);
+    }
+    SimProcess sim;
+    auto a = args(sim, "8", c.options);
+    if (!c.firmware.empty()) a[6] = c.firmware;
+    EXPECT_EQ(run(a, kFast), c.code) << out;
+    sim.stop();
+    EXPECT_TRUE(says(c.says)) << out;
+    EXPECT_TRUE(says("Device not contacted: nothing was sent to it")) << out;
+    EXPECT_EQ(sim.state("converter_lines"), "0") << c.says;
+    EXPECT_EQ(sim.state("boot_entries"), "0") << c.says;
+  }
+}
+
+// The port is locked as the device it is, not by its name: a second
+// updater reaching the same converter through a link, or another program
+// that holds the device, is refused before it sends anything.
+TEST_F(ConsoleE2E, APortHeldByAnotherProgramIsInUseUnderAnyName) {
   SimProcess sim;
-  auto a = args(sim, "8", "NO NO PW PR");
-  ASSERT_EQ(a[0].rfind("/dev/", 0), 0u);
-  a[0] = a[0].substr(5);  // a name under /dev works as well as the full path
-  EXPECT_EQ(run(a, kFast), 4) << out;
+  const std::string link = (dir.path() / "by-id-converter").string();
+  std::filesystem::create_symlink(sim.device(), link);
+  auto a = args(sim, "8", "FW NO NO NO");
+  a[0] = link;
+  {
+    // another updater holds the port under its own name
+    std::string error;
+    auto first = platform::SerialTransport::open(sim.device(), &error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(run(a, kFast), 2) << out;
+    EXPECT_TRUE(says("the port " + link + " is in use by another program")) << out;
+    // and the other way round: held through the link, asked for by the device's own name
+    first.reset();
+    auto viaLink = platform::SerialTransport::open(link, &error);
+    ASSERT_TRUE(viaLink) << error;
+    auto direct = args(sim, "8", "FW NO NO NO");
+    EXPECT_EQ(run(direct, kFast), 2) << out;
+    EXPECT_TRUE(says("the port " + sim.device() + " is in use by another program")) << out;
+  }
+  {
+    // a program that is no updater, holding an advisory lock on the device
+    const int fd = ::open(sim.device().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(run(a, kFast), 2) << out;
+    EXPECT_TRUE(says("the port " + link + " is in use by another program")) << out;
+    ::close(fd);
+  }
   sim.stop();
-  EXPECT_TRUE(says("PROJECT : File Project not found")) << out;
-  EXPECT_EQ(sim.state("go_to_app"), "1");
-  EXPECT_EQ(sim.state("block_commands"), "0");
+  EXPECT_EQ(sim.state("converter_lines"), "0");
+  EXPECT_EQ(sim.state("boot_entries"), "0");
+}
+
+// Once the port is free again the same link works.
+TEST_F(ConsoleE2E, APortReachedThroughALinkWorksWhenFree) {
+  SimProcess sim;
+  const std::string link = (dir.path() / "by-id-converter").string();
+  std::filesystem::create_symlink(sim.device(), link);
+  auto a = args(sim, "8", "FW NO NO NO");
+  a[0] = link;
+  EXPECT_EQ(run(a, kFast), 0) << out;
+  sim.stop();
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
 }
 
 TEST_F(ConsoleE2E, FirmwareReadBackMismatchWritesNoBanks) {
@@ -114,11 +204,13 @@ TEST_F(ConsoleE2E, PortThatCannotBeOpened) {
   EXPECT_EQ(platform::serialDeviceName("/dev/pts/3"), "/dev/pts/3");
 }
 
+// The boot entry says what it tries and how long, at most, it may still take.
 TEST_F(ConsoleE2E, WrongBitRateIndexIsDeviceNotFound) {
   SimProcess sim;  // application at 250 kbit/s
   EXPECT_EQ(run(args(sim, "9", "FW NO NO NO"), kFast), 3) << out;
   sim.stop();
-  EXPECT_TRUE(says("INIT : Device Not Found")) << out;
+  EXPECT_TRUE(says("PROJECT : Not Used\nINIT : trying 500 Kbit/s (up to about 16 s left)\nINIT : Device Not Found"))
+      << out;
   EXPECT_EQ(sim.state("mode"), "application");
   EXPECT_EQ(sim.state("boot_entries"), "0");
 }
@@ -127,6 +219,13 @@ TEST_F(ConsoleE2E, SearchFindsA500KbitDevice) {
   SimProcess sim({"--bitrate", "500000"});
   EXPECT_EQ(run(args(sim, "0", "FW NO NO NO"), 0.05), 0) << out;
   sim.stop();
+  // One line per bit rate tried, each with the most the search can still take.
+  const char* tried[] = {"20 Kbit/s (up to about 133 s left)",           "50 Kbit/s (up to about 119 s left)",
+                         "62.5 Kbit/s (up to about 104 s left)",         "100 Kbit/s (up to about 89 s left)",
+                         "125 Kbit/s (up to about 74 s left)",           "250 Kbit/s (up to about 60 s left)",
+                         "500 Kbit/s (up to about 45 s left)\nINIT : OK"};
+  for (const char* t : tried) EXPECT_TRUE(says(std::string("INIT : trying ") + t)) << out;
+  EXPECT_FALSE(says("trying 800 Kbit/s")) << out;
   EXPECT_EQ(sim.state("boot_entries"), "1");
   EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
   EXPECT_EQ(sim.state("mode"), "boot");  // firmware without banks stays in the boot loader
@@ -203,6 +302,33 @@ TEST_F(ConsoleE2E, ShippedProgramStoppedDuringTheReadBackLeavesNoReadBackFile) {
   EXPECT_NE(r.out.find("Result: stopped by signal 15 before the end, exit code 143"), std::string::npos) << r.out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
     EXPECT_NE(e.path().extension(), ".b79") << e.path();
+}
+
+// A reader that leaves (`CAN_40806_Update --console ... | grep -m1 "FIRMWARE :
+// Write"`) never ends the update: writing to the closed pipe fails quietly,
+// and a SIGPIPE sent while the firmware is being written is ignored too. The
+// device ends with firmware, check record and banks, and started; the exit
+// code says OK. At the real timing: about 15 s.
+TEST_F(ConsoleE2E, ShippedProgramWhoseReaderLeavesRunsToTheEnd) {
+  fw = pattern(256, 9);
+  b1 = pattern(128, 4);
+  b2 = pattern(64, 5);
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", fw));
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1));
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank2.bin", b2));
+  SimProcess sim;
+  auto a = args(sim, "8", "FW FR PW PR");
+  a.insert(a.begin(), "--console");
+  test::ProgramRun r = test::runProgramDeafAfter(std::string(TESSARO_BIN_DIR) + "/CAN_40806_Update", a,
+                                                 "FIRMWARE : Write in Progress...", SIGPIPE);
+  EXPECT_EQ(r.code, 0) << r.out;
+  sim.stop();
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, fw.size()), fw);
+  EXPECT_EQ(sim.state("check_record"), "1");
+  EXPECT_EQ(sim.memoryAt(kBank1Address, b1.size()), b1);
+  EXPECT_EQ(sim.memoryAt(kBank2Address, b2.size()), b2);
+  EXPECT_EQ(sim.state("go_to_app"), "1");
+  EXPECT_EQ(sim.state("mode"), "application");
 }
 
 // The shipped program at the protocol's real timing (about 8 s).

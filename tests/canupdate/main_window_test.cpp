@@ -13,8 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "canupdate/boot_protocol.hpp"
 #include "canupdate/ui/main_window.hpp"
+#include "canupdate/updater_ops.hpp"
 #include "common/atomic_file.hpp"
 #include "gateway_sim/model_transport.hpp"
 #include "process_events.hpp"
@@ -47,6 +51,71 @@ std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
   return v;
 }
 
+// The device model behind a link that counts the open ports (the window
+// closes the port when none is left open) and can hold the worker in a
+// write, so that a test acts while an operation is in its middle without
+// depending on time.
+class Link {
+ public:
+  explicit Link(gatewaysim::GatewayModel& model) : model_(model) {}
+  ~Link() { release(); }
+  // Asked on the worker's thread before each write (the model is the worker's
+  // then); true holds the worker there until release(). Set before the run.
+  std::function<bool(const gatewaysim::GatewayModel&, int writes)> holdWhen;
+
+  TransportFactory factory() {
+    return [this](const std::string& port, std::string& error) -> std::unique_ptr<Transport> {
+      auto inner = gatewaysim::modelTransportFactory(model_)(port, error);
+      if (!inner) return nullptr;
+      return std::make_unique<Held>(*this, std::move(inner));
+    };
+  }
+  bool holding() {
+    std::lock_guard lk(mutex_);
+    return held_;
+  }
+  void release() {
+    std::lock_guard lk(mutex_);
+    released_ = true;
+    cv_.notify_all();
+  }
+  int openPorts() const { return open_.load(); }
+
+ private:
+  class Held final : public Transport {
+   public:
+    Held(Link& link, std::unique_ptr<Transport> inner) : link_(link), inner_(std::move(inner)) { ++link_.open_; }
+    ~Held() override { --link_.open_; }
+    bool setBaudRate(int baud) override { return inner_->setBaudRate(baud); }
+    void purge(bool receive, bool transmit) override { inner_->purge(receive, transmit); }
+    bool write(std::string_view bytes) override {
+      link_.beforeWrite();
+      return inner_->write(bytes);
+    }
+    std::size_t bytesQueued() override { return inner_->bytesQueued(); }
+    std::string readAll() override { return inner_->readAll(); }
+
+   private:
+    Link& link_;
+    std::unique_ptr<Transport> inner_;
+  };
+  void beforeWrite() {
+    std::unique_lock lk(mutex_);
+    ++writes_;
+    if (released_ || !holdWhen || !holdWhen(model_, writes_)) return;
+    held_ = true;
+    cv_.wait_for(lk, test::kHangGuard, [this] { return released_; });
+    held_ = false;
+  }
+
+  gatewaysim::GatewayModel& model_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false, released_ = false;
+  int writes_ = 0;
+  std::atomic<int> open_{0};
+};
+
 struct Rig {
   Rig() {
     writeFileAtomic(dir.path() / "fw.sim", fw);
@@ -61,9 +130,10 @@ struct Rig {
       args[6] = (dir.path() / args[6]).string();
       args[7] = (dir.path() / args[7]).string() + "/";
     }
-    return std::make_unique<TFMain>(args, gatewaysim::modelTransportFactory(model), &clock, &sink, dir.path());
+    return std::make_unique<TFMain>(args, link.factory(), &clock, &sink, dir.path());
   }
   gatewaysim::GatewayModel model{250000};
+  Link link{model};
   VirtualClock clock;
   RecordingSink sink;
   TempDir dir;
@@ -85,7 +155,9 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   auto w = rig.window({"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
   w->show();
   EXPECT_TRUE(w->automaticMode());
-  EXPECT_EQ(w->size(), QSize(402, 162));
+  EXPECT_EQ(w->width(), 402);
+  EXPECT_GE(w->height(), 162);
+  EXPECT_TRUE(child<QPushButton>(*w, "Btn_Stop")->isVisible());
   EXPECT_FALSE(child<QWidget>(*w, "GroupBox1")->isVisible());
   EXPECT_EQ(text(*w, "LInit"), "Waiting...");
   EXPECT_EQ(text(*w, "LFirm"), "Waiting...");
@@ -101,6 +173,9 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   EXPECT_EQ(rig.model.memoryAt(kBank2Address, rig.b2.size()), rig.b2);
   EXPECT_EQ(rig.model.goToAppCount(), 1);
   EXPECT_TRUE(w->isVisible());  // the window stays open on the final states
+  EXPECT_EQ(text(*w, "L_Result"), "Result: every requested step ended OK\nCommand to start the application sent");
+  EXPECT_FALSE(child<QPushButton>(*w, "Btn_Stop")->isVisible());  // nothing left to stop
+  EXPECT_EQ(rig.link.openPorts(), 0);
   render(*w, "canupdate_auto_done");
 
   // a transfer in progress, as the timer shows it
@@ -110,28 +185,172 @@ TEST(AutomaticWindow, FullUpdateEndsOkOkOk) {
   render(*w, "canupdate_auto_writing");
 }
 
-TEST(AutomaticWindow, FailuresShowTheirStates) {
-  {
+// While the boot entry runs (over 2 minutes when the bit rate is searched
+// and nothing answers) the bar is busy; afterwards it shows the transfer.
+TEST(AutomaticWindow, TheBarIsBusyUntilTheBootEntryHasEnded) {
+  Rig rig;
+  auto w = rig.window({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+  auto* bar = child<QProgressBar>(*w, "ProgressBar1");
+  EXPECT_EQ(bar->maximum(), 100);
+  w->Download_Auto();
+  EXPECT_EQ(bar->maximum(), 0);  // busy
+  ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().init != 0 && !w->busy(); }));
+  EXPECT_EQ(text(*w, "LInit"), "Device Not Found");
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->value(), 0);
+}
+
+// Every failure leaves each row on a final state (never "Waiting..."), and
+// the result line says what went wrong, with the file or the port's reason.
+TEST(AutomaticWindow, FailuresShowTheirStatesAndTheResultLineSaysWhy) {
+  const struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    gatewaysim::Faults faults;
+    const char* removed;  // a file of the rig that is removed first
+    QString init, firm, proj;
+    QString result;  // the result line holds this (a path under the rig's folder: "<dir>/...")
+    const char* colourOfInit;
+  } cases[] = {
+      {"device not found",
+       {"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"},
+       {},
+       nullptr,
+       "Device Not Found",
+       "Error",
+       "Error",
+       "Result: device not found",
+       "background-color: #b00020"},
+      {"missing bank: the file is named, the device not touched",
+       {"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"},
+       {},
+       "bin/bank2.bin",
+       "Error",
+       "Not Used",
+       "File Project not found",
+       "Result: a file to send is missing or cannot be read (the bank file <dir>/bin/bank2.bin does not exist)\n"
+       "Device not contacted: nothing was sent to it",
+       nullptr},
+      {"missing firmware",
+       {"sim", "8", "FW", "FR", "PW", "PR", "none.sim", "bin"},
+       {},
+       nullptr,
+       "Error",
+       "File Firmware not found",
+       "Error",
+       "(the firmware file <dir>/none.sim does not exist)",
+       nullptr},
+      {"a port that cannot be opened is no missing device",
+       {"missing", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"},
+       {},
+       nullptr,
+       "Error",
+       "Error",
+       "Error",
+       "Result: the port cannot be opened (The port missing cannot be opened)\n"
+       "Device not contacted: nothing was sent to it",
+       nullptr},
+      {"firmware read-back differs: the banks never written are no longer waiting",
+       {"sim", "8", "FW", "FR", "PW", "PR", "fw.sim", "bin"},
+       gatewaysim::Faults{0, 0, 0, -1, false, kFirmwareAddress + 3},
+       nullptr,
+       "OK",
+       "Error After Read",
+       "Error",
+       "Result: read-back differs from the file\nCommand to start the application sent",
+       nullptr},
+  };
+  for (const Case& c : cases) {
     Rig rig;
-    auto w = rig.window({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+    rig.model = gatewaysim::GatewayModel(250000, c.faults);
+    if (c.removed) std::filesystem::remove(rig.dir.path() / c.removed);
+    auto w = rig.window(c.args);
     w->show();
-    ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().init != 0 && !w->busy(); }));
-    EXPECT_EQ(text(*w, "LInit"), "Device Not Found");
-    EXPECT_TRUE(colour(*w, "LInit").contains("background-color: #b00020"));
-    EXPECT_EQ(text(*w, "LFirm"), "Error");
-    render(*w, "canupdate_auto_not_found");
+    ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().init != 0 && !w->busy(); })) << c.name;
+    EXPECT_EQ(text(*w, "LInit"), c.init) << c.name;
+    EXPECT_EQ(text(*w, "LFirm"), c.firm) << c.name;
+    EXPECT_EQ(text(*w, "LProj"), c.proj) << c.name;
+    QString expected = c.result;
+    expected.replace("<dir>", QString::fromStdString(rig.dir.path().string()));
+    EXPECT_TRUE(text(*w, "L_Result").contains(expected)) << c.name << "\n" << text(*w, "L_Result").toStdString();
+    if (c.colourOfInit) {
+      EXPECT_TRUE(colour(*w, "LInit").contains(c.colourOfInit)) << c.name;
+    }
+    if (c.removed) {
+      EXPECT_EQ(rig.model.converterLines(), 0) << c.name;
+    }
+    EXPECT_EQ(rig.link.openPorts(), 0) << c.name;
+    // The whole result line is readable in the window.
+    auto* result = child<QLabel>(*w, "L_Result");
+    EXPECT_GE(result->height(), result->heightForWidth(result->width())) << c.name;
+    EXPECT_EQ(w->width(), 402) << c.name;
   }
-  {
+  Rig rig;
+  std::filesystem::remove(rig.dir.path() / "bin" / "bank2.bin");
+  auto w = rig.window({"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"});
+  w->show();
+  ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().proj == 7 && !w->busy(); }));
+  EXPECT_TRUE(colour(*w, "LFirm").contains("background-color: #6b6b6b"));
+  render(*w, "canupdate_auto_missing_bank");
+  Rig notFound;
+  auto nf = notFound.window({"sim", "9", "FW", "FR", "PW", "PR", "fw.sim", "bin"});
+  nf->show();
+  ASSERT_TRUE(test::processEventsUntil([&] { return nf->autoStatus().init != 0 && !nf->busy(); }));
+  render(*nf, "canupdate_auto_not_found");
+}
+
+// Stop ends the run as stopped, never as OK: what was cut off or never
+// reached is an error, the port is closed and the result line says where
+// the device was left. The worker is held in the middle of the step.
+TEST(AutomaticWindow, StopEndsTheRunAsStoppedWithThePortClosed) {
+  using Hold = std::function<bool(const gatewaysim::GatewayModel&, int)>;
+  const struct Case {
+    const char* name;
+    std::string index;
+    std::uint32_t rate;
+    Hold hold;
+    QString init, firm, proj, result;
+    bool searching;  // the window said which bit rate it was trying
+  } cases[] = {
+      {"in the firmware write", "8", 250000,
+       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 3; }, "OK", "Error", "Error",
+       "Result: stopped before the end\nDevice left in its boot loader", false},
+      {"in the bank read-back", "8", 250000,
+       // 11 firmware blocks, the check record, their read-back, bank 1's 64 blocks and the zeros after
+       // them: bank 1 is being read back
+       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 11 + 1 + 11 + 65 + 10; }, "OK", "OK",
+       "Error", "Result: stopped before the end\nDevice left in its boot loader", false},
+      {"in the search of the bit rate", "0", 33333,
+       // the converter's set-up (6 lines) is done: the first attempt runs
+       [](const gatewaysim::GatewayModel& m, int) { return m.converterLines() >= 7; }, "Error", "Error", "Error",
+       "Result: stopped before the end\nStopped before the device answered: nothing was written to it", true},
+  };
+  for (const Case& c : cases) {
     Rig rig;
-    std::filesystem::remove(rig.dir.path() / "bin" / "bank2.bin");
-    auto w = rig.window({"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"});
+    rig.model = gatewaysim::GatewayModel(c.rate);
+    rig.link.holdWhen = c.hold;
+    auto w = rig.window({"sim", c.index, "FW", "FR", "PW", "PR", "fw.sim", "bin"});
     w->show();
-    ASSERT_TRUE(test::processEventsUntil([&] { return w->autoStatus().proj == 7 && !w->busy(); }));
-    EXPECT_EQ(text(*w, "LFirm"), "Not Used");
-    EXPECT_TRUE(colour(*w, "LFirm").contains("background-color: #6b6b6b"));
-    EXPECT_EQ(text(*w, "LProj"), "File Project not found");
-    EXPECT_EQ(rig.model.goToAppCount(), 1);
-    render(*w, "canupdate_auto_missing_bank");
+    auto* stop = child<QPushButton>(*w, "Btn_Stop");
+    ASSERT_TRUE(test::processEventsUntil([&] { return rig.link.holding(); })) << c.name;
+    if (c.searching) {
+      ASSERT_TRUE(test::processEventsUntil([&] { return text(*w, "L_Result").startsWith("Searching... trying "); }))
+          << c.name;
+      EXPECT_TRUE(text(*w, "L_Result").endsWith(" s left)")) << text(*w, "L_Result").toStdString();
+      render(*w, "canupdate_auto_searching");
+    }
+    EXPECT_TRUE(stop->isVisible() && stop->isEnabled()) << c.name;
+    QTest::mouseClick(stop, Qt::LeftButton);
+    rig.link.release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); })) << c.name;
+    EXPECT_EQ(text(*w, "LInit"), c.init) << c.name;
+    EXPECT_EQ(text(*w, "LFirm"), c.firm) << c.name;
+    EXPECT_EQ(text(*w, "LProj"), c.proj) << c.name;
+    EXPECT_EQ(text(*w, "L_Result"), c.result) << c.name;
+    EXPECT_EQ(rig.link.openPorts(), 0) << c.name;
+    EXPECT_EQ(rig.model.goToAppCount(), 0) << c.name;
+    EXPECT_FALSE(stop->isVisible()) << c.name;
+    if (std::string(c.name) == "in the firmware write") render(*w, "canupdate_auto_stopped");
   }
 }
 
@@ -148,7 +367,22 @@ TEST(AutomaticWindow, ArgumentsWithoutWritesRunNothing) {
   EXPECT_EQ(rig.model.bootEntries(), 0);
 }
 
-TEST(ManualWindow, OperationsNeedAConnection) {
+// Which controls work in which state: only what can run is enabled.
+void expectEnabled(QWidget& w, const std::vector<const char*>& on, const std::vector<const char*>& off,
+                   const char* state) {
+  for (const char* n : on) EXPECT_TRUE(child<QWidget>(w, n)->isEnabled()) << n << " " << state;
+  for (const char* n : off) EXPECT_FALSE(child<QWidget>(w, n)->isEnabled()) << n << " " << state;
+}
+const std::vector<const char*> kPortControls = {"CB_COMPort_List", "Btn_Search_COMPort", "Btn_Connect"};
+const std::vector<const char*> kDeviceControls = {"Btn_Disconnect", "BtnSearchDevice", "CB_CAN_Search", "CreateBin",
+                                                  "LbButton1",      "LbButton2",       "LbButton5"};
+
+std::vector<const char*> operator+(std::vector<const char*> a, const std::vector<const char*>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(ManualWindow, ControlsWorkOnlyWhenTheyCanRun) {
   Rig rig;
   auto w = rig.window({});
   w->show();
@@ -156,11 +390,113 @@ TEST(ManualWindow, OperationsNeedAConnection) {
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
   EXPECT_FALSE(child<QWidget>(*w, "Panel_Auto")->isVisible());
   render(*w, "canupdate_manual_start");
+  // Connect first: the device's operations wait for a connection and say so.
+  expectEnabled(*w, kPortControls, kDeviceControls, "disconnected");
+  EXPECT_EQ(child<QPushButton>(*w, "LbButton5")->toolTip(), "Connect the COM port first");
+  EXPECT_FALSE(child<QPushButton>(*w, "Btn_Stop")->isVisible());
   for (const char* button : {"BtnSearchDevice", "CreateBin", "LbButton1", "LbButton2", "LbButton5"})
     QTest::mouseClick(child<QPushButton>(*w, button), Qt::LeftButton);
-  EXPECT_EQ(rig.sink.errors.size(), 5);
-  EXPECT_EQ(rig.sink.errors.value(0), "Error! Connect ComPort and Search the device before");
-  EXPECT_TRUE(rig.sink.questions.isEmpty());
+  EXPECT_TRUE(rig.sink.errors.isEmpty());
+  EXPECT_FALSE(w->busy());
+  // Called all the same (a shortcut, a script), an operation still refuses.
+  w->BtnSearchDeviceClick();
+  EXPECT_EQ(rig.sink.errors, QStringList{"Error! Connect ComPort and Search the device before"});
+
+  child<QComboBox>(*w, "CB_COMPort_List")->setEditText("sim");
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
+  // Connected: no second connection over the first, and no other port.
+  expectEnabled(*w, kDeviceControls, kPortControls, "connected");
+  EXPECT_EQ(child<QPushButton>(*w, "LbButton5")->toolTip(), "");
+
+  // During a transfer only Stop works.
+  child<QComboBox>(*w, "CB_CAN_Search")->setCurrentIndex(8);
+  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
+  rig.link.holdWhen = [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 2; };
+  QTest::mouseClick(child<QPushButton>(*w, "LbButton5"), Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return rig.link.holding(); }));
+  expectEnabled(*w, {"Btn_Stop"}, kPortControls + kDeviceControls + std::vector<const char*>{"CB_Read", "E_ID_Board"},
+                "transferring");
+  EXPECT_TRUE(child<QPushButton>(*w, "Btn_Stop")->isVisible());
+  render(*w, "canupdate_manual_transferring");
+  rig.link.release();
+  ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
+  EXPECT_EQ(text(*w, "Label11"), "Update Done");
+  expectEnabled(*w, kDeviceControls, kPortControls, "after the transfer");
+  EXPECT_FALSE(child<QPushButton>(*w, "Btn_Stop")->isVisible());
+
+  QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
+  expectEnabled(*w, kPortControls, kDeviceControls, "disconnected again");
+  EXPECT_EQ(rig.link.openPorts(), 0);
+}
+
+// Stop ends a manual operation as failed, never as done: the port is closed
+// and the window says that the device may be left in its boot loader.
+TEST(ManualWindow, StopEndsTheOperationAsFailedAndClosesThePort) {
+  const struct Case {
+    const char* name;
+    const char* button;
+    std::uint32_t rate;
+    int searchIndex;  // before the operation: a search at this index (0: none)
+    std::function<bool(const gatewaysim::GatewayModel&, int)> hold;
+    const char* label;
+    QString says;  // what `label` says after the stop
+  } cases[] = {
+      {"firmware write", "LbButton5", 250000, 8,
+       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 2; }, "Label11",
+       "Error in Write Firmware"},
+      {"firmware read-back", "LbButton5", 250000, 8,
+       // 300 bytes: five blocks and the check record, then the read-back
+       [](const gatewaysim::GatewayModel& m, int) { return m.blockCommands() >= 8; }, "Label11",
+       "Error in Read Firmware"},
+      {"search of every bit rate", "BtnSearchDevice", 33333, 0,
+       [](const gatewaysim::GatewayModel& m, int) { return m.converterLines() >= 7; }, "Label7",
+       "Stopped: the port is closed; the device may be left in its boot loader"},
+  };
+  for (const Case& c : cases) {
+    gatewaysim::GatewayModel model{c.rate};
+    Link link{model};
+    RecordingSink sink;
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "master");
+    writeFileAtomic(dir.path() / "master" / "Sim408xx.sim", std::string(300, '\x5A'));
+    VirtualClock clock;
+    TFMain w({}, link.factory(), &clock, &sink, dir.path());
+    w.show();
+    auto click = [&](const char* b) { QTest::mouseClick(child<QPushButton>(w, b), Qt::LeftButton); };
+    child<QComboBox>(w, "CB_COMPort_List")->setEditText("sim");
+    click("Btn_Connect");
+    ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); })) << c.name;
+    child<QComboBox>(w, "CB_CAN_Search")->setCurrentIndex(c.searchIndex);
+    if (c.searchIndex != 0) {
+      click("BtnSearchDevice");
+      ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); })) << c.name;
+    }
+    link.holdWhen = c.hold;
+    click(c.button);
+    ASSERT_TRUE(test::processEventsUntil([&] { return link.holding(); })) << c.name;
+    if (c.searchIndex == 0) {
+      // The search says which bit rate it tries, in the console's words.
+      ASSERT_TRUE(test::processEventsUntil([&] { return text(w, "Label7").startsWith("Searching... trying "); }));
+      EXPECT_TRUE(text(w, "Label7").endsWith(" s left)")) << text(w, "Label7").toStdString();
+      render(w, "canupdate_manual_searching");
+    }
+    click("Btn_Stop");
+    link.release();
+    ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); })) << c.name;
+    EXPECT_EQ(text(w, c.label), c.says) << c.name;
+    EXPECT_EQ(text(w, "Label7"), "Stopped: the port is closed; the device may be left in its boot loader") << c.name;
+    EXPECT_EQ(text(w, "LStatusCOMPort"), "Disconnect") << c.name;
+    EXPECT_EQ(link.openPorts(), 0) << c.name;
+    expectEnabled(w, kPortControls, kDeviceControls, c.name);
+    EXPECT_FALSE(child<QPushButton>(w, "Btn_Stop")->isVisible()) << c.name;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "master"))
+      EXPECT_NE(e.path().extension(), ".b79") << c.name;
+    EXPECT_TRUE(sink.errors.isEmpty()) << c.name;
+    if (std::string(c.button) == "LbButton5" && c.says == "Error in Write Firmware")
+      render(w, "canupdate_manual_stopped");
+  }
 }
 
 TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
@@ -223,7 +559,7 @@ TEST(ManualWindow, ConnectSearchProjectFirmwareAndApplication) {
   EXPECT_EQ(text(*w, "Label7"), "Going to the application...");
   ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
   EXPECT_EQ(rig.model.goToAppCount(), 1);
-  EXPECT_EQ(text(*w, "Label7"), "Device sent to its application");
+  EXPECT_EQ(text(*w, "Label7"), "Command to start the application sent");
 
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
@@ -244,37 +580,6 @@ TEST(ManualWindow, DisconnectClearsTheDeviceState) {
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Disconnect"), Qt::LeftButton);
   EXPECT_EQ(text(*w, "Label7"), "");
   EXPECT_EQ(text(*w, "LStatusCOMPort"), "Disconnect");
-}
-
-// The search of every bit rate takes up to 45 s: it shows that it works and
-// can be stopped, by Stop or by Disconnect. The device here answers at no
-// listed rate, so the search would run its whole course.
-TEST(ManualWindow, ALongSearchShowsItsProgressAndStops) {
-  for (const char* stopper : {"Btn_Stop_Search", "Btn_Disconnect"}) {
-    gatewaysim::GatewayModel model{33333};
-    RecordingSink sink;
-    TempDir dir;
-    TFMain w({}, gatewaysim::modelTransportFactory(model), nullptr, &sink, dir.path());
-    w.show();
-    child<QComboBox>(w, "CB_COMPort_List")->setEditText("sim");
-    QTest::mouseClick(child<QPushButton>(w, "Btn_Connect"), Qt::LeftButton);
-    ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); }));
-    child<QComboBox>(w, "CB_CAN_Search")->setCurrentIndex(0);  // every bit rate
-    QTest::mouseClick(child<QPushButton>(w, "BtnSearchDevice"), Qt::LeftButton);
-    EXPECT_TRUE(w.busy());
-    EXPECT_EQ(text(w, "Label7"), "Searching...");
-    EXPECT_TRUE(child<QProgressBar>(w, "PB_Search")->isVisible());
-    EXPECT_TRUE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible());
-    render(w, "canupdate_manual_searching");
-    QTest::mouseClick(child<QPushButton>(w, stopper), Qt::LeftButton);
-    // The search's thread has ended once the window is no longer busy: what
-    // it queued before is handled by then.
-    ASSERT_TRUE(test::processEventsUntil([&] { return !w.busy(); })) << stopper;
-    EXPECT_FALSE(child<QProgressBar>(w, "PB_Search")->isVisible()) << stopper;
-    EXPECT_FALSE(child<QPushButton>(w, "Btn_Stop_Search")->isVisible()) << stopper;
-    EXPECT_EQ(text(w, "Label7"), std::string(stopper) == "Btn_Stop_Search" ? "Search stopped" : "") << stopper;
-    EXPECT_TRUE(sink.errors.isEmpty());
-  }
 }
 
 // The window opens in the middle of the screen, in both modes.
@@ -349,9 +654,9 @@ TEST(ManualWindow, ConnectFailureShowsError) {
   child<QComboBox>(*w, "CB_COMPort_List")->setEditText("missing");
   QTest::mouseClick(child<QPushButton>(*w, "Btn_Connect"), Qt::LeftButton);
   ASSERT_TRUE(test::processEventsUntil([&] { return !w->busy(); }));
-  EXPECT_EQ(text(*w, "LStatusCOMPort"), "Error!!");
-  QTest::mouseClick(child<QPushButton>(*w, "BtnSearchDevice"), Qt::LeftButton);
-  EXPECT_EQ(rig.sink.errors.size(), 1);
+  // The port's own reason ("the port ... is in use by another program" on a real one).
+  EXPECT_EQ(text(*w, "LStatusCOMPort"), "Error!! The port missing cannot be opened");
+  expectEnabled(*w, kPortControls, kDeviceControls, "after a failed connection");
 }
 
 // The manual window after a connection and a search at 250 kbit/s.

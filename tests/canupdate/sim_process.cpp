@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -99,22 +100,25 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
   return r;
 }
 
-ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std::string>& args,
-                                 const std::string& marker, int delayMs, int signal) {
+namespace {
+
+// Runs the program, calling `atMarker` once when its output first shows
+// `marker`; reading stops when `atMarker` returns false.
+ProgramRun runProgramWatched(const std::string& path, const std::vector<std::string>& args, const std::string& marker,
+                             const std::function<bool(pid_t)>& atMarker) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   pid_t pid = spawn(path, args, fds[1]);
   close(fds[1]);
   ProgramRun r;
-  bool sent = false;
+  bool seen = false, reading = true;
   char buf[512];
   ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) {
+  while (reading && (n = read(fds[0], buf, sizeof buf)) > 0) {
     r.out.append(buf, static_cast<std::size_t>(n));
-    if (!sent && r.out.find(marker) != std::string::npos) {
-      usleep(static_cast<useconds_t>(delayMs) * 1000);
-      kill(pid, signal);
-      sent = true;
+    if (!seen && r.out.find(marker) != std::string::npos) {
+      seen = true;
+      reading = atMarker(pid);
     }
   }
   close(fds[0]);
@@ -122,6 +126,25 @@ ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std:
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+}  // namespace
+
+ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std::string>& args,
+                                 const std::string& marker, int delayMs, int signal) {
+  return runProgramWatched(path, args, marker, [&](pid_t pid) {
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(pid, signal);
+    return true;
+  });
+}
+
+ProgramRun runProgramDeafAfter(const std::string& path, const std::vector<std::string>& args, const std::string& marker,
+                               int signal) {
+  return runProgramWatched(path, args, marker, [&](pid_t pid) {
+    if (signal != 0) kill(pid, signal);
+    return false;  // the reading end is closed now
+  });
 }
 
 }  // namespace tessaro::canupdate::test

@@ -40,5 +40,10 @@ ProgramRun runProgram(const std::string& path, const std::vector<std::string>& a
 // unhandled.
 ProgramRun runProgramSignalledAt(const std::string& path, const std::vector<std::string>& args,
                                  const std::string& marker, int delayMs, int signal);
+// The same, but once the output showed `marker` the reading end of the
+// program's standard output is closed (as `| grep -m1 marker` does) and then
+// `signal` is sent (0: none). The output is what came until then.
+ProgramRun runProgramDeafAfter(const std::string& path, const std::vector<std::string>& args, const std::string& marker,
+                               int signal);
 
 }  // namespace tessaro::canupdate::test

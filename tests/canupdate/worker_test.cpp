@@ -721,7 +721,7 @@ TEST(WorkerCommands, FirmwareBlocksAndCheckRecordTexts) {
     GatewayModel model(250000);
     RecordingTransport* recorder = nullptr;
     std::unique_ptr<ModelTransport> inner;
-    TransportFactory factory = [&](const std::string&) -> std::unique_ptr<Transport> {
+    TransportFactory factory = [&](const std::string&, std::string&) -> std::unique_ptr<Transport> {
       inner = std::make_unique<ModelTransport>(model);
       auto r = std::make_unique<RecordingTransport>(*inner);
       recorder = r.get();
@@ -747,7 +747,7 @@ TEST(WorkerCommands, ProjectRecordCommands) {
   GatewayModel model(250000);
   RecordingTransport* recorder = nullptr;
   std::unique_ptr<ModelTransport> inner;
-  TransportFactory factory = [&](const std::string&) -> std::unique_ptr<Transport> {
+  TransportFactory factory = [&](const std::string&, std::string&) -> std::unique_ptr<Transport> {
     inner = std::make_unique<ModelTransport>(model);
     auto r = std::make_unique<RecordingTransport>(*inner);
     recorder = r.get();

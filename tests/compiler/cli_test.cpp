@@ -1,8 +1,10 @@
 // Runs the built tessaro-cli program as scripts do.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -72,6 +74,55 @@ TEST(TessaroCli, BuildErrorsExitWithOne) {
   CliRun other = cli({"--type", "11", "build", p.dir.string()});
   EXPECT_NE(other.code, 0);
   EXPECT_FALSE(fs::exists(p.dir / "bin"));
+}
+
+// `(ulimit -f N; tessaro-cli build P)`: the child's file-size limit lets the
+// 4096-byte bank 1 be written only in part. The build reports the write
+// failure (EFBIG), exits 1, leaves no temporary file, and the old banks stay.
+CliRun cliUnderFileSizeLimit(const std::vector<std::string>& args, rlim_t maxBytes) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const std::string program = (fs::path(TESSARO_BIN_DIR) / "tessaro-cli").string();
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit limit{maxBytes, maxBytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    ::close(fds[0]);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  CliRun r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(TessaroCli, BuildUnderAFileSizeLimitReportsTheFailureAndKeepsTheOldBanks) {
+  Project p;
+  fs::create_directories(p.dir / "bin");
+  ASSERT_TRUE(writeFileAtomic(p.dir / "bin" / "bank1.bin", std::string("old bank 1")));
+  ASSERT_TRUE(writeFileAtomic(p.dir / "bin" / "bank2.bin", std::string("old bank 2")));
+  CliRun r = cliUnderFileSizeLimit({"build", p.dir.string()}, 1000);
+  EXPECT_EQ(r.code, 1) << r.out;  // not killed by SIGXFSZ
+  EXPECT_TRUE(contains(r.out, "File too large")) << r.out;
+  EXPECT_TRUE(contains(r.out, "bank1.bin")) << r.out;
+  EXPECT_EQ(readFileBytes(p.dir / "bin" / "bank1.bin"), "old bank 1");
+  EXPECT_EQ(readFileBytes(p.dir / "bin" / "bank2.bin"), "old bank 2");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(p.dir / "bin"))
+    if (e.path().filename() != "bank1.bin" && e.path().filename() != "bank2.bin") left.push_back(e.path().string());
+  EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST(TessaroCli, BuildsChecksAndDumpsEveryExampleProject) {
@@ -209,9 +260,11 @@ TEST(TessaroCli, CheckPrintsTheFirstErrorOfEachTableAsItsDialogWould) {
       {"Modbus_Write_Req.xml", "SlaveID=\"2\"", "SlaveID=\"248\"",
        "Modbus_Write_Req.xml: row 4: Error row 4!! Slave ID must be between 1 and 247"},
       {"Modbus_Read_Req.xml", "[2,1][4,3][6,5]", "[2,1][4,3]",
-       "Modbus_Read_Req.xml: row 1: 4  (map check of Regs_Status_Map: the number of map pairs differs from NPoint)"},
+       "Modbus_Read_Req.xml: row 1: 4  (map check of Regs_Status_Map: Wrong number of map pairs: 2 pairs for 3 "
+       "points)"},
       {"Modbus_Write_Req.xml", "[1,1][1,2][1,3][1,4]", "[1,1][1,2][1,3][1,9]",
-       "Modbus_Write_Req.xml: row 2: 3  (map check of Regs_Status_Map: a position of the map is out of range)"},
+       "Modbus_Write_Req.xml: row 2: 3  (map check of Regs_Status_Map: Map value out of range: pair 4 [1,9]; the byte "
+       "must be 0 to 2000 and the bit 1 to 8)"},
   };
   for (const Case& c : cases) {
     PumpCopy p;
@@ -335,19 +388,23 @@ TEST(TessaroCli, UpdateCommandPrintsTheUpdaterBesideTheProgram) {
   PumpCopy p;
   const std::string bin = fs::path(TESSARO_BIN_DIR).lexically_normal().string();
   const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
-  CliRun can = cli({"update-command", "--route", "can", "--port", "COM7", "--bitrate-index", "8", p.dir.string()});
+  TempDir master;
+  ASSERT_TRUE(writeFileAtomic(master.path() / "sim40806.sim", ""));
+  const std::string m = master.path().lexically_normal().string();
+  CliRun can = cli(
+      {"update-command", "--route", "can", "--port", "COM7", "--bitrate-index", "8", "--master", m, p.dir.string()});
   EXPECT_EQ(can.code, 0) << can.out;
-  EXPECT_EQ(can.out, "Program: " + bin + sep + "CAN_40806_Update\nCommand line: COM7 8 FW FR PW PR \"" + bin + sep +
-                         "MASTER" + sep + "sim40806.sim\" \"" + p.dir.string() + sep + "bin" + sep + "\"\n");
+  EXPECT_EQ(can.out, "Program: " + bin + sep + "CAN_40806_Update\nCommand line: COM7 8 FW FR PW PR \"" + m + sep +
+                         "sim40806.sim\" \"" + p.dir.string() + sep + "bin" + sep + "\"\n");
 
-  // --type before the command and after it.
+  // --type before the command and after it: the updater of type 4 is not built here, and is named as missing.
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--type", "4", "update-command", "--route", "can", "--port", "COM1", p.dir.string()},
         std::vector<std::string>{"update-command", "--type", "4", "--route", "can", "--port", "COM1",
                                  p.dir.string()}}) {
     CliRun r = cli(args);
-    EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, sep + "CAN_40805_Update\n")) << r.out;
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(contains(r.out, sep + "CAN_40805_Update was not found")) << r.out;
   }
 
   CliRun help = cli({"update-command", "--help"});

@@ -88,7 +88,7 @@ void deliverExamplePump(const LineSettings& settings) {
   EXPECT_TRUE(inOrder(
       console, {"INIT : OK", "FIRMWARE : Write in Progress...", "FIRMWARE : Read in Progress...", "FIRMWARE : OK",
                 "PROJECT : Write in Progress...", "PROJECT : Read in Progress...", "PROJECT : OK",
-                "Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK", "Device sent to its application"}))
+                "Summary: INIT : OK | FIRMWARE : OK | PROJECT : OK", "Command to start the application sent"}))
       << console;
   EXPECT_TRUE(readBackFilesUnder(station.root()).empty()) << "read-back files were left behind";
 

@@ -187,7 +187,8 @@ TEST_F(ParGenDialogTest, CancelAsksOnlyAfterAnEdit) {
     ASSERT_EQ(recorder.log.size(), 1);
     EXPECT_EQ(recorder.log[0].kind, RecordingMessages::Entry::Question);
     EXPECT_EQ(recorder.log[0].text, "Do you want to exit without saving changes?");
-    EXPECT_TRUE(d->isVisible());  // No keeps the dialog open with the edit
+    EXPECT_EQ(recorder.log[0].byDefault, Answer::No);  // Enter keeps the edits
+    EXPECT_TRUE(d->isVisible());                       // No keeps the dialog open with the edit
 
     recorder.answers = {true};
     QTest::keyClick(d.get(), Qt::Key_Escape);  // Escape asks the same question

@@ -136,10 +136,12 @@ TEST_F(ScreenFit, GridDialogsFitAndGrowWithTheirGrid) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(g.dialog));
     const QRect area = screenArea(g.dialog);
     const QSize frame = g.dialog->frameGeometry().size() - g.dialog->size();
-    // Its own height fits this screen; its width where the screen allows it.
-    EXPECT_EQ(g.dialog->height(), g.given.height()) << g.name;
+    // At least its own height, which fits this screen (a table window takes
+    // more for its rows); its width where the screen allows it.
+    EXPECT_GE(g.dialog->height(), g.given.height()) << g.name;
+    EXPECT_LE(g.dialog->frameGeometry().height(), area.height()) << g.name;
     if (g.given.width() + 40 <= area.width())
-      EXPECT_EQ(g.dialog->width(), g.given.width()) << g.name;
+      EXPECT_GE(g.dialog->width(), g.given.width()) << g.name;
     else
       EXPECT_GE(g.dialog->width(), area.width() - frame.width() - 40) << g.name;  // nearly the screen
 

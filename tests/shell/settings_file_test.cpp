@@ -93,6 +93,38 @@ TEST(SettingsFile, UpdateHostIsKeptAsRead) {
   EXPECT_EQ(loadShellSettings(file).updateHost, "http://127.0.0.1:8080");
 }
 
+// Window places come after every other element and only once a window was
+// placed; what does not read as a place is dropped on its own.
+TEST(SettingsFile, WindowPlacesFollowTheOtherElements) {
+  TempDir dir;
+  const auto file = dir.path() / "Tessaro.xml";
+  ASSERT_TRUE(writeFileAtomic(file, std::string(kFull)));
+  ShellSettings s = loadShellSettings(file);
+  EXPECT_TRUE(s.windowPlaces.empty());
+  ASSERT_TRUE(Save_Setting(file, s));
+  EXPECT_EQ(*readFileBytes(file), kFull);  // nothing placed: the file is unchanged
+
+  s.windowPlaces["TFReceive_J1939_803"] = {10, -20, 900, 600};
+  ASSERT_TRUE(Save_Setting(file, s));
+  const std::string written = *readFileBytes(file);
+  EXPECT_EQ(written, std::string(kFull).insert(std::string(kFull).size() - 16,
+                                               "<windows><window name=\"TFReceive_J1939_803\" x=\"10\" y=\"-20\" "
+                                               "width=\"900\" height=\"600\"/></windows>"));
+  EXPECT_EQ(loadShellSettings(file).windowPlaces, s.windowPlaces);
+
+  const std::string bad =
+      std::string(kFull).insert(std::string(kFull).size() - 16,
+                                "<windows><window name=\"A\" x=\"1\" y=\"2\" width=\"3\" height=\"4\"/>"
+                                "<window name=\"NoSize\" x=\"1\" y=\"2\" width=\"0\" height=\"4\"/>"
+                                "<window name=\"Text\" x=\"a\" y=\"2\" width=\"3\" height=\"4\"/>"
+                                "<window x=\"1\" y=\"2\" width=\"3\" height=\"4\"/>"
+                                "<window name=\"Huge\" x=\"1\" y=\"2\" width=\"99999999\" height=\"4\"/></windows>");
+  ASSERT_TRUE(writeFileAtomic(file, bad));
+  const auto places = loadShellSettings(file).windowPlaces;
+  ASSERT_EQ(places.size(), 1u);
+  EXPECT_EQ(places.at("A"), (WindowPlace{1, 2, 3, 4}));
+}
+
 TEST(SettingsFile, WriteFailureIsReported) {
   TempDir dir;
   IoResult r = Save_Setting(dir.path() / "no-such-folder" / "Tessaro.xml", ShellSettings{});

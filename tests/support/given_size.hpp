@@ -1,7 +1,8 @@
 #pragma once
-// A window opens at the size its definition gives, unless the screen is
-// smaller: then it fits the screen (the offscreen platform's screen is only
-// 800 x 600, narrower than several table windows).
+// A window opens at least at the size its definition gives (larger where its
+// content wants more), unless the screen is smaller: then it fits the screen
+// (the offscreen platform's screen is only 800 x 600, narrower than several
+// table windows).
 #include <gtest/gtest.h>
 #include <QRect>
 #include <QScreen>
@@ -12,14 +13,14 @@ namespace tessaro::test {
 
 inline void expectGivenSizeOrScreen(const QWidget* window, QSize given) {
   const QRect screen = window->screen()->availableGeometry();
-  if (given.width() + 40 <= screen.width())
-    EXPECT_EQ(window->width(), given.width());
-  else
-    EXPECT_LE(window->frameGeometry().width(), screen.width());
-  if (given.height() + 40 <= screen.height())
-    EXPECT_EQ(window->height(), given.height());
-  else
-    EXPECT_LE(window->frameGeometry().height(), screen.height());
+  if (given.width() + 40 <= screen.width()) {
+    EXPECT_GE(window->width(), given.width());
+  }
+  EXPECT_LE(window->frameGeometry().width(), screen.width());
+  if (given.height() + 40 <= screen.height()) {
+    EXPECT_GE(window->height(), given.height());
+  }
+  EXPECT_LE(window->frameGeometry().height(), screen.height());
 }
 
 }  // namespace tessaro::test

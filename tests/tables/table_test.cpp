@@ -163,6 +163,31 @@ TEST(Table, DeleteAndInsertRows) {
   EXPECT_EQ(column(last, 1), (std::vector<std::string>{"p1", "p2", "p3", ""}));
 }
 
+// Taking a row out and putting it back where it was restores the grid
+// exactly, row numbers included: what an undone Delete Row relies on.
+TEST(Table, TakenRowPutBackRestoresTheGrid) {
+  const auto s = smallSchema();
+  TableGrid g(s);
+  for (int r = 1; r <= 4; ++r) g.setCell(r, 1, "p" + std::to_string(r));
+  TableGrid edited = g;
+  std::vector<std::string> taken = edited.takeRow(2);
+  EXPECT_EQ(edited.rows(), g.rows() - 1);
+  EXPECT_EQ(column(edited, 0), (std::vector<std::string>{"1", "3", "4"}));
+  edited.renumber();
+  EXPECT_EQ(column(edited, 0), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(taken[1], "p2");
+  edited.putRow(2, taken);
+  edited.renumber();
+  EXPECT_EQ(column(edited, 1), column(g, 1));
+  EXPECT_EQ(column(edited, 0), column(g, 0));
+
+  // Out of range: nothing changes.
+  EXPECT_TRUE(edited.takeRow(0).empty());
+  EXPECT_TRUE(edited.takeRow(edited.rows()).empty());
+  edited.putRow(edited.rows() + 1, {});
+  EXPECT_EQ(edited.rows(), g.rows());
+}
+
 TEST(Table, RowErrorMessageShape) {
   const auto s = smallSchema();
   TextTable texts;

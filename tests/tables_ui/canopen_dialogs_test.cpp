@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QUndoStack>
 
 #include "common/atomic_file.hpp"
 #include "tables/canopen_pdo.hpp"
@@ -258,3 +260,44 @@ TEST_F(CanopenDialogsTest, NodeGuardWindowChecksNodesThenFramesAndSavesBoth) {
             std::string::npos)
       << file(ProjectFile::CANopenNodeGuard);
 }
+
+namespace {
+
+// Both frame forms: a typed frame or a node edit is asked about before Cancel
+// drops it (No keeps the window); the node table's edits undo, and undone
+// edits leave nothing to ask about.
+TEST_F(CanopenDialogsTest, FrameFormsAskBeforeChangesAreDropped) {
+  for (bool withNodes : {false, true}) {
+    SCOPED_TRACE(withNodes ? "node guarding" : "client SDO");
+    recorded.log.clear();
+    ServiceFramesForm f(withNodes ? nodeGuardFrames() : clientSdoFrames(), withNodes, texts, kType,
+                        [this] { return files; });
+    f.show();
+    const std::string before = file(withNodes ? ProjectFile::CANopenNodeGuard : ProjectFile::CANopenClientSDO);
+    QLineEdit* pgn = f.findChildren<QLineEdit*>(QRegularExpression("PGN")).value(0);
+    ASSERT_NE(pgn, nullptr);
+    const QString typed = pgn->text();
+    type(pgn, "0x1234");
+    recorded.answers = {false};
+    QTest::mouseClick(child<QPushButton>(&f, "Btn_Cancel"), Qt::LeftButton);
+    ASSERT_EQ(recorded.log.size(), 1);
+    EXPECT_EQ(recorded.log[0].text, "Discard the changes?");
+    EXPECT_EQ(recorded.log[0].byDefault, Answer::No);
+    EXPECT_TRUE(f.isVisible());
+    type(pgn, typed);
+
+    if (withNodes) {
+      f.nodeModel()->setCellText(1, 1, "99");
+      EXPECT_TRUE(f.isModified());
+      f.nodeModel()->undoStack()->undo();
+    }
+    EXPECT_FALSE(f.isModified());
+    recorded.log.clear();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(recorded.log.isEmpty());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(file(withNodes ? ProjectFile::CANopenNodeGuard : ProjectFile::CANopenClientSDO), before);
+  }
+}
+
+}  // namespace

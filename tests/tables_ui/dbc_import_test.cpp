@@ -1,9 +1,12 @@
 // "Import from DBC…" in every J1939 frame table window: the rows a user
 // ticks are added as one step, kept by OK, named by their tool tips.
 #include <gtest/gtest.h>
+#include <QComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QUndoStack>
 
 #include "table_window_test.hpp"
 
@@ -11,7 +14,9 @@
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 #include "tables/modbus_slave_j1939.hpp"
+#include "tables/modbus_slave_mapping.hpp"
 #include "tables/ui/dbc_import.hpp"
+#include "tables/ui/modbus_master_registers_dialog.hpp"
 #include "uikit/snapshot.hpp"
 
 using namespace tessaro;
@@ -82,6 +87,14 @@ TEST_F(DbcImportWindows, EveryJ1939FrameWindowAddsTheTickedMessagesAndOkKeepsThe
     EXPECT_TRUE(d->model()->indexOf(3, pgn).data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(std::filesystem::exists(projectDir / "dbc" / "engine.dbc"));
 
+    // The rows came in as one step: one undo takes both back, one redo both in.
+    d->model()->undoStack()->undo();
+    EXPECT_EQ(d->cell(1, pgn), "");
+    EXPECT_EQ(d->cell(2, pgn), "");
+    EXPECT_FALSE(d->model()->isModified());
+    d->model()->undoStack()->redo();
+    EXPECT_EQ(d->cell(2, pgn), "0xFEEE");
+
     const std::string before = fileBytes(w.file);
     ok(*d);
     EXPECT_EQ(d->result(), QDialog::Accepted) << recorded.lastText().toStdString();
@@ -138,4 +151,48 @@ TEST_F(DbcImportWindows, TheMessageListAndItsSnapshot) {
   EXPECT_EQ(list.chosen()[0]->name, "ET1");
   list.show();
   EXPECT_FALSE(saveSnapshot(&list, "TFImportDbc").isEmpty());
+}
+
+// The map window of the Modbus requests and the register mapping windows name
+// the message behind each frame and the signals behind each byte.
+TEST_F(DbcImportWindows, ByteListsNameTheSignalsOfTheProjectsDatabase) {
+  std::filesystem::create_directories(dir.path() / "dbc");
+  std::filesystem::copy_file(kDbc, dir.path() / "dbc" / "engine.dbc");
+  const std::string rows =
+      "<row DataPage=\"0\" PGN=\"0xF004\" SourceAddress=\"0\" TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" "
+      "CancelData=\"N\" Mnemonic=\"\"/>"
+      "<row DataPage=\"0\" PGN=\"0xFEEE\" SourceAddress=\"0\" TransportProtocol=\"N\" StartByte=\"2\" NumBytes=\"2\" "
+      "CancelData=\"N\" Mnemonic=\"\"/>";
+
+  files = Set_Files(5, dir.path());
+  writeFile(ProjectFile::J1939Receive, "<ReceiveJ1939>" + rows + "</ReceiveJ1939>");
+  ConfRegs806Dialog map(texts, 5);
+  map.setRequest({MapOrientation::Write, "1", "Holding Register", "0", "1", ""},
+                 fileOf(files, ProjectFile::J1939Receive));
+  map.show();
+  auto* frameList = map.findChild<QComboBox*>("CB_Sel_FrameJ1939");
+  auto* byteList = map.findChild<QComboBox*>("CB_Available_Byte");
+  ASSERT_TRUE(frameList && byteList);
+  EXPECT_EQ(frameList->itemData(0, Qt::ToolTipRole).toString(), "EEC1 - Electronic Engine Controller 1");
+  EXPECT_EQ(byteList->itemData(3, Qt::ToolTipRole).toString(), "EngineSpeed (rpm)");  // byte 4 of the frame
+  EXPECT_TRUE(byteList->itemData(6, Qt::ToolTipRole).toString().isEmpty());
+  frameList->setCurrentIndex(1);
+  map.CB_Sel_FrameJ1939Change(1);
+  EXPECT_EQ(byteList->itemData(0, Qt::ToolTipRole).toString(), "OilTemp (degC)");  // kept from frame byte 2 on
+
+  files = Set_Files(0, dir.path());
+  writeFile(ProjectFile::J1939Receive, "<ReceiveJ1939>" + rows + "</ReceiveJ1939>");
+  const TableRecord* record = findTableRecord(kDefineRecJ1939);
+  ASSERT_NE(record, nullptr);
+  TableWindow w = createTableWindow(*record, {0, &texts, [this] { return files; }, nullptr});
+  std::unique_ptr<QDialog> mapping(w.dialog);
+  ASSERT_TRUE(mapping);
+  mapping->show();
+  auto* frames = mapping->findChild<QListWidget*>("LB_J1939_Frames");
+  auto* high = mapping->findChild<QComboBox*>("CB_Byte_High_Part");
+  ASSERT_TRUE(frames && high);
+  EXPECT_EQ(frames->item(0)->toolTip(), "EEC1 - Electronic Engine Controller 1");
+  EXPECT_EQ(high->itemData(4, Qt::ToolTipRole).toString(), "EngineSpeed (rpm)");  // item k is byte k
+  EXPECT_EQ(high->itemData(1, Qt::ToolTipRole).toString(), "EngineTorqueMode");
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
 }

@@ -130,8 +130,11 @@ TEST_F(TableDialogs806Test, FailedValidationKeepsTheFileAndShowsTheExactMessage)
        "Error in row 1!! Number of Default Values must be equal to Num Byte field"},
       {kModbusReadReq_806, ProjectFile::ModbusReadReq, rd, 1, 4, "126", K::Error,
        "Error row 1!! NPoint must be between 1 and "},
-      {kModbusReadReq_806, ProjectFile::ModbusReadReq, rd, 1, 4, "3", K::Information, "4"},
-      {kModbusWriteReq_806, ProjectFile::ModbusWriteReq, wr, 1, 9, "[1,2", K::Information, "2"},
+      // The map check's code, then where and what.
+      {kModbusReadReq_806, ProjectFile::ModbusReadReq, rd, 1, 4, "3", K::Information,
+       "4 - Row 1, Registers / Status Map: Wrong number of map pairs: 2 pairs for 3 points"},
+      {kModbusWriteReq_806, ProjectFile::ModbusWriteReq, wr, 1, 9, "[1,2", K::Information,
+       "2 - Row 1, Registers / Status Map: Malformed map: pair 1 is not written as [a,b]: [1,2"},
   };
   for (const FailedRow& c : cases) {
     writeFile(c.file, c.before);

@@ -226,6 +226,12 @@ TEST_F(ModbusSlaveDialogs, TransmitMappingsOfBothGenerations) {
     SCOPED_TRACE(example);
     useExample(example, t);
     auto d = openMapping(kDefineTransJ1939);
+    // The text table titles this window "Define Receive J1939"; the title
+    // keeps it and the title panel's tool tip says what the window is.
+    EXPECT_EQ(d->windowTitle(), "Define Receive J1939");
+    EXPECT_EQ(child<QLabel>(d.get(), "L_SW_Desc")->parentWidget()->toolTip(),
+              "The Modbus registers of the transmitted J1939 frames (the window's title reads \"Define Receive "
+              "J1939\" as the text table names it)");
     EXPECT_EQ(child<QLabel>(d.get(), "L_Frame_Columns")->text(), "PRIOR    DP          PGN       SA");
     EXPECT_EQ(child<QLabel>(d.get(), "L_Send_on_Write")->text(), "Send J1939 frame on Modbus Write");
     auto* write = child<QComboBox>(d.get(), "CB_SendJ1939_OnModWrite");

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 
 #include "common/atomic_file.hpp"
 #include "table_window_test.hpp"
@@ -42,6 +43,7 @@ TEST_F(NoSilentLossTest, OkAsksBeforeRowsBelowAGapAreLeftOut) {
   ok(*d);
   ASSERT_EQ(recorded.log.size(), 1);
   EXPECT_EQ(recorded.log[0].kind, RecordingMessages::Entry::Question);
+  EXPECT_EQ(recorded.log[0].byDefault, Answer::No);  // Enter keeps the rows
   EXPECT_EQ(recorded.log[0].text.toStdString(),
             "The table ends at row 3, whose PGN is empty, so what lies below it is not saved (rows: 4-5). Save the "
             "table without it? (No: back to the table)");
@@ -116,6 +118,7 @@ TEST_F(NoSilentLossTest, InsertRowAsksBeforeTheLastRowIsLost) {
     ASSERT_EQ(recorded.log.size(), 1) << window;
     EXPECT_EQ(recorded.log[0].text.toStdString(),
               "Row 480, the last row of the table, holds data that Insert Row removes. Insert the row anyway?");
+    EXPECT_EQ(recorded.log[0].byDefault, Answer::No) << window;
     EXPECT_EQ(d->cell(3, 1), "7") << window;  // nothing moved
     EXPECT_EQ(d->cell(last, 3), "100") << window;
 
@@ -123,6 +126,11 @@ TEST_F(NoSilentLossTest, InsertRowAsksBeforeTheLastRowIsLost) {
     EXPECT_EQ(recorded.log.size(), 2) << window;
     EXPECT_EQ(d->cell(4, 1), "7") << window;
     EXPECT_EQ(d->cell(last, 3), "") << window;
+
+    // Undo brings the row that was pushed out back.
+    d->model()->undoStack()->undo();
+    EXPECT_EQ(d->cell(3, 1), "7") << window;
+    EXPECT_EQ(d->cell(last, 3), "100") << window;
   }
 }
 

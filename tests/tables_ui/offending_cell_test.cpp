@@ -88,11 +88,14 @@ TEST_F(OffendingCellTest, AfterAFailedOkTheCellOfTheFailedTestIsCurrentAndInView
        "Error row 455!! NPoint must be between 1 and ", "Row 455, NPoint: NPoint must be between 1 and 125"},
       {"read map count", kModbusReadReq_806, ProjectFile::ModbusReadReq,
        tableFile("ModbusWriteRequest", 30, [](int i) { return i == 12 ? readRow(i, "2", "[1,2]") : readRow(i); }), 12,
-       7, "4", "Row 12, Registers / Status Map: 4 - Wrong number of map pairs: 1 pairs for 2 points"},
+       7, "4 - Row 12, Registers / Status Map: Wrong number of map pairs: 1 pairs for 2 points",
+       "Row 12, Registers / Status Map: 4 - Wrong number of map pairs: 1 pairs for 2 points"},
       {"write status map bit", kModbusWriteReq_806, ProjectFile::ModbusWriteReq,
        tableFile("ModbusWriteRequest", 300,
                  [](int i) { return i == 299 ? writeRow(i, "Coil Status", "[4,1][5,0]") : writeRow(i); }),
-       299, 9, "3",
+       299, 9,
+       "3 - Row 299, Registers / Status Map: Map value out of range: pair 2 [5,0]; the byte must be 0 to 2000 and "
+       "the bit 1 to 8",
        "Row 299, Registers / Status Map: 3 - Map value out of range: pair 2 [5,0]; the byte must be 0 to 2000 "
        "and the bit 1 to 8"},
       {"frame table: start plus count names the count", kReceiveJ1939Frame805, ProjectFile::J1939Receive,
@@ -143,6 +146,44 @@ TEST_F(OffendingCellTest, TheStatusLineGoesWhenTheTableIsRight) {
   QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
   EXPECT_FALSE(d->statusLine()->isVisible());
   EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+// The line follows the cell it names: an edit elsewhere leaves it, a new
+// wrong value in that row keeps it, the value put right clears it before
+// any OK. A table of windows, a map among them.
+TEST_F(OffendingCellTest, TheStatusLineClearsWhenTheCellItNamesIsCorrected) {
+  struct Follow {
+    const char* window;
+    ProjectFile file;
+    std::string content;
+    int row, column;
+    QString stillWrong, right;
+    int fixColumn;  // the cell whose change puts the row right
+  } const cases[] = {
+      {kReceiveJ1939_803, ProjectFile::J1939Receive,
+       tableFile("ReceiveJ1939", 3, [](int i) { return i == 2 ? rxRow(i, "x") : rxRow(i); }), 2, 2, "0x10000", "0xFEF2",
+       2},
+      {kModbusReadReq_806, ProjectFile::ModbusReadReq,
+       tableFile("ModbusWriteRequest", 3, [](int i) { return i == 3 ? readRow(i, "2", "[1,2]") : readRow(i); }), 3, 7,
+       "[1,2][3,4][5,6]", "3", 4},
+  };
+  for (const Follow& c : cases) {
+    SCOPED_TRACE(c.window);
+    ASSERT_TRUE(writeFileAtomic(fileOf(files, c.file), c.content));
+    auto d = createTableDialog(c.window, {5, &texts, [this] { return files; }});
+    d->show();
+    QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+    ASSERT_TRUE(d->statusLine()->isVisible());
+    const QString line = d->statusLine()->text();
+    d->setCell(1, 8, "elsewhere");
+    EXPECT_EQ(d->statusLine()->text(), line);
+    d->setCell(c.row, c.column, c.stillWrong);
+    EXPECT_TRUE(d->statusLine()->isVisible());
+    EXPECT_TRUE(d->statusLine()->text().startsWith(QStringLiteral("Row %1, ").arg(c.row)))
+        << d->statusLine()->text().toStdString();
+    d->setCell(c.row, c.fixColumn, c.right);
+    EXPECT_FALSE(d->statusLine()->isVisible());
+  }
 }
 
 }  // namespace

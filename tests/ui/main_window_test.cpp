@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QPushButton>
 #include <QTest>
+#include <map>
+#include <set>
 
 #include "shell/settings_file.hpp"
 #include "shell_test_util.hpp"
@@ -424,6 +426,32 @@ TEST_F(MainWindowTest, CaptionsByTextIndex) {
   w->setActiveProject("Pump");
   EXPECT_EQ(labelText(w.get(), "L_Name_Conf"), indexText(10));
   EXPECT_EQ(labelText(w.get(), "L_Name_Conf_L2"), "Pump");
+}
+
+// Step buttons that read alike ("Define SDO" twice in type 4, "Define J1939"
+// twice in the Modbus slave types) keep their texts and are told apart by
+// their tool tips; in every product type.
+TEST_F(MainWindowTest, StepButtonsThatReadAlikeHaveToolTipsThatTellThemApart) {
+  for (ProductType type : kProductTypes) {
+    auto w = makeMain(type);
+    std::map<QString, std::vector<QPushButton*>> byText;
+    for (const auto& step : productInfoOrDefault(type).steps)
+      for (const char* b : step) byText[w->button(b)->text()].push_back(w->button(b));
+    for (const auto& [text, buttons] : byText) {
+      if (buttons.size() < 2) continue;
+      std::set<QString> tips;
+      for (QPushButton* b : buttons) {
+        EXPECT_FALSE(b->toolTip().isEmpty()) << type << " " << b->objectName().toStdString();
+        tips.insert(b->toolTip());
+      }
+      EXPECT_EQ(tips.size(), buttons.size()) << type << " " << text.toStdString();
+    }
+  }
+  auto crane = makeMain(4);
+  EXPECT_EQ(crane->button("Btn_Define_Receive_SDO")->text(), "Define SDO");
+  EXPECT_TRUE(crane->button("Btn_Define_Receive_SDO")->toolTip().startsWith("SDO server, read"));
+  EXPECT_TRUE(crane->button("Btn_Define_Transmit_SDO")->toolTip().startsWith("SDO server, write"));
+  EXPECT_TRUE(crane->button("Btn_Set_SDO_Client")->toolTip().startsWith("SDO client"));
 }
 
 }  // namespace

@@ -218,9 +218,12 @@ TEST_F(TableDialogTest, EveryShowingStartsFromTheFileAndReportsLoadProblems) {
   auto d = makeDialog();
   d->show();
   d->setCell(1, 4, "edited");
-  QTest::mouseClick(button(d.get(), "Btn_Cancel"), Qt::LeftButton);
+  QTest::mouseClick(button(d.get(), "Btn_Cancel"), Qt::LeftButton);  // Yes: discard
   EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_EQ(fileBytes(), kThreeRows);
+  ASSERT_EQ(recorded.log.size(), 1);
+  EXPECT_EQ(recorded.lastText(), "Discard the changes?");
+  recorded.log.clear();
   d->show();
   EXPECT_EQ(d->cell(1, 4), "a");
   d->hide();

@@ -24,9 +24,24 @@ CliRun run(const std::vector<std::string>& args, const std::filesystem::path& pr
   return {code, out.str(), err.str()};
 }
 
+// The updater programs and firmware files the cases name, installed as
+// empty files in `programFolder` and `master`: update-command refuses a
+// command line for a program or firmware that is not there.
+void install(const std::filesystem::path& programFolder, const std::filesystem::path& master) {
+  for (const char* p : {"CAN_40806_Update", "USB_40806_Update", "TCP_40802_Update", "Ser_40808_Update",
+                        "USB_40801_Update", "NetLoader"})
+    ASSERT_TRUE(writeFileAtomic(programFolder / (std::string(p) + PathStyle::native().programSuffix), ""));
+  for (const char* f : {"sim40806.sim", "sim40802.sim", "sim40808.sim", "sim40801.sim", "sim40803.sim", "Sim40811.sim"})
+    ASSERT_TRUE(writeFileAtomic(master / f, ""));
+}
+
 class UpdateCli : public ::testing::Test {
  protected:
-  void SetUp() override { std::filesystem::create_directories(pathFromUtf8(project)); }
+  void SetUp() override {
+    std::filesystem::create_directories(pathFromUtf8(project));
+    std::filesystem::create_directories(dir.path() / "MASTER");
+    install(dir.path(), dir.path() / "MASTER");
+  }
   TempDir dir;
   std::string prog = utf8Of(dir.path());
   std::string project = utf8Of(dir.path() / "PROJECTS" / "Pump");
@@ -76,6 +91,8 @@ TEST_F(UpdateCli, ReproducesTheDialogExamples) {
 TEST_F(UpdateCli, FirmwareComesFromTheMasterFolderTheConfiguratorUses) {
   // --master names it outright.
   const std::string other = utf8Of(dir.path() / "data" / "MASTER");
+  std::filesystem::create_directories(pathFromUtf8(other));
+  install(dir.path(), pathFromUtf8(other));
   CliRun r = run({"--route", "can", "--port", "COM3", "--master", other, project}, dir.path());
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("\"" + other + sep + "sim40806.sim\""), std::string::npos) << r.out;
@@ -84,15 +101,18 @@ TEST_F(UpdateCli, FirmwareComesFromTheMasterFolderTheConfiguratorUses) {
   // as the configurator installed there would use it.
   const char* old = std::getenv("XDG_DATA_HOME");
   const std::string saved = old ? old : "";
+  // (A folder that does not exist stands for one that cannot be written; its
+  // updater is missing then, and the firmware is named in the same message.)
   setenv("XDG_DATA_HOME", utf8Of(dir.path() / "share").c_str(), 1);
   r = run({"--route", "can", "--port", "COM3", project}, dir.path() / "not-writable");
   if (old)
     setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else
     unsetenv("XDG_DATA_HOME");
-  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(r.code, 1) << r.err;
   const std::string master = utf8Of(dir.path() / "share" / "Tarvex" / "Tessaro" / "MASTER");
-  EXPECT_NE(r.out.find("\"" + master + sep + "sim40806.sim\""), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("The firmware file " + master + sep + "sim40806.sim was not found."), std::string::npos)
+      << r.err;
 }
 
 TEST_F(UpdateCli, NetLoaderRoutesWriteTheParameterFile) {
@@ -172,10 +192,61 @@ TEST_F(UpdateCli, RefusesALineTheUpdaterCannotSplitAndAMissingProject) {
 }
 
 TEST_F(UpdateCli, ReportsAFailedWrite) {
-  CliRun r = run({"--type", "7", "--route", "tcp", "--ip", "1.2.3.4", project}, dir.path() / "missing");
+  const std::filesystem::path folder = dir.path() / "station";
+  std::filesystem::create_directories(folder / "MASTER");
+  install(folder, folder / "MASTER");
+  ASSERT_TRUE(writeFileAtomic(folder / "MASTER" / "sim40808K.sim", ""));
+  std::filesystem::create_directories(folder / "NetLoader.xml");  // a folder where the file goes
+  CliRun r = run({"--type", "7", "--route", "tcp", "--ip", "1.2.3.4", project}, folder);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("NetLoader.xml"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "");
+}
+
+// A command line is only printed for an updater program and a firmware file
+// that are there, and for a project folder that is a folder; otherwise exit
+// code 1 names what is missing or wrong, and no NetLoader.xml is written.
+TEST_F(UpdateCli, RefusesAMissingUpdaterOrFirmwareAndAProjectThatIsAFile) {
+  const std::string suffix = PathStyle::native().programSuffix;
+  const std::filesystem::path projectFile = dir.path() / "PROJECTS" / "Pump.xml";
+  ASSERT_TRUE(writeFileAtomic(projectFile, "<x/>"));
+  struct {
+    const char* name;
+    std::filesystem::path removed;
+    std::vector<std::string> args;
+    std::string errorPart;
+  } cases[] = {
+      {"updater program",
+       dir.path() / ("CAN_40806_Update" + suffix),
+       {"--route", "can", "--port", "COM3", project},
+       "The updater program " + program("CAN_40806_Update") + " was not found."},
+      {"firmware",
+       dir.path() / "MASTER" / "sim40806.sim",
+       {"--route", "can", "--port", "COM3", project},
+       "The firmware file " + prog + sep + "MASTER" + sep + "sim40806.sim was not found."},
+      {"NetLoader program",
+       dir.path() / ("NetLoader" + suffix),
+       {"--type", "10", "--route", "ethernet", "--ip", "10.0.0.10", project},
+       "The updater program " + program("NetLoader") + " was not found."},
+      {"project that is a file",
+       {},
+       {"--route", "can", "--port", "COM3", utf8Of(projectFile)},
+       "the project folder " + utf8Of(projectFile) + " is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SetUp();  // every file back in place
+    if (!c.removed.empty()) {
+      ASSERT_TRUE(std::filesystem::remove(c.removed)) << c.name;
+    }
+    CliRun r = run(c.args, dir.path());
+    EXPECT_EQ(r.code, 1) << c.name;
+    EXPECT_NE(r.err.find(c.errorPart), std::string::npos) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NetLoader.xml")) << c.name;
+  }
+  // Without firmware writing, no firmware file is needed.
+  std::filesystem::remove(dir.path() / "MASTER" / "sim40806.sim");
+  EXPECT_EQ(run({"--route", "can", "--port", "COM3", "--options", "PW,PR", project}, dir.path()).code, 0);
 }
 
 }  // namespace

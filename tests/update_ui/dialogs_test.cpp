@@ -120,14 +120,18 @@ TEST_F(UpdateDialogs, BootCanPagesAndCommandLine) {
   click(d.Btn_Next);
   ASSERT_TRUE(d.onOptionsPage());
   EXPECT_FALSE(d.Btn_Next->isVisible());
-  EXPECT_FALSE(d.Btn_Cancel->isVisible());
   EXPECT_FALSE(d.CB_Com->isVisible());
+  // The options page has a way back and out besides the window's close box.
+  EXPECT_TRUE(d.Btn_Cancel->isVisible());
+  EXPECT_TRUE(d.Btn_Back->isVisible());
   EXPECT_EQ(d.L_Options->pos(), QPoint(16, 75));
   EXPECT_EQ(d.CB_Firmware->pos(), QPoint(36, 96));
   EXPECT_EQ(d.CB_Read_Firm->pos(), QPoint(56, 119));
   EXPECT_EQ(d.CB_Conf->pos(), QPoint(36, 142));
   EXPECT_EQ(d.CB_Read_Conf->pos(), QPoint(56, 165));
-  EXPECT_EQ(d.Btn_Update->x(), 16);
+  EXPECT_EQ(d.Btn_Cancel->x(), 16);  // where page 1 has it
+  EXPECT_LT(d.Btn_Back->x(), d.Btn_Update->x());
+  EXPECT_EQ(d.Btn_Update->geometry().right(), 333);
   EXPECT_EQ(d.Btn_Update->text(), "Execute Update Firmware");
   saveSnapshot(&d, "TFBootCAN_page2");
 
@@ -168,6 +172,93 @@ TEST_F(UpdateDialogs, NextWithoutPortShowsTheMessage) {
   EXPECT_EQ(errors(), QStringList({"Error! Select the COM port to use for the Update",
                                    "Error! Select the COM port to use for the Update"}));
   EXPECT_TRUE(starts.empty());
+}
+
+// Every two-page dialog: Back returns to page 1 as it was left, and Cancel
+// closes the dialog from either page without starting anything.
+TEST_F(UpdateDialogs, TheOptionsPageHasBackAndCancel) {
+  TFBootCAN can(context(5));
+  TFBootSer ser(context(7));
+  TFBootTCP tcp(context(1));
+  const struct Case {
+    BootWizardDialog* d;
+    std::function<void()> fillPage1;
+    std::function<bool()> page1AsLeft;
+  } cases[] = {
+      {&can, [&] { can.CB_Com->setEditText("/dev/pts/7"); },
+       [&] { return can.CB_Com->currentText() == "/dev/pts/7" && can.CB_Com->isVisible(); }},
+      {&ser, [&] { ser.CB_Com->setCurrentIndex(1); }, [&] { return ser.CB_Com->currentText() == "COM7"; }},
+      {&tcp, [&] { click(tcp.Btn_Ping); }, [&] { return tcp.pingSucceeded() && tcp.ip->address() == lastIp; }},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.d->objectName().toStdString();
+    c.d->show();
+    c.fillPage1();
+    click(c.d->Btn_Next);
+    ASSERT_TRUE(c.d->onOptionsPage()) << name;
+    EXPECT_TRUE(c.d->Btn_Back->isVisible()) << name;
+    EXPECT_TRUE(c.d->Btn_Cancel->isVisible()) << name;
+    c.d->CB_Read_Conf->setChecked(false);
+    click(c.d->Btn_Back);
+    EXPECT_FALSE(c.d->onOptionsPage()) << name;
+    EXPECT_FALSE(c.d->Btn_Back->isVisible()) << name;
+    EXPECT_TRUE(c.d->Btn_Next->isVisible()) << name;
+    EXPECT_TRUE(c.page1AsLeft()) << name;
+    click(c.d->Btn_Next);
+    ASSERT_TRUE(c.d->onOptionsPage()) << name;
+    EXPECT_FALSE(c.d->CB_Read_Conf->isChecked()) << name;  // the options as left too
+    if (c.d == &can) saveSnapshot(c.d, "TFBootCAN_page2_back_cancel");
+    click(c.d->Btn_Cancel);
+    EXPECT_FALSE(c.d->isVisible()) << name;
+    EXPECT_EQ(c.d->result(), QDialog::Rejected) << name;
+  }
+  EXPECT_TRUE(starts.empty());
+  EXPECT_TRUE(recorded.log.isEmpty());
+}
+
+// A port the list does not show can be typed: it is used as typed (without
+// blanks around it). A blank port, or one the updater's command line could
+// not carry, is refused on page 1 with the reason.
+TEST_F(UpdateDialogs, APortCanBeTypedAndABadOneIsRefused) {
+  const struct Case {
+    const char* typed;
+    QString error;         // empty: page 2 follows
+    std::string argument;  // the port argument of the CAN line and of the serial line
+    std::string serialArgument;
+  } cases[] = {
+      {"/dev/serial/by-id/usb-Conv_12-if00-port0", "", "/dev/serial/by-id/usb-Conv_12-if00-port0",
+       "/dev/serial/by-id/usb-Conv_12-if00-port0"},
+      {"  /dev/pts/7 ", "", "/dev/pts/7", "/dev/pts/7"},
+      {"COM12", "", "COM12", "\\\\.\\COM12"},
+      {"   ", "Error! Select the COM port to use for the Update", "", ""},
+      {"COM 3", "The port COM 3 contains a blank, which would split it into two arguments of the updater", "", ""},
+      {"CO\"M3", "The port CO\"M3 contains a double quote, which the updater's command line cannot carry", "", ""},
+  };
+  for (const Case& c : cases) {
+    starts.clear();
+    recorded.log.clear();
+    TFBootCAN can(context(5));
+    TFBootSer ser(context(9));
+    for (BootWizardDialog* d : std::initializer_list<BootWizardDialog*>{&can, &ser}) {
+      d->show();
+      QComboBox* list = d == &can ? can.CB_Com : ser.CB_Com;
+      ASSERT_TRUE(list->isEditable());
+      list->lineEdit()->clear();
+      QTest::keyClicks(list->lineEdit(), c.typed);
+      click(d->Btn_Next);
+      EXPECT_EQ(d->onOptionsPage(), c.error.isEmpty()) << c.typed;
+      if (d->onOptionsPage()) click(d->Btn_Update);
+    }
+    if (c.error.isEmpty()) {
+      ASSERT_EQ(starts.size(), 2u) << c.typed;
+      EXPECT_EQ(starts[0].commandLine.substr(0, c.argument.size() + 3), c.argument + " 0 ") << c.typed;
+      EXPECT_EQ(starts[1].commandLine.substr(0, c.serialArgument.size() + 4), c.serialArgument + " FW ") << c.typed;
+      EXPECT_TRUE(recorded.log.isEmpty()) << c.typed;
+    } else {
+      EXPECT_TRUE(starts.empty()) << c.typed;
+      EXPECT_EQ(errors(), QStringList({c.error, c.error})) << c.typed;
+    }
+  }
 }
 
 TEST_F(UpdateDialogs, BootSerStepsAndTheExtraTokensOfType7) {
@@ -296,7 +387,9 @@ TEST_F(UpdateDialogs, BootTcpWritesNetLoaderXmlBeforeStarting) {
   click(u.Btn_Next);
   click(u.Btn_Update);
   EXPECT_EQ(starts.size(), 1u);
-  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("missing/NetLoader") + " was not found.");
+  EXPECT_EQ(recorded.lastText().toStdString(), "The updater program " + prog("missing/NetLoader") +
+                                                   " was not found. The firmware file " +
+                                                   prog("missing/MASTER/sim40808K.sim") + " was not found.");
   EXPECT_FALSE(std::filesystem::exists(bad.programFolder));
 
   // MASTER kept elsewhere (the program's folder is read-only): the file still

@@ -35,7 +35,11 @@ const Frame kOtherDevice = {0x18FEF100, "0102030405060708"};
 }  // namespace
 
 GatewayModel::GatewayModel(std::uint32_t applicationBitRate, Faults faults)
-    : appRate_(applicationBitRate), faults_(faults), memory_(kMemorySize, 0xFF) {}
+    : appRate_(applicationBitRate), faults_(faults), memory_(kMemorySize, 0xFF), rng_(faults.seed) {}
+
+bool GatewayModel::chance(int percent) {
+  return percent > 0 && std::uniform_int_distribution<int>(0, 99)(rng_) < percent;
+}
 
 std::vector<std::uint8_t> GatewayModel::memoryAt(std::uint32_t address, std::size_t n) const {
   if (address >= memory_.size()) return {};
@@ -49,7 +53,9 @@ std::uint32_t GatewayModel::checkRecordWord(int i) const {
   return v;
 }
 
-bool GatewayModel::silent() const { return faults_.silentAfter >= 0 && blockCommands_ >= faults_.silentAfter; }
+bool GatewayModel::silent() const {
+  return fellSilent_ || (faults_.silentAfter >= 0 && blockCommands_ >= faults_.silentAfter);
+}
 
 bool GatewayModel::chattering() const {
   // After N answered block commands: from the arrival of command N + 1 on.
@@ -65,10 +71,26 @@ std::string GatewayModel::chatter() {
 
 std::string GatewayModel::feed(std::string_view bytes) {
   std::string out;
+  for (const TimedOutput& t : feedTimed(bytes)) out += t.text;
+  return out;
+}
+
+std::vector<TimedOutput> GatewayModel::feedTimed(std::string_view bytes) {
+  std::vector<TimedOutput> out;
   for (char c : bytes) {
     if (c == '\r' || c == '\n') {
-      if (!pending_.empty()) out += line(pending_);
+      replyDelay_ = 0;
+      splitAt_ = 0;
+      splitPause_ = 0;
+      std::string text = pending_.empty() ? std::string() : line(pending_);
       pending_.clear();
+      if (text.empty()) continue;
+      if (splitAt_ > 0 && splitAt_ < text.size()) {
+        out.push_back({replyDelay_, text.substr(0, splitAt_)});
+        out.push_back({splitPause_, text.substr(splitAt_)});
+      } else {
+        out.push_back({replyDelay_, std::move(text)});
+      }
     } else if (pending_.size() < 4096) {
       pending_ += c;
     }
@@ -78,6 +100,7 @@ std::string GatewayModel::feed(std::string_view bytes) {
 
 std::string GatewayModel::line(std::string_view text) {
   static constexpr std::string_view kBaud = "BAUDRATE_CAN=", kSend = "SEND_PACKET=";
+  ++lines_;
   if (text == "ENABLE CAN RXTX") {
     rxtx_ = true;
   } else if (text.substr(0, kBaud.size()) == kBaud) {
@@ -140,13 +163,28 @@ std::string GatewayModel::busFrame(std::uint32_t id, std::string_view data) {
 
 std::string GatewayModel::reply(const std::vector<Frame>& frames, bool blockCommand, bool) {
   std::string out;
-  if (blockCommand && hits(faults_.dropEvery, blockCommands_)) {
+  if (blockCommand && (hits(faults_.dropEvery, blockCommands_) || chance(faults_.dropPercent))) {
     ++dropped_;
     return {};
   }
   for (const Frame& f : frames) {
     if (faults_.busNoise) out += reportText(kOtherDevice);
     out += reportText(f);
+  }
+  if (!blockCommand || out.size() < 2) return out;
+  if (chance(faults_.truncatePercent)) {
+    ++truncated_;
+    out.resize(std::uniform_int_distribution<std::size_t>(1, out.size() - 1)(rng_));
+  }
+  const int most = std::max(1, faults_.delayMs);
+  if (chance(faults_.delayPercent)) {
+    ++delayed_;
+    replyDelay_ = std::uniform_int_distribution<int>(1, most)(rng_);
+  }
+  if (chance(faults_.splitPercent) && out.size() > 1) {
+    ++split_;
+    splitAt_ = std::uniform_int_distribution<std::size_t>(1, out.size() - 1)(rng_);
+    splitPause_ = std::uniform_int_distribution<int>(1, most)(rng_);
   }
   return out;
 }
@@ -157,6 +195,7 @@ std::string GatewayModel::execute(std::string_view cmd) {
   auto count = hexField(cmd, 10, 4);
   if (!address || !code || !count) return {};
   const bool block = *code == kCmdRead || *code == kCmdWrite || *code == kCmdWriteInternal;
+  if (block && !silent() && chance(faults_.silentPercent)) fellSilent_ = true;
   if (silent()) {
     if (block) ++blockCommands_;
     return {};
@@ -172,14 +211,16 @@ std::string GatewayModel::execute(std::string_view cmd) {
     case kCmdRead: {
       const int n = ++blockCommands_;
       std::vector<Frame> frames;
-      if (*count > 128 || *address + *count > kMemorySize) {
+      const bool nack = chance(faults_.nackPercent);
+      if (nack) ++nacked_;
+      if (nack || *count > 128 || *address + *count > kMemorySize) {
         frames.push_back(textFrame("ERR.    "));
       } else {
         std::vector<std::uint8_t> bytes = memoryAt(*address, *count);
         if (faults_.badCell >= *address && faults_.badCell < static_cast<long>(*address + *count))
           bytes[static_cast<std::size_t>(faults_.badCell - *address)] ^= 0xFF;
         frames = readReplyFrames(bytes.data(), static_cast<int>(*count));
-        if (hits(faults_.corruptEvery, n) && !frames.empty()) {
+        if ((hits(faults_.corruptEvery, n) || chance(faults_.corruptPercent)) && !frames.empty()) {
           ++corrupted_;
           frames.back().data.resize(10);
         }
@@ -203,13 +244,15 @@ std::string GatewayModel::execute(std::string_view cmd) {
       auto sum = valid ? hexField(cmd, 14 + 2 * *count, 2) : std::nullopt;
       valid = valid && sum && *sum == x;
       std::string answer = "O.K.    ";
-      if (!valid || hits(faults_.refuseEvery, n)) {
-        if (valid) ++refused_;
+      const bool nack = valid && chance(faults_.nackPercent);
+      if (nack) ++nacked_;
+      if (!valid || nack || hits(faults_.refuseEvery, n)) {
+        if (valid && !nack) ++refused_;
         answer = "ERR.    ";
       } else {
         std::copy(data.begin(), data.end(), memory_.begin() + *address);
         if (*code == kCmdWriteInternal && *address == kCheckRecordAddress && *count >= 12) checkRecordWritten_ = true;
-        if (hits(faults_.corruptEvery, n)) {
+        if (hits(faults_.corruptEvery, n) || chance(faults_.corruptPercent)) {
           ++corrupted_;
           answer = "O.X.    ";
         }
@@ -233,8 +276,14 @@ std::string GatewayModel::stateText() const {
     << "dropped=" << dropped_ << '\n'
     << "corrupted=" << corrupted_ << '\n'
     << "refused=" << refused_ << '\n'
+    << "nacked=" << nacked_ << '\n'
+    << "truncated=" << truncated_ << '\n'
+    << "split=" << split_ << '\n'
+    << "delayed=" << delayed_ << '\n'
+    << "silent=" << (silent() ? 1 : 0) << '\n'
     << "incomplete=" << incomplete_ << '\n'
-    << "chatter_reports=" << chatterReports_ << '\n';
+    << "chatter_reports=" << chatterReports_ << '\n'
+    << "converter_lines=" << lines_ << '\n';
   return s.str();
 }
 

@@ -7,6 +7,7 @@
 // it in-process.
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,25 @@ struct Faults {
   // the bus never goes quiet: another device's frame is reported at every
   // poll, for ever. The device itself goes on answering.
   int chatterAfter = -1;
+
+  // Random faults: each block reply meets each with the given chance in
+  // percent (0 = off), drawn from `seed`, so that a run can be repeated.
+  unsigned seed = 1;
+  int dropPercent = 0;      // as dropEvery
+  int corruptPercent = 0;   // as corruptEvery
+  int nackPercent = 0;      // the command is refused ("ERR."), a write is not stored
+  int truncatePercent = 0;  // the reply's text ends at a random point (the command was carried out)
+  int splitPercent = 0;     // the reply comes in two parts with a pause of up to delayMs between them
+  int delayPercent = 0;     // the reply comes up to delayMs late
+  int silentPercent = 0;    // the device falls silent from this reply on
+  int delayMs = 0;
+};
+
+// Output of the converter with its timing: `text` is to be sent `delayMs`
+// after the output before it.
+struct TimedOutput {
+  int delayMs = 0;
+  std::string text;
 };
 
 class GatewayModel {
@@ -38,6 +58,8 @@ class GatewayModel {
 
   // Bytes from the PC; returns the converter's reports.
   std::string feed(std::string_view bytes);
+  // The same, with the pauses of delayed and split replies.
+  std::vector<TimedOutput> feedTimed(std::string_view bytes);
 
   bool inBootLoader() const { return bootLoader_; }
   int goToAppCount() const { return goToApp_; }
@@ -48,6 +70,10 @@ class GatewayModel {
   std::uint32_t checkRecordWord(int i) const;  // 0 start, 1 end, 2 byte sum
   int blockCommands() const { return blockCommands_; }
   int dropped() const { return dropped_; }
+  int nacked() const { return nacked_; }
+  int truncated() const { return truncated_; }
+  int split() const { return split_; }
+  int delayed() const { return delayed_; }
   int corrupted() const { return corrupted_; }
   int refused() const { return refused_; }
   int incompleteCommands() const { return incomplete_; }
@@ -58,6 +84,7 @@ class GatewayModel {
   // poll of its queue, the simulator program whenever the line has room.
   std::string chatter();
   int chatterReports() const { return chatterReports_; }
+  int converterLines() const { return lines_; }  // command lines received from the PC
   std::uint32_t converterBitRate() const { return canRate_; }
 
   // One "key=value" line per fact, for tests that look at a simulator process.
@@ -68,6 +95,7 @@ class GatewayModel {
   std::string busFrame(std::uint32_t id, std::string_view data);
   std::string execute(std::string_view command);
   std::string reply(const std::vector<canupdate::Frame>& frames, bool blockCommand, bool isRead);
+  bool chance(int percent);
 
   std::uint32_t appRate_;
   Faults faults_;
@@ -85,7 +113,16 @@ class GatewayModel {
   bool checkRecordWritten_ = false;
   int blockCommands_ = 0;
   int dropped_ = 0, corrupted_ = 0, refused_ = 0;
+  int nacked_ = 0, truncated_ = 0, split_ = 0, delayed_ = 0;
+  bool fellSilent_ = false;
+  std::mt19937 rng_;
+  // Timing of the reply just made: sent after replyDelay_ ms, its first
+  // splitAt_ characters apart from the rest by splitPause_ ms.
+  int replyDelay_ = 0;
+  std::size_t splitAt_ = 0;
+  int splitPause_ = 0;
   int chatterReports_ = 0;
+  int lines_ = 0;
 };
 
 }  // namespace tessaro::gatewaysim

@@ -50,8 +50,11 @@ class ModelTransport final : public canupdate::Transport {
 
 // Opens a ModelTransport on `model` for any port name but "missing".
 inline canupdate::TransportFactory modelTransportFactory(GatewayModel& model) {
-  return [&model](const std::string& port) -> std::unique_ptr<canupdate::Transport> {
-    if (port == "missing") return nullptr;
+  return [&model](const std::string& port, std::string& error) -> std::unique_ptr<canupdate::Transport> {
+    if (port == "missing") {
+      error = "The port missing cannot be opened";
+      return nullptr;
+    }
     return std::make_unique<ModelTransport>(model);
   };
 }

@@ -1,9 +1,12 @@
 #include "gateway_sim/pty_simulator.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <ostream>
 
@@ -18,6 +21,8 @@
 namespace tessaro::gatewaysim {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -49,7 +54,9 @@ bool dump(const SimOptions& o, const GatewayModel& model, std::ostream& err) {
 const char* simUsage() {
   return "usage: gateway-sim [--bitrate N] [--drop-every N] [--corrupt-every N] [--refuse-every N]\n"
          "                   [--silent-after N] [--chatter-after N] [--noise] [--bad-cell ADDR]\n"
-         "                   [--dump-dir DIR]\n"
+         "                   [--seed N] [--drop-percent P] [--corrupt-percent P] [--nack-percent P]\n"
+         "                   [--truncate-percent P] [--split-percent P] [--delay-percent P] [--delay-ms N]\n"
+         "                   [--silent-percent P] [--dump-dir DIR]\n"
          "  --bitrate N        CAN bit rate of the gateway's application (default 250000)\n"
          "  --drop-every N     every Nth block reply is lost\n"
          "  --corrupt-every N  every Nth block reply is damaged\n"
@@ -59,6 +66,15 @@ const char* simUsage() {
          "                     quiet: another device's frames arrive without a pause, for ever\n"
          "  --noise            frames of other devices between the replies\n"
          "  --bad-cell ADDR    the byte at this device address reads back inverted\n"
+         "  --seed N           seed of the random faults below (default 1)\n"
+         "  --drop-percent P   each block reply is lost with a chance of P percent\n"
+         "  --corrupt-percent P   ... is damaged\n"
+         "  --nack-percent P   ... is a refusal (ERR.); a refused write is not stored\n"
+         "  --truncate-percent P  ... ends at a random point\n"
+         "  --split-percent P  ... comes in two parts with a pause of up to --delay-ms between them\n"
+         "  --delay-percent P  ... comes up to --delay-ms late (replies keep their order)\n"
+         "  --delay-ms N       longest delay or pause in ms (default 0: 1 ms)\n"
+         "  --silent-percent P the device falls silent for good at a block command with this chance\n"
          "  --dump-dir DIR     write memory.bin and state.txt there on exit\n"
          "Prints \"Device: <path>\"; open that path as the converter's port. Ends on SIGINT or SIGTERM.\n";
 }
@@ -102,6 +118,24 @@ bool parseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::s
       o.faults.chatterAfter = *n;
     else if (a == "--bad-cell")
       o.faults.badCell = *n;
+    else if (a == "--seed")
+      o.faults.seed = static_cast<unsigned>(*n);
+    else if (a == "--drop-percent")
+      o.faults.dropPercent = *n;
+    else if (a == "--corrupt-percent")
+      o.faults.corruptPercent = *n;
+    else if (a == "--nack-percent")
+      o.faults.nackPercent = *n;
+    else if (a == "--truncate-percent")
+      o.faults.truncatePercent = *n;
+    else if (a == "--split-percent")
+      o.faults.splitPercent = *n;
+    else if (a == "--delay-percent")
+      o.faults.delayPercent = *n;
+    else if (a == "--silent-percent")
+      o.faults.silentPercent = *n;
+    else if (a == "--delay-ms")
+      o.faults.delayMs = *n;
     else {
       error = "Unknown option " + a;
       return false;
@@ -144,15 +178,28 @@ int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
 
   char buf[4096];
   std::string pending;  // reports the pseudo-terminal has not taken yet
+  // Delayed and split replies wait here until they are due, in order.
+  std::deque<std::pair<Clock::time_point, std::string>> later;
+  Clock::time_point lastDue = Clock::now();
   while (!g_stop) {
+    const auto now = Clock::now();
+    while (!later.empty() && later.front().first <= now) {
+      pending += later.front().second;
+      later.pop_front();
+    }
     // A chattering bus keeps the line full, so the updater finds bytes at
     // every poll. The short wait refills it soon after the updater has read
     // or purged it, as the pseudo-terminal does not always wake a waiting
     // writer then.
     if (pending.empty())
       for (int i = 0; i < 32 && model.chattering(); ++i) pending += model.chatter();
+    int timeout = model.chattering() ? 1 : 50;
+    if (!later.empty()) {
+      const auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(later.front().first - now);
+      timeout = std::min(timeout, static_cast<int>(untilDue.count()) + 1);
+    }
     pollfd p{master, static_cast<short>(POLLIN | (pending.empty() ? 0 : POLLOUT)), 0};
-    int r = ::poll(&p, 1, model.chattering() ? 1 : 50);
+    int r = ::poll(&p, 1, timeout);
     if (r < 0 && errno != EINTR) break;
     if (r <= 0) continue;
     if (p.revents & POLLOUT) writeSome(master, pending);
@@ -162,7 +209,15 @@ int runSimulator(const SimOptions& o, std::ostream& out, std::ostream& err) {
       if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) break;
       continue;
     }
-    pending += model.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    for (TimedOutput& t : model.feedTimed(std::string_view(buf, static_cast<std::size_t>(n)))) {
+      // Nothing overtakes what waits already, as on a bus.
+      if (t.delayMs <= 0 && later.empty()) {
+        pending += t.text;
+        continue;
+      }
+      lastDue = std::max(lastDue, Clock::now()) + std::chrono::milliseconds(t.delayMs);
+      later.emplace_back(lastDue, std::move(t.text));
+    }
   }
   bool ok = dump(o, model, err);
   ::close(slave);

@@ -24,6 +24,10 @@ namespace tessaro::canupdate::ui {
 
 namespace {
 
+// The automatic panel's width, and its least height.
+constexpr int kAutoWidth = 402;
+constexpr int kAutoHeight = 162;
+
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 template <class W>
@@ -61,6 +65,18 @@ TFMain::TFMain(std::vector<std::string> args, TransportFactory factory, Clock* c
       programDir_(programDir.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
                                      : std::move(programDir)),
       ops_(std::move(factory), *clock_) {
+  // Each attempt of the boot entry (over 2 minutes when every bit rate is
+  // tried and nothing answers) says what it tries, in the console's words.
+  ops_.setSearchObserver([this](int index, int msLeft) {
+    onGui([this, t = QString("Searching... ") + q(searchAttemptText(index, msLeft))] {
+      if (!autoPanel_) {
+        Label7->setText(t);
+        return;
+      }
+      L_Result->setText(t);
+      fitAutomaticPanel();
+    });
+  });
   buildWidgets();
   FormCreate();
 }
@@ -128,14 +144,17 @@ void TFMain::buildWidgets() {
   for (const auto& t : bitRateTexts()) CB_CAN_Search->addItem(q(t));
   BtnSearchDevice = named(new QPushButton("Search Device"), "BtnSearchDevice");
   Label7 = named(new QLabel, "Label7");
-  // While a search runs (all bit rates can take 45 s): a busy bar and Stop.
+  Label7->setWordWrap(true);
+  LStatusCOMPort->setWordWrap(true);
+  // While an operation runs (a search of all bit rates can take over 2
+  // minutes): a busy bar and Stop, the one control that works then.
   PB_Search = named(new QProgressBar, "PB_Search");
   PB_Search->setRange(0, 0);
   PB_Search->setTextVisible(false);
   PB_Search->setMaximumHeight(14);
-  Btn_Stop_Search = named(new QPushButton("Stop"), "Btn_Stop_Search");
+  Btn_Stop = named(new QPushButton("Stop"), "Btn_Stop");
   PB_Search->hide();
-  Btn_Stop_Search->hide();
+  Btn_Stop->hide();
   CreateBin = named(new QPushButton("Go to Application"), "CreateBin");
   g3->addWidget(CB_COMPort_List, 0, 0);
   g3->addWidget(Btn_Search_COMPort, 0, 1);
@@ -146,7 +165,7 @@ void TFMain::buildWidgets() {
   g3->addWidget(BtnSearchDevice, 3, 1);
   g3->addWidget(Label7, 4, 0, 1, 2);
   g3->addWidget(PB_Search, 5, 0);
-  g3->addWidget(Btn_Stop_Search, 5, 1);
+  g3->addWidget(Btn_Stop, 5, 1);
   g3->addWidget(CreateBin, 6, 0, 1, 2);
 
   // automatic panel
@@ -169,9 +188,14 @@ void TFMain::buildWidgets() {
   ProgressBar1 = named(new QProgressBar, "ProgressBar1");
   ProgressBar1->setRange(0, 100);
   pa->addWidget(ProgressBar1, 3, 0, 1, 2);
+  // What the boot entry tries, then the result and where the device was left.
+  L_Result = named(new QLabel, "L_Result");
+  L_Result->setWordWrap(true);
+  L_Result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  pa->addWidget(L_Result, 4, 0, 1, 2);
   auto* version = new QLabel("Ver. 1.002");
-  version->setAlignment(Qt::AlignRight);
-  pa->addWidget(version, 4, 1);
+  version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  pa->addWidget(version, 5, 1);
   pa->setColumnStretch(1, 1);
 
   root->addWidget(GroupBox1);
@@ -193,7 +217,7 @@ void TFMain::buildWidgets() {
   connect(Btn_Connect, &QPushButton::clicked, this, &TFMain::Btn_ConnectClick);
   connect(Btn_Disconnect, &QPushButton::clicked, this, &TFMain::Btn_DisconnectClick);
   connect(BtnSearchDevice, &QPushButton::clicked, this, &TFMain::BtnSearchDeviceClick);
-  connect(Btn_Stop_Search, &QPushButton::clicked, this, &TFMain::Btn_Stop_SearchClick);
+  connect(Btn_Stop, &QPushButton::clicked, this, &TFMain::Btn_StopClick);
   connect(CreateBin, &QPushButton::clicked, this, &TFMain::CreateBinClick);
   connect(LbButton1, &QPushButton::clicked, this, &TFMain::LbButton1Click);
   connect(LbButton2, &QPushButton::clicked, this, &TFMain::LbButton2Click);
@@ -210,18 +234,33 @@ void TFMain::FormCreate() {
     setFixedSize(378, 592);
     centre(this);
     Btn_Search_COMPortClick();
+    updateButtons();
     return;
   }
   PB_Auto = true;
+  autoPanel_ = true;
   GroupBox1->hide();
   GroupBox2->hide();
   GroupBox3->hide();
   Panel_Auto->show();
-  setFixedSize(402, 162);
+  // The run can be stopped while it runs (in the panel, beside the version).
+  static_cast<QGridLayout*>(Panel_Auto->layout())->addWidget(Btn_Stop, 5, 0, Qt::AlignLeft);
+  Btn_Stop->show();
+  fitAutomaticPanel();
   centre(this);
   ProgressBar1->setValue(0);
   AggiornaLabel(0, params_.PFirm ? 1 : 0, params_.PProj ? 1 : 0);
   T_Avvio_Auto->start();
+}
+
+void TFMain::fitAutomaticPanel() {
+  QLayout* l = layout();
+  l->activate();  // the result line gets its width, which the window's fixed width keeps
+  // Every line of the result shows, a long path included; one line at least.
+  const int lines =
+      L_Result->text().isEmpty() ? L_Result->fontMetrics().height() : L_Result->heightForWidth(L_Result->width());
+  L_Result->setFixedHeight(std::max(L_Result->fontMetrics().height(), lines));
+  setFixedSize(kAutoWidth, std::max(kAutoHeight, l->totalSizeHint().height()));
 }
 
 void TFMain::AggiornaLabel(int Init, int Firm, int Proj) {
@@ -248,8 +287,11 @@ bool TFMain::runJob(std::function<void()> work, std::function<void()> done) {
       if (generation != jobGeneration_) return;
       finishJob();
       if (done) done();
+      if (stopRequested_) closeAfterStop();
+      updateButtons();
     });
   });
+  updateButtons();
   return true;
 }
 
@@ -276,24 +318,46 @@ void TFMain::T_AutoTimer() {
 }
 
 void TFMain::Download_Auto() {
-  runJob([this] {
-    AutoSequence seq(params_);
-    runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
-      onGui([this, s] {
-        auto started = [](int now, int before) {
-          return now != before && (now == TransferWriting || now == TransferReading);
-        };
-        const bool transferStarts = started(s.firm, shown_.firm) || started(s.proj, shown_.proj);
-        auto failed = [](int now, int before) {
-          return now != before && now >= TransferError && now <= TransferFileMissing;
-        };
-        const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
-        AggiornaLabel(s.init, s.firm, s.proj);
-        if (transferStarts) startProgress();
-        if (failure) stopProgress();
+  auto report = std::make_shared<RunReport>();
+  const bool started = runJob(
+      [this, report] {
+        AutoSequence seq(params_);
+        runAutoSequence(seq, ops_, params_, [this](const AutoStatus& s) {
+          onGui([this, s] {
+            auto started = [](int now, int before) {
+              return now != before && (now == TransferWriting || now == TransferReading);
+            };
+            const bool transferStarts = started(s.firm, shown_.firm) || started(s.proj, shown_.proj);
+            auto failed = [](int now, int before) {
+              return now != before && now >= TransferError && now <= TransferFileMissing;
+            };
+            const bool failure = failed(s.firm, shown_.firm) || failed(s.proj, shown_.proj);
+            if (s.init != InitWaiting) {
+              ProgressBar1->setRange(0, 100);
+              if (shown_.init == InitWaiting && !L_Result->text().isEmpty()) {  // the search has ended
+                L_Result->clear();
+                fitAutomaticPanel();
+              }
+            }
+            AggiornaLabel(s.init, s.firm, s.proj);
+            if (transferStarts) startProgress();
+            if (failure) stopProgress();
+          });
+        });
+        *report = runReport(seq, ops_.lastError());
+        // Nothing more is sent: the port is closed, whatever the end.
+        ops_.disconnect();
+      },
+      [this, report] {
+        T_Auto->stop();
+        L_Result->setText(QString("Result: %1\n%2").arg(q(report->result), q(report->device)));
+        Btn_Stop->hide();
+        fitAutomaticPanel();
       });
-    });
-  });
+  // Until the boot entry has ended (over 2 minutes when the bit rate is
+  // searched and nothing answers) the bar is busy rather than standing at 0.
+  // The job's status changes arrive as queued calls, so none came yet.
+  if (started) ProgressBar1->setRange(0, 0);
 }
 
 bool TFMain::checkInit() {
@@ -308,6 +372,26 @@ void TFMain::Btn_Search_COMPortClick() {
   if (CB_COMPort_List->count() > 0) CB_COMPort_List->setCurrentIndex(0);
 }
 
+void TFMain::updateButtons() {
+  if (autoPanel_) {
+    Btn_Stop->setEnabled(jobRunning_);
+    return;
+  }
+  const bool idle = !jobRunning_;
+  // During an operation only Stop works; the port is chosen while disconnected.
+  for (QWidget* w : std::initializer_list<QWidget*>{CB_COMPort_List, Btn_Search_COMPort, Btn_Connect})
+    w->setEnabled(idle && !Do_init);
+  for (QWidget* w : std::initializer_list<QWidget*>{Btn_Disconnect, BtnSearchDevice, CB_CAN_Search, CreateBin,
+                                                    LbButton1, LbButton2, LbButton5})
+    w->setEnabled(idle && Do_init);
+  for (QWidget* w : std::initializer_list<QWidget*>{CB_BR_C0, CB_BR_C1, E_ID_Board, CB_Read}) w->setEnabled(idle);
+  const QString why = Do_init ? QString() : QStringLiteral("Connect the COM port first");
+  for (QPushButton* b : {BtnSearchDevice, CreateBin, LbButton1, LbButton2, LbButton5}) b->setToolTip(why);
+  PB_Search->setVisible(!idle);
+  Btn_Stop->setVisible(!idle);
+  Btn_Stop->setEnabled(!idle);
+}
+
 void TFMain::Btn_ConnectClick() {
   // a second Connect ends the first worker before the new one opens the port
   const std::string port = PB_Auto && !args_.empty() && Panel_Auto->isVisible()
@@ -317,7 +401,11 @@ void TFMain::Btn_ConnectClick() {
   runJob([this, port, opened] { *opened = ops_.connect(port); },
          [this, opened] {
            Do_init = *opened;
-           LStatusCOMPort->setText(*opened ? "COM Port Connected" : "Error!!");
+           // The reason too: "the port ... is in use by another program".
+           const QString why = *opened ? QString() : q(ops_.lastError());
+           LStatusCOMPort->setText(*opened         ? QString("COM Port Connected")
+                                   : why.isEmpty() ? QString("Error!!")
+                                                   : QString("Error!! %1").arg(why));
          });
 }
 
@@ -334,9 +422,18 @@ void TFMain::Btn_DisconnectClick() {
   LStatusCOMPort->setText("Disconnect");
   // Nothing is known of the device once the port is closed.
   Label7->clear();
-  PB_Search->hide();
-  Btn_Stop_Search->hide();
   Do_init = false;
+  updateButtons();
+}
+
+void TFMain::closeAfterStop() {
+  stopRequested_ = false;
+  T_Auto->stop();
+  ops_.clearAbort();
+  ops_.disconnect();
+  Do_init = false;
+  LStatusCOMPort->setText("Disconnect");
+  Label7->setText("Stopped: the port is closed; the device may be left in its boot loader");
 }
 
 void TFMain::BtnSearchDeviceClick() {
@@ -345,24 +442,21 @@ void TFMain::BtnSearchDeviceClick() {
   auto found = std::make_shared<int>(-1);
   if (!runJob([this, index, found] { *found = ops_.searchSlave(index); },
               [this, found] {
-                PB_Search->hide();
-                Btn_Stop_Search->hide();
-                const bool stopped = ops_.aborted();
-                ops_.clearAbort();
-                if (stopped)
-                  Label7->setText("Search stopped");
-                else
-                  Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
-                                             : QString("Error! Device Not Found"));
+                // A stopped search says so when the port is closed.
+                if (stopRequested_) return;
+                Label7->setText(*found > 0 ? QString("Device Found (@ %1)").arg(q(STR_Baudrate(*found)))
+                                           : QString("Error! Device Not Found"));
               }))
     return;
   Label7->setText("Searching...");
-  PB_Search->show();
-  Btn_Stop_Search->show();
 }
 
-void TFMain::Btn_Stop_SearchClick() {
-  if (jobRunning_) ops_.abort();
+void TFMain::Btn_StopClick() {
+  if (!jobRunning_) return;
+  // The automatic sequence ends through its own clean-up (it closes the port);
+  // a manual operation ends as failed and the port is closed after it.
+  if (!autoPanel_) stopRequested_ = true;
+  ops_.abort();
 }
 
 void TFMain::CreateBinClick() {
@@ -370,8 +464,9 @@ void TFMain::CreateBinClick() {
   auto sent = std::make_shared<bool>(false);
   if (runJob([this, sent] { *sent = ops_.goToApp(); },
              [this, sent] {
-               Label7->setText(*sent ? "Device sent to its application"
-                                     : "Error! The device did not go to its application");
+               // The boot loader does not answer this command: only the sending is known.
+               Label7->setText(*sent ? "Command to start the application sent"
+                                     : "Error! The command to start the application could not be sent");
              }))
     Label7->setText("Going to the application...");
 }
@@ -433,7 +528,11 @@ void TFMain::LbButton5Click() {
       say("Error in Write Firmware", Clear);
       return;
     }
-    ops_.waitMs(1000);
+    // Stopped after the check record: written, but not what was asked for.
+    if (!ops_.waitMs(1000)) {
+      say("Firmware written; stopped before the end", Clear);
+      return;
+    }
     if (!readAfter) {
       say("Update Done");
       return;

@@ -51,8 +51,8 @@ class TFMain : public QWidget {
   void Btn_ConnectClick();
   void Btn_DisconnectClick();
   void BtnSearchDeviceClick();
-  // Ends a running search of the device (Disconnect ends it too).
-  void Btn_Stop_SearchClick();
+  // Ends the running operation as failed; the port is closed afterwards.
+  void Btn_StopClick();
   void CreateBinClick();
   void LbButton1Click();
   void LbButton2Click();
@@ -69,6 +69,12 @@ class TFMain : public QWidget {
   void startProgress();
   void stopProgress();
   bool checkInit();
+  // Manual mode: each control enabled only when what it does can run.
+  void updateButtons();
+  // After a stopped operation: the port closed, and the window says so.
+  void closeAfterStop();
+  // The automatic panel's height for what it shows now.
+  void fitAutomaticPanel();
   // Runs `work` on the job thread; `done` afterwards on the window's thread.
   bool runJob(std::function<void()> work, std::function<void()> done = {});
   void onGui(std::function<void()> f);
@@ -79,6 +85,7 @@ class TFMain : public QWidget {
   UpdaterArgs params_;
   bool Do_init = false;
   bool PB_Auto = false;
+  bool autoPanel_ = false;  // the automatic panel is shown (a write was asked for)
 
   std::unique_ptr<Clock> ownClock_;
   Clock* clock_;
@@ -88,6 +95,7 @@ class TFMain : public QWidget {
   UpdaterOps ops_;
   std::thread job_;
   std::atomic<bool> jobRunning_{false};
+  bool stopRequested_ = false;  // window thread only
   unsigned jobGeneration_ = 0;  // window thread only
   AutoStatus shown_;
 
@@ -96,8 +104,8 @@ class TFMain : public QWidget {
   QComboBox *CB_BR_C0, *CB_BR_C1, *CB_COMPort_List, *CB_CAN_Search;
   QLineEdit* E_ID_Board;
   QPushButton *LbButton1, *LbButton2, *LbButton5, *Btn_Search_COMPort, *Btn_Connect, *Btn_Disconnect, *BtnSearchDevice,
-      *CreateBin, *Btn_Stop_Search;
-  QLabel *Label9, *Label11, *LStatusCOMPort, *Label7, *LInit, *LFirm, *LProj;
+      *CreateBin, *Btn_Stop;
+  QLabel *Label9, *Label11, *LStatusCOMPort, *Label7, *LInit, *LFirm, *LProj, *L_Result;
   QCheckBox* CB_Read;
   QProgressBar *GPB, *ProgressBar1, *PB_Search;
   QFrame* Panel_Auto;

@@ -27,11 +27,13 @@ namespace tessaro {
 
 namespace {
 
-// Every step button, with the text-table index of its caption (-1: fixed).
+// Every step button, with the text-table index of its caption (-1: fixed)
+// and, where two buttons read alike, a tool tip that tells them apart.
 struct StepButtonText {
   const char* name;
   int text;
   const char* fixed;
+  const char* tip = nullptr;
 };
 constexpr StepButtonText kStepButtons[] = {
     {"Btn_New", 11, nullptr},
@@ -39,16 +41,22 @@ constexpr StepButtonText kStepButtons[] = {
     {"Btn_Prm_Gen", 13, nullptr},
     {"Btn_Receive_J1939", 14, nullptr},
     {"Btn_Transmit_J1939", 15, nullptr},
-    {"Btn_Define_Receive_J1939", 16, nullptr},
-    {"Btn_Define_Transmit_J1939", 17, nullptr},
+    {"Btn_Define_Receive_J1939", 16, nullptr,
+     "Modbus registers of the received J1939 frames: which frame bytes fill each register"},
+    {"Btn_Define_Transmit_J1939", 17, nullptr,
+     "Modbus registers of the transmitted J1939 frames: which frame bytes each register fills"},
     {"Btn_CreateBin", 18, nullptr},
     {"Btn_Modbus_Write_Request", 334, nullptr},
     {"Btn_Modbus_Read_Request", 335, nullptr},
-    {"Btn_Define_Receive_SDO", 337, nullptr},
-    {"Btn_Define_Transmit_SDO", 338, nullptr},
+    {"Btn_Define_Receive_SDO", 337, nullptr,
+     "SDO server, read: the objects a CANopen master reads, made of bytes of received J1939 frames"},
+    {"Btn_Define_Transmit_SDO", 338, nullptr,
+     "SDO server, write: the objects a CANopen master writes, put into bytes of transmitted J1939 frames"},
     {"Btn_Define_Receive_TPDO", 339, nullptr},
     {"Btn_Define_Transmit_RPDO", 340, nullptr},
-    {"Btn_Set_SDO_Client", 341, nullptr},
+    {"Btn_Set_SDO_Client", 341, nullptr,
+     "SDO client: the J1939 frames with which a J1939 device has the gateway read or write an object of a "
+     "CANopen node"},
     {"Btn_Set_NodeGuard", 342, nullptr},
     {"Btn_CANopen_EDSFile", 343, nullptr},
     {"Btn_Receive_CAN", 591, nullptr},
@@ -96,6 +104,24 @@ QString linkHtml(const QString& url, const QString& text) {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
+// Window places live in the settings, written with them when the program
+// closes (Save_Setting reports a failure).
+class SettingsWindowPlaces : public WindowPlaces {
+ public:
+  explicit SettingsWindowPlaces(ShellSettings& settings) : settings_(settings) {}
+  std::optional<QRect> place(const QString& window) const override {
+    const auto it = settings_.windowPlaces.find(window.toStdString());
+    if (it == settings_.windowPlaces.end()) return std::nullopt;
+    return QRect(it->second.x, it->second.y, it->second.width, it->second.height);
+  }
+  void keep(const QString& window, const QRect& r) override {
+    settings_.windowPlaces[window.toStdString()] = {r.x(), r.y(), r.width(), r.height()};
+  }
+
+ private:
+  ShellSettings& settings_;
+};
+
 }  // namespace
 
 TFTessaroFirmWare::TFTessaroFirmWare(ProductType type, const std::filesystem::path& programFolder,
@@ -106,7 +132,9 @@ TFTessaroFirmWare::TFTessaroFirmWare(ProductType type, const std::filesystem::pa
   FormCreate(programFolder, dataFolder);
 }
 
-TFTessaroFirmWare::~TFTessaroFirmWare() = default;
+TFTessaroFirmWare::~TFTessaroFirmWare() {
+  if (&windowPlaces() == places_.get()) setWindowPlaces(nullptr);
+}
 
 void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
                                    const std::filesystem::path& dataFolder) {
@@ -123,6 +151,8 @@ void TFTessaroFirmWare::FormCreate(const std::filesystem::path& programFolder,
 
   ctx_.settings = loadShellSettings(ctx_.folders.settingsFile());
   ctx_.host = webHost(ctx_.settings);
+  places_ = std::make_unique<SettingsWindowPlaces>(ctx_.settings);
+  setWindowPlaces(places_.get());
 
   checker_ = new VersionChecker(this);
   connect(checker_, &VersionChecker::finished, this, &TFTessaroFirmWare::showVersionCheckResult);
@@ -280,8 +310,11 @@ QPushButton* TFTessaroFirmWare::button(const QString& name) const {
 void TFTessaroFirmWare::Set_Lang() {
   setLabelText(begin_, ctx_.text(0));
   for (int s = 1; s <= 8; ++s) setLabelText(stepLabels_[static_cast<std::size_t>(s - 1)], ctx_.text(s <= 7 ? s : 336));
-  for (const auto& b : kStepButtons)
-    buttons_.at(QLatin1String(b.name))->setText(b.text >= 0 ? ctx_.text(b.text) : QString::fromLatin1(b.fixed));
+  for (const auto& b : kStepButtons) {
+    QPushButton* button = buttons_.at(QLatin1String(b.name));
+    button->setText(b.text >= 0 ? ctx_.text(b.text) : QString::fromLatin1(b.fixed));
+    if (b.tip) button->setToolTip(QString::fromLatin1(b.tip));
+  }
   buttons_.at(QStringLiteral("Btn_Info"))->setToolTip(ctx_.text(19));
   buttons_.at(QStringLiteral("Btn_Opz"))->setToolTip(ctx_.text(20));
   buttons_.at(QStringLiteral("Btn_Close"))->setToolTip(ctx_.text(21));

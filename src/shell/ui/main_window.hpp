@@ -7,10 +7,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "shell/ui/dialog_registry.hpp"
 #include "shell/ui/shell_context.hpp"
 #include "shell/ui/version_checker.hpp"
+#include "uikit/window_places.hpp"
 
 class QFrame;
 class QLabel;
@@ -89,6 +91,8 @@ class TFTessaroFirmWare : public QWidget {
   void showVersionCheckResult(VersionCheckResult result);
 
   ShellContext ctx_;
+  // The table windows' places, kept in the settings file.
+  std::unique_ptr<WindowPlaces> places_;
   DialogRegistry registry_;
   std::map<QString, QPushButton*> buttons_;
   std::vector<QLabel*> stepLabels_;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "tables/ui/form_parts.hpp"
+#include "tables/ui/grid_editing.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"
 
@@ -68,8 +69,10 @@ ServiceFramesForm::ServiceFramesForm(const ServiceFrameSet& set, bool withNodes,
     for (std::size_t c = 0; c < nodeSchema_.columns.size(); ++c)
       nodeView_->setColumnWidth(static_cast<int>(c), nodeSchema_.columns[c].width);
     frameTitle_ = formLabel(this, "L_NG_J1939_Title2");
+    auto* editing = new GridEditing(this, nodeView_, nodeModel_, texts_);
     body->addWidget(nodeTitle_);
     body->addWidget(nodeView_, 1);
+    body->addWidget(editing->findBar()->widget());
     body->addSpacing(6);
     body->addWidget(frameTitle_);
   }
@@ -201,6 +204,7 @@ void ServiceFramesForm::FormShow() {
   }
   const ServiceFramesLoad loaded = loadServiceFrames(set_, fileOf(files, set_.file));
   setFrames(loaded.frames);
+  shownFrames_ = frames();
   if (!loaded.message.empty()) notes.push_back({false, loaded.message});
   for (const auto& [error, message] : notes) {
     if (error)
@@ -208,6 +212,16 @@ void ServiceFramesForm::FormShow() {
     else
       messages().information(this, qs(message));
   }
+}
+
+bool ServiceFramesForm::isModified() const {
+  return (nodeModel_ && nodeModel_->isModified()) || frames() != shownFrames_;
+}
+
+void ServiceFramesForm::reject() {
+  if (nodeView_) nodeView_->commitOpenEditor();
+  if (!mayDiscardChanges(this, isModified())) return;
+  QDialog::reject();
 }
 
 bool ServiceFramesForm::Controlla_Dati() {

@@ -38,6 +38,10 @@ class ServiceFramesForm : public QDialog {
   TableGridView* nodeView() const { return nodeView_; }
   TableModel* nodeModel() const { return nodeModel_; }
 
+  // Cancel, Escape and the window's X ask before changes are dropped.
+  void reject() override;
+  bool isModified() const;
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -70,6 +74,7 @@ class ServiceFramesForm : public QDialog {
   TableSchema nodeSchema_;
   std::unique_ptr<TableGrid> nodeGrid_;
   TableModel* nodeModel_ = nullptr;
+  ServiceFrames shownFrames_{};  // as the last showing put them in the controls
   TableGridView* nodeView_ = nullptr;
   QLabel* nodeTitle_ = nullptr;
   QLabel* frameTitle_ = nullptr;

@@ -176,9 +176,12 @@ bool importDbcMessages(TableDialog& d, const std::filesystem::path& file,
     messages().error(&d, QStringLiteral("Nothing was added: %1").arg(qs(io.message)));
     return false;
   }
+  // The rows come in as one step: one undo takes them all back.
+  d.model()->beginEdit(QStringLiteral("Import from %1").arg(qs(displayPath(file.filename()))));
   for (int row = r.firstRow; row < r.firstRow + r.rowsAdded; ++row)
     for (int col = 1; col < grid.columns(); ++col)
       if (grid.cell(row, col) != d.grid().cell(row, col)) d.setCell(row, col, qs(grid.cell(row, col)));
+  d.model()->endEdit();
   d.setCurrentCell(r.firstRow, 1);
   messages().information(&d, QStringLiteral("Added %1 rows from %2 (rows %3-%4); OK saves them, Cancel drops them.")
                                  .arg(r.rowsAdded)

@@ -1,5 +1,7 @@
 #include "tables/ui/modbus_master_registers_dialog.hpp"
 
+#include "tables/dbc_import.hpp"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -247,7 +249,12 @@ void ConfRegs806Dialog::FormShow() {
 
   frames_ = loadJ1939Frames(request_.orientation, j1939File_);
   frameList_->clear();
-  for (const auto& f : frames_.Def_J1939) frameList_->addItem(qs(f.Description));
+  databases_ = projectDatabases(j1939File_.parent_path());
+  for (const auto& f : frames_.Def_J1939) {
+    frameList_->addItem(qs(f.Description));
+    const FrameNotes notes = frameNotes(databases_, f.dataPage, f.pgn, f.sourceAddress, 0);
+    if (!notes.message.empty()) frameList_->setItemData(frameList_->count() - 1, qs(notes.message), Qt::ToolTipRole);
+  }
   frameList_->setCurrentIndex(frames_.Def_J1939.empty() ? -1 : 0);
   CB_Sel_FrameJ1939Change(frameList_->currentIndex());
   setCurrentCell(1, 1);
@@ -257,6 +264,13 @@ void ConfRegs806Dialog::FormShow() {
 void ConfRegs806Dialog::CB_Sel_FrameJ1939Change(int frame) {
   byteList_->clear();
   for (const auto& item : frames_.byteItems(frame)) byteList_->addItem(qs(item));
+  if (frame >= 0 && frame < static_cast<int>(frames_.Def_J1939.size())) {
+    const TFrame_J1939& f = frames_.Def_J1939[static_cast<std::size_t>(frame)];
+    const FrameNotes notes =
+        frameNotes(databases_, f.dataPage, f.pgn, f.sourceAddress, byteList_->count(), f.firstByte);
+    for (std::size_t k = 0; k < notes.bytes.size(); ++k)
+      if (!notes.bytes[k].empty()) byteList_->setItemData(static_cast<int>(k), qs(notes.bytes[k]), Qt::ToolTipRole);
+  }
   byteList_->setCurrentIndex(byteList_->count() > 0 ? 0 : -1);
 }
 

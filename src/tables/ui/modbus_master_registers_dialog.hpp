@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "tables/dbc_file.hpp"
 #include "tables/modbus_master_registers.hpp"
 
 class QComboBox;
@@ -94,6 +95,7 @@ class ConfRegs806Dialog : public QDialog {
   MapRequest request_;
   std::filesystem::path j1939File_;
   J1939FrameList frames_;
+  std::vector<DbcFile> databases_;  // the project's CAN databases, for the lists' tool tips
 
   QLabel* swDesc_ = nullptr;
   QLabel* slaveId_ = nullptr;

@@ -427,7 +427,7 @@ void TFParGen::Btn_OKClick() {
 }
 
 void TFParGen::Btn_CancelClick() {
-  if (Is_Change && !messages().question(this, q(texts_[57]))) return;
+  if (Is_Change && !messages().question(this, q(texts_[57]), Answer::No)) return;
   QDialog::reject();
 }
 

@@ -1,5 +1,7 @@
 #include "tables/ui/register_mapping_dialog.hpp"
 
+#include "tables/dbc_import.hpp"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -106,18 +108,18 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
     const char* name;  // empty: the group box's own caption
     bool inGroup;
   } labelsToMake[] = {{"L_List_Frames", false},
-                    {"L_Frame_Columns", false},
-                    {"L_List_Regs", false},
-                    {"L_List_Regs_PGN", false},
-                    {"", true},
-                    {"L_Index_Modbus", true},
-                    {"L_High_Part", true},
-                    {"L_High_Part2", true},
-                    {"L_Low_Part", true},
-                    {"L_Low_Part2", true}};
+                      {"L_Frame_Columns", false},
+                      {"L_List_Regs", false},
+                      {"L_List_Regs_PGN", false},
+                      {"", true},
+                      {"L_Index_Modbus", true},
+                      {"L_High_Part", true},
+                      {"L_High_Part2", true},
+                      {"L_Low_Part", true},
+                      {"L_Low_Part2", true}};
   for (const auto& l : labelsToMake)
-    labels_.push_back(
-        *l.name ? label(l.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(l.name)) : nullptr);
+    labels_.push_back(*l.name ? label(l.inGroup ? static_cast<QWidget*>(groupBox_) : this, QLatin1String(l.name))
+                              : nullptr);
 
   frames_ = new QListWidget(this);
   frames_->setObjectName(QStringLiteral("LB_J1939_Frames"));
@@ -235,6 +237,13 @@ void RegisterMappingDialog::Set_Lang() {
   const RegisterMapping::Texts& t = mapping_.texts();
   setWindowTitle(text(t.caption));
   swDesc_->setText(text(t.description));
+  // The transmit window's title comes from the text table, which names it
+  // "Define Receive J1939"; the title panel says which window this is.
+  if (transmit_)
+    swDesc_->parentWidget()->setToolTip(
+        QStringLiteral("The Modbus registers of the transmitted J1939 frames (the window's title reads \"%1\" as "
+                       "the text table names it)")
+            .arg(text(t.caption)));
   for (int i = 0; i <= t.lastLabel - t.firstLabel; ++i) {
     const QString s = text(t.firstLabel + i);
     if (QLabel* l = labels_[static_cast<std::size_t>(i)])
@@ -265,7 +274,9 @@ void RegisterMappingDialog::updateTabStops() {
 }
 
 void RegisterMappingDialog::FormShow() {
-  const MappingLoadResult r = mapping_.load(files_());
+  const ProjectFiles files = files_();
+  const MappingLoadResult r = mapping_.load(files);
+  databases_ = projectDatabases(fileOf(files, ProjectFile::ParGen).parent_path());
   Aggiorna_Lista_Frame();
   Aggiorna_Lista_ModReg();
   Aggiorna_Green_Fields();
@@ -278,7 +289,10 @@ void RegisterMappingDialog::Aggiorna_Lista_Frame() {
   frames_->clear();
   for (int f = 0; f < mapping_.frameCount(); ++f) {
     auto* item = new QListWidgetItem(qs(mapping_.frameLine(f, texts_)), frames_);
-    item->setData(kMissingFrameRole, !mapping_.frames()[static_cast<std::size_t>(f)].inTable);
+    const TJ1939_Frame& frame = mapping_.frames()[static_cast<std::size_t>(f)];
+    item->setData(kMissingFrameRole, !frame.inTable);
+    const FrameNotes notes = frameNotes(databases_, frame.Data_Page, frame.PGN, frame.Source_Address, 0);
+    if (!notes.message.empty()) item->setToolTip(qs(notes.message));
   }
   frames_->setCurrentRow(mapping_.frameCount() > 0 ? 0 : -1);
   updateButtons();
@@ -313,6 +327,15 @@ void RegisterMappingDialog::Aggiorna_Lista_Byte() {
   const std::vector<std::string> items = mapping_.byteItems(selectedFrame(), texts_);
   fill(high_, items);
   fill(low_, items);
+  // Item k >= 1 is byte k of the frame: the signals covering it.
+  if (const int f = selectedFrame(); f >= 0) {
+    const TJ1939_Frame& frame = mapping_.frames()[static_cast<std::size_t>(f)];
+    const FrameNotes notes =
+        frameNotes(databases_, frame.Data_Page, frame.PGN, frame.Source_Address, static_cast<int>(items.size()) - 1);
+    for (std::size_t k = 0; k < notes.bytes.size(); ++k)
+      if (!notes.bytes[k].empty())
+        for (QComboBox* c : {high_, low_}) c->setItemData(static_cast<int>(k) + 1, qs(notes.bytes[k]), Qt::ToolTipRole);
+  }
   if (transmit_) choose(sendOnWrite_, 0);
 }
 

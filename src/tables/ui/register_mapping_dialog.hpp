@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+#include "tables/dbc_file.hpp"
 #include "tables/modbus_slave_mapping.hpp"
 
 class QComboBox;
@@ -74,6 +75,7 @@ class RegisterMappingDialog : public QDialog {
   QString text(int index) const;
 
   RegisterMapping mapping_;
+  std::vector<DbcFile> databases_;  // the project's CAN databases, for the lists' tool tips
   const TextTable& texts_;
   ProductType type_;
   std::function<ProjectFiles()> files_;

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSizeGrip>
 #include <QToolTip>
@@ -14,8 +16,10 @@
 
 #include "common/text.hpp"
 #include "tables/ui/form_parts.hpp"
+#include "tables/ui/grid_editing.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/screen_fit.hpp"
+#include "uikit/window_places.hpp"
 
 namespace tessaro {
 
@@ -34,7 +38,8 @@ int textRoom(const QStyle* style, const QWidget* w) {
 
 QString TableGridView::clippedCellText(const QModelIndex& index) const {
   if (!index.isValid()) return {};
-  const QString text = index.data(Qt::DisplayRole).toString();
+  // The whole text: the display shows only the start of a long one.
+  const QString text = index.data(Qt::DisplayRole).isValid() ? index.data(Qt::EditRole).toString() : QString();
   if (text.isEmpty()) return {};
   QFont font = this->font();
   if (const QVariant f = index.data(Qt::FontRole); f.canConvert<QFont>()) font = f.value<QFont>();
@@ -99,6 +104,18 @@ bool TableGridView::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QTableView::eventFilter(watched, event);
+}
+
+void TableGridView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && index.isValid() && index.column() == 0)
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+  QTableView::mousePressEvent(event);
+}
+
+void TableGridView::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
 }
 
 void TableGridView::commitOpenEditor() {
@@ -195,9 +212,19 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
     view_->setColumnWidth(col, schema_.columns[c].width);
     view_->setColumnHidden(col, schema_.columns[c].hidden);
   }
+  // The line under the grid names a cell; once that row changes so that the
+  // cell passes, the line goes (it follows the cell while it still fails).
+  connect(model_, &TableModel::cellChanged, this, [this](int row, int) {
+    if (status_->isHidden() || row != statusCell_[0] || !validator_) return;
+    const std::optional<ValidationError> e = validator_(grid_, texts_, type_);
+    const bool same = e && e->row == statusCell_[0] && e->column == statusCell_[1];
+    showStatus(same ? qs(validationStatusLine(schema_, texts_, *e)) : QString());
+  });
   connect(view_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) emit cellDoubleClicked(TableModel::gridRow(index), index.column());
   });
+  editing_ = new GridEditing(this, view_, model_, texts_);
+  connect(model_, &TableModel::modifiedChanged, this, &TableDialog::updateTitle);
 
   // What the last failed test wanted; shown only after a failure.
   status_ = new QLabel(this);
@@ -243,6 +270,7 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   layout->setSpacing(0);
   layout->addWidget(titlePanel_);
   layout->addWidget(view_, 1);
+  layout->addWidget(editing_->findBar()->widget());
   layout->addWidget(status_);
   layout->addWidget(buttonPanel_);
 
@@ -259,9 +287,36 @@ void TableDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Each showing starts from the file: edits left by a Cancel are gone.
   if (!event->spontaneous()) {
+    placeWindow(this, contentSize());
     keepOnScreen(this);
     FormShow();
   }
+}
+
+void TableDialog::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) keepWindowPlace(this);
+  QDialog::hideEvent(event);
+}
+
+QSize TableDialog::contentSize() const {
+  // Every column at its width (the last, which stretches, at what it asks
+  // for) and every row: the screen decides how much of that is shown.
+  int last = -1;
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (!view_->isColumnHidden(c)) last = c;
+  int width = 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c <= last; ++c) {
+    if (view_->isColumnHidden(c)) continue;
+    width += c < last ? view_->columnWidth(c)
+                      : std::max(schema_.columns[static_cast<std::size_t>(c)].width,
+                                 view_->horizontalHeader()->sectionSizeHint(c));
+  }
+  width = std::max({width, buttonPanel_->sizeHint().width(), titlePanel_->sizeHint().width()});
+  const int rows = std::max(0, grid_.rows() - 1);
+  const int height = titlePanel_->sizeHint().height() + view_->horizontalHeader()->sizeHint().height() +
+                     rows * view_->verticalHeader()->defaultSectionSize() + 2 * view_->frameWidth() +
+                     buttonPanel_->sizeHint().height();
+  return QSize(std::max(width, schema_.clientWidth), std::max(height, schema_.clientHeight));
 }
 
 void TableDialog::FormShow() {
@@ -291,8 +346,17 @@ void TableDialog::FormShow() {
   }
 }
 
+void TableDialog::updateTitle() { setWindowTitle(titleWithChanges(title_, model_->isModified())); }
+
+void TableDialog::reject() {
+  view_->commitOpenEditor();
+  if (!mayDiscardChanges(this, model_->isModified())) return;
+  QDialog::reject();
+}
+
 void TableDialog::Set_Lang() {
-  setWindowTitle(text(schema_.captionText));
+  title_ = text(schema_.captionText);
+  updateTitle();
   swDesc_->setText(text(schema_.descriptionText));
   QStringList headers;
   for (const auto& c : schema_.columns) headers << (c.headerText >= 0 ? text(c.headerText) : qs(c.fixedHeader));
@@ -325,6 +389,7 @@ bool TableDialog::Controllo_dati() {
   // The line takes room from the grid: lay out first, so that the cell at
   // fault is current and in view before the box appears over it.
   showStatus(qs(validationStatusLine(schema_, texts_, *error)));
+  statusCell_ = {error->row, error->column};
   if (QLayout* l = layout()) l->activate();
   if (error->row >= 1 && error->row < grid_.rows()) {
     int column = error->column;
@@ -333,7 +398,7 @@ bool TableDialog::Controllo_dati() {
     view_->setFocus(Qt::OtherFocusReason);
   }
   if (error->informationBox)
-    messages().information(this, qs(error->message));
+    messages().information(this, qs(validationBoxText(schema_, texts_, *error)));
   else
     messages().error(this, qs(error->message));
   return false;
@@ -347,7 +412,7 @@ bool TableDialog::confirmUnsavedRows() {
   const std::string question =
       unsaved.gapRow > 0 ? formatText(texts_[TextId::RowsBelowGapQuestion], {rows, std::to_string(unsaved.gapRow), key})
                          : formatText(texts_[TextId::RowsWithoutKeyQuestion], {rows, key});
-  if (messages().question(this, qs(question))) return true;
+  if (messages().question(this, qs(question), Answer::No)) return true;
   // Back to the table, at the key cell that ends it (or the first row left out).
   setCurrentCell(unsaved.gapRow > 0 ? unsaved.gapRow : unsaved.rows.front(), schema_.keyColumn);
   view_->setFocus(Qt::OtherFocusReason);
@@ -377,6 +442,7 @@ void TableDialog::Btn_OKClick() {
     messages().error(this, qs(saved.message));
     return;
   }
+  model_->markSaved();
   accept();
 }
 
@@ -398,7 +464,8 @@ void TableDialog::Btn_InsRowClick() {
   // The last row moves out of the grid: ask before its data is lost.
   const int last = grid_.rows() - 1;
   if (rowHasData(schema_, grid_, last) &&
-      !messages().question(this, qs(formatText(texts_[TextId::InsertLosesLastRowQuestion], {std::to_string(last)}))))
+      !messages().question(this, qs(formatText(texts_[TextId::InsertLosesLastRowQuestion], {std::to_string(last)})),
+                           Answer::No))
     return;
   model_->insertRow(row);
   setCurrentCell(row, col);

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -21,6 +22,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace tessaro {
+
+class GridEditing;
 
 // The grid view; it can close an open cell editor keeping what was typed, as
 // the OK button expects. A cell or column header whose text does not fit
@@ -40,6 +43,9 @@ class TableGridView : public QTableView {
  protected:
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A press on a row number picks whole rows (drag or Shift for more).
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
 // Drop-down editor for the schema's DropDown columns; plain text elsewhere.
@@ -92,6 +98,13 @@ class TableDialog : public QDialog {
 
   TableGridView* view() const { return view_; }
   TableModel* model() const { return model_; }
+  // Undo, copy and paste, find.
+  GridEditing* editing() const { return editing_; }
+  // Cancel, Escape and the window's X: asks before unsaved changes are dropped.
+  void reject() override;
+  // What the window would take to show every column and every row; it opens
+  // at that size where the screen allows, unless the user left it elsewhere.
+  QSize contentSize() const;
   const TableGrid& grid() const { return grid_; }
   const TableSchema& schema() const { return schema_; }
   // The schema and check the OK button runs, as they apply to the project now.
@@ -115,9 +128,11 @@ class TableDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QString text(int index) const;
+  void updateTitle();
   void showStatus(const QString& line);
   // Asks before OK drops rows that hold data; false: back to the table.
   bool confirmUnsavedRows();
@@ -133,7 +148,8 @@ class TableDialog : public QDialog {
   FilePath file_;
   TableGrid grid_;
 
-  bool loadedComplete_ = true;  // the last load showed all the file holds
+  bool loadedComplete_ = true;       // the last load showed all the file holds
+  std::array<int, 2> statusCell_{};  // row and column the status line names
 
   QFrame* titlePanel_ = nullptr;
   QLabel* status_ = nullptr;
@@ -141,6 +157,8 @@ class TableDialog : public QDialog {
   QLabel* swDesc_ = nullptr;
   TableGridView* view_ = nullptr;
   TableModel* model_ = nullptr;
+  GridEditing* editing_ = nullptr;
+  QString title_;
   QFrame* buttonPanel_ = nullptr;
   QHBoxLayout* extraButtons_ = nullptr;
   QPushButton* okButton_ = nullptr;

@@ -2,14 +2,19 @@
 // The grid of a table dialog as a Qt model over the core TableGrid. Model row
 // r is grid row r + 1 (grid row 0 is the header, shown by the view's header).
 // Every change of a cell, by the user or by code, goes through setCellText,
-// and the row operations through deleteRow/insertRow, so an undo stack can be
-// put in front of these few methods later.
+// and the row operations through deleteRow/insertRow: each is a command on
+// the model's undo stack, so whatever edits the grid (typing, a delegate, a
+// dialog's extra, an import) can be undone without knowing of it.
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "tables/table.hpp"
+
+class QUndoStack;
 
 namespace tessaro {
 
@@ -28,13 +33,28 @@ class TableModel : public QAbstractTableModel {
   static int gridRow(const QModelIndex& index) { return index.row() + 1; }
   QModelIndex indexOf(int gridRow, int column) const { return index(gridRow - 1, column); }
 
-  // The one place where a cell changes. Column 0 (row numbers) never does.
+  // The one place where a cell changes (one undo step). Column 0 (row
+  // numbers) never does.
   bool setCellText(int gridRow, int column, const QString& text);
   QString cellText(int gridRow, int column) const;
+  // Delete_Row / Insert_Row of the grid as undo steps; the grid keeps its
+  // size (a removed row is followed by a blank last row, an inserted one
+  // pushes the last row out, and undo brings that row back).
   void deleteRow(int gridRow);
   void insertRow(int gridRow);
-  // After the grid was reloaded or cleared from outside.
+  // After the grid was reloaded or cleared from outside: nothing to undo,
+  // and the grid is what the file holds.
   void reset();
+
+  // Edits between beginEdit and endEdit are one undo step named `text`
+  // (a paste, an import of several rows). Pairs may nest.
+  void beginEdit(const QString& text);
+  void endEdit();
+  QUndoStack* undoStack() const { return undo_; }
+  // Whether the grid holds changes that were not saved.
+  bool isModified() const;
+  // The grid now is what the file holds.
+  void markSaved();
 
   void setHeaders(const QStringList& headers);
   void setColumnReadOnly(int column, bool readOnly = true);
@@ -46,8 +66,19 @@ class TableModel : public QAbstractTableModel {
   const TableSchema& schema() const { return schema_; }
   TableGrid& grid() { return grid_; }
 
+  // For the undo commands: the changes themselves, reported to the views.
+  void applyCell(int gridRow, int column, const std::string& text);
+  // Takes grid row `takeAt` out and puts `cells` in at `putAt` (both in the
+  // grid as it is at that moment); returns the cells taken.
+  std::vector<std::string> moveRow(int takeAt, int putAt, std::vector<std::string> cells);
+  // An undo or redo changed this cell or row; the dialog shows it.
+  void showChange(int gridRow, int column) { emit changeShown(gridRow, column); }
+
  signals:
   void cellChanged(int gridRow, int column);
+  // After an undo or redo, the cell it changed (column 0 for a whole row).
+  void changeShown(int gridRow, int column);
+  void modifiedChanged(bool modified);
 
  private:
   bool isCheckBox(int column) const;
@@ -57,6 +88,8 @@ class TableModel : public QAbstractTableModel {
   QStringList headers_;
   std::set<int> readOnly_;
   CellNote note_;
+  QUndoStack* undo_ = nullptr;
+  int editDepth_ = 0;
 };
 
 }  // namespace tessaro

@@ -10,6 +10,7 @@
 #include "tables/ui/dbc_import.hpp"
 #include "tables/ui/map_editing.hpp"
 #include "tables/ui/register_mapping_dialog.hpp"
+#include "tables/ui/table_csv_window.hpp"
 #include "tables/ui/table_dialog.hpp"
 
 namespace tessaro {
@@ -59,6 +60,7 @@ std::unique_ptr<TableDialog> createTableDialog(const std::string& window, const 
   }
   if (record->requestRules && record->requestRules().map >= 0) attachMapEditing(*dialog, record->requestRules(), files);
   if (takesDbcMessages(dialog->schema())) attachDbcImport(*dialog);
+  attachCsv(*dialog);
   return dialog;
 }
 

@@ -35,6 +35,33 @@ QPushButton* comListButton(QWidget* parent) {
 
 void processEvents() { QCoreApplication::processEvents(); }
 
+// A port list that can be typed into too: a port it does not list (a
+// pseudo-terminal, a link under /dev/serial/by-id) is taken as typed.
+QComboBox* portList(QWidget* parent) {
+  auto* list = named(new QComboBox(parent), "CB_Com");
+  list->setEditable(true);
+  list->setInsertPolicy(QComboBox::NoInsert);
+  return list;
+}
+
+// The port chosen or typed, without blanks around it.
+std::string typedPort(const QComboBox* list) { return list->currentText().trimmed().toStdString(); }
+
+// No port is `noPort` (the dialog's own text); a port the updater's command
+// line could not carry is refused with the reason.
+bool acceptPort(QWidget* parent, const QComboBox* list, const QString& noPort) {
+  const std::string port = typedPort(list);
+  if (port.empty()) {
+    messages().error(parent, noPort);
+    return false;
+  }
+  if (auto problem = portProblem(port)) {
+    messages().error(parent, qs(*problem));
+    return false;
+  }
+  return true;
+}
+
 // The HD code in `TFBootTCP`'s address label.
 QString addressLabelCode(ProductType type) {
   const ProductInfo* p = productInfo(type);
@@ -57,7 +84,7 @@ void update_ComPort(QComboBox* list, const UpdateDialogContext& ctx) {
 TFBootCAN::TFBootCAN(UpdateDialogContext ctx, QWidget* parent) : BootWizardDialog(std::move(ctx), parent) {
   setObjectName("FBootCAN");
   L_COM_List = named(new QLabel(this), "L_COM_List");
-  CB_Com = named(new QComboBox(this), "CB_Com");
+  CB_Com = portList(this);
   Btn_COM_List = comListButton(this);
   L_Baud = named(new QLabel(this), "L_Baud");
   CB_CAN_Search = named(new QComboBox(this), "CB_CAN_Search");
@@ -86,19 +113,13 @@ void TFBootCAN::Set_Lang() {
 
 void TFBootCAN::preparePage1() { update_ComPort(CB_Com, ctx_); }
 
-bool TFBootCAN::acceptPage1() {
-  if (CB_Com->currentIndex() < 0 || CB_Com->currentText().isEmpty()) {
-    messages().error(this, ctx_.qtext(188));
-    return false;
-  }
-  return true;
-}
+bool TFBootCAN::acceptPage1() { return acceptPort(this, CB_Com, ctx_.qtext(188)); }
 
 void TFBootCAN::Btn_UpdateClick() {
-  startUpdater(this, ctx_,
-               bootCanStart(ctx_.type, ctx_.folders(), CB_Com->currentText().toStdString(),
-                            CB_CAN_Search->currentIndex(), chosenOptions()),
-               std::nullopt);
+  startUpdater(
+      this, ctx_,
+      bootCanStart(ctx_.type, ctx_.folders(), typedPort(CB_Com), CB_CAN_Search->currentIndex(), chosenOptions()),
+      std::nullopt);
 }
 
 // ---- TFBootSer -------------------------------------------------------------
@@ -113,7 +134,7 @@ TFBootSer::TFBootSer(UpdateDialogContext ctx, QWidget* parent) : BootWizardDialo
     placeAt(L_Steps[i], lefts[i], tops[i], 334 - lefts[i]);
     page1_ += L_Steps[i];
   }
-  CB_Com = named(new QComboBox(this), "CB_Com");
+  CB_Com = portList(this);
   Btn_COM_List = comListButton(this);
   placeAt(CB_Com, 54, 151, 150);
   placeAt(Btn_COM_List, 209, 148);
@@ -133,18 +154,10 @@ void TFBootSer::Set_Lang() {
 
 void TFBootSer::preparePage1() { update_ComPort(CB_Com, ctx_); }
 
-bool TFBootSer::acceptPage1() {
-  if (CB_Com->currentIndex() < 0 || CB_Com->currentText().isEmpty()) {
-    messages().error(this, ctx_.qtext(702));
-    return false;
-  }
-  return true;
-}
+bool TFBootSer::acceptPage1() { return acceptPort(this, CB_Com, ctx_.qtext(702)); }
 
 void TFBootSer::Btn_UpdateClick() {
-  startUpdater(this, ctx_,
-               bootSerStart(ctx_.type, ctx_.folders(), CB_Com->currentText().toStdString(), chosenOptions()),
-               std::nullopt);
+  startUpdater(this, ctx_, bootSerStart(ctx_.type, ctx_.folders(), typedPort(CB_Com), chosenOptions()), std::nullopt);
 }
 
 // ---- IpEdits ---------------------------------------------------------------

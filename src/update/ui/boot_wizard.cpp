@@ -50,17 +50,21 @@ BootWizardDialog::BootWizardDialog(UpdateDialogContext ctx, QWidget* parent) : Q
 
   Btn_Cancel = named(new QPushButton(this), "Btn_Cancel");
   Btn_Next = named(new QPushButton(this), "Btn_Next");
+  Btn_Back = named(new QPushButton(QStringLiteral("Back"), this), "Btn_Back");
   Btn_Update = named(new QPushButton(this), "Btn_Update");
-  for (QPushButton* b : {Btn_Cancel, Btn_Next, Btn_Update}) b->setAutoDefault(false);
+  for (QPushButton* b : {Btn_Cancel, Btn_Next, Btn_Back, Btn_Update}) b->setAutoDefault(false);
   placeAt(Btn_Cancel, 16, 198, 100);
   placeAt(Btn_Next, 234, 198, 100);
-  placeAt(Btn_Update, 16, 198, 318);
+  // Page 2: Cancel where page 1 has it (narrower, for Execute's long caption), Back beside Execute.
+  placeAt(Btn_Back, 92, 198, 70);
+  placeAt(Btn_Update, 168, 198, 166);
 
-  page1_ = {Btn_Cancel, Btn_Next};
-  page2_ = {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Update};
+  page1_ = {Btn_Next};
+  page2_ = {L_Options, CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf, Btn_Back, Btn_Update};
 
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Btn_Next, &QPushButton::clicked, this, &BootWizardDialog::Btn_NextClick);
+  connect(Btn_Back, &QPushButton::clicked, this, &BootWizardDialog::Btn_BackClick);
   connect(Btn_Update, &QPushButton::clicked, this, [this] { Btn_UpdateClick(); });
 }
 
@@ -80,9 +84,15 @@ void BootWizardDialog::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
 }
 
+void BootWizardDialog::showPage(int page) {
+  for (QWidget* w : page == 1 ? page2_ : page1_) w->hide();
+  for (QWidget* w : page == 1 ? page1_ : page2_) w->show();
+  placeAt(Btn_Cancel, 16, 198, page == 1 ? 100 : 70);
+  Btn_Cancel->show();
+}
+
 void BootWizardDialog::FormShow() {
-  for (QWidget* w : page2_) w->hide();
-  for (QWidget* w : page1_) w->show();
+  showPage(1);
   preparePage1();
 }
 
@@ -90,9 +100,10 @@ bool BootWizardDialog::onOptionsPage() const { return Btn_Update->isVisibleTo(th
 
 void BootWizardDialog::Btn_NextClick() {
   if (!acceptPage1()) return;
-  for (QWidget* w : page1_) w->hide();
-  for (QWidget* w : page2_) w->show();
+  showPage(2);
 }
+
+void BootWizardDialog::Btn_BackClick() { showPage(1); }
 
 UpdateOptions BootWizardDialog::chosenOptions() const {
   return {CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(), CB_Read_Conf->isChecked()};

@@ -1,7 +1,8 @@
 #pragma once
 // The two-page update dialogs (`TFBootCAN`, `TFBootSer`, `TFBootTCP`): page 1
 // chooses the device, Next checks it, page 2 holds the four update options
-// and the Execute button. The dialog stays on page 2 after the updater ran.
+// and the Execute button, with Back to the device and Cancel on both pages.
+// The dialog stays on page 2 after the updater ran.
 #include <functional>
 
 #include <QDialog>
@@ -35,10 +36,13 @@ class BootWizardDialog : public QDialog {
   QCheckBox* CB_Read_Conf;
   QPushButton* Btn_Cancel;
   QPushButton* Btn_Next;
+  QPushButton* Btn_Back;
   QPushButton* Btn_Update;
 
  public slots:
   void Btn_NextClick();
+  // Page 1 again as the user left it (the port typed or chosen stays).
+  void Btn_BackClick();
   virtual void Btn_UpdateClick() = 0;
 
  protected:
@@ -49,6 +53,7 @@ class BootWizardDialog : public QDialog {
   virtual bool acceptPage1() = 0;
   // Option captions from four consecutive texts starting at `first`.
   void setOptionTexts(int label, int first, int cancel, int next, int update);
+  void showPage(int page);
   UpdateDialogContext ctx_;
   QList<QWidget*> page1_;
   QList<QWidget*> page2_;
