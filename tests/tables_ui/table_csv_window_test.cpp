@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
 #include <QTest>
+#include <QUndoStack>
 
 #include "example_projects.hpp"
 #include "table_window_test.hpp"
@@ -80,6 +81,12 @@ TEST_F(CsvWindows, EveryGridWindowExportsAndImportsWhatOkSaves) {
       click(*d, "Btn_ImportCsv");
       ASSERT_EQ(recorded.log.size(), 2);
       EXPECT_TRUE(recorded.lastText().startsWith("Imported ")) << recorded.lastText().toStdString();
+      EXPECT_TRUE(sameGrid(d->grid(), loaded));
+      // The import is one step: one undo gives back the two spoilt rows.
+      d->model()->undoStack()->undo();
+      EXPECT_EQ(d->cell(1, d->schema().keyColumn), QStringLiteral("spoilt"));
+      EXPECT_EQ(d->cell(d->grid().rows() - 1, d->schema().keyColumn), QStringLiteral("a row too many"));
+      d->model()->undoStack()->redo();
       EXPECT_TRUE(sameGrid(d->grid(), loaded));
       ok(*d);
       EXPECT_EQ(d->result(), QDialog::Accepted) << recorded.lastText().toStdString();

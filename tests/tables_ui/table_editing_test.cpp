@@ -272,7 +272,8 @@ TEST_P(EveryGridWindow, OpensAsLargeAsItsContentWantsAndWhereTheUserLeftIt) {
   }
 
   // Moved and resized by the user, closed, opened again: where it was left.
-  const QRect left(40, 50, 520, 330);
+  // (No smaller than the window allows: its buttons set a minimum width.)
+  const QRect left(40, 50, std::max(520, d->minimumWidth()), std::max(330, d->minimumHeight()));
   d->setGeometry(left);
   d->model()->markSaved();
   QTest::mouseClick(button(d.get(), "Btn_Cancel"), Qt::LeftButton);

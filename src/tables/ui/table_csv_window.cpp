@@ -32,10 +32,13 @@ QString chooseFile(QWidget* parent, CsvFileRole role, const QString& suggested) 
 
 // The grid of the dialog made equal to `target`, cell by cell through the
 // dialog, so that the change is one the window can take back.
-void applyCells(TableDialog& d, const TableGrid& target) {
+// The whole import is one step of the window's undo.
+void applyCells(TableDialog& d, const TableGrid& target, const QString& step) {
+  d.model()->beginEdit(step);
   for (int row = 1; row < target.rows(); ++row)
     for (int col = 1; col < target.columns(); ++col)
       if (target.cell(row, col) != d.grid().cell(row, col)) d.setCell(row, col, qs(target.cell(row, col)));
+  d.model()->endEdit();
 }
 
 QString fileName(const std::filesystem::path& file) { return qs(displayPath(file.filename())); }
@@ -74,7 +77,7 @@ bool importTableCsv(TableDialog& d, const std::filesystem::path& file) {
     messages().error(&d, QStringLiteral("Nothing was imported from %1: %2").arg(fileName(file), qs(r.error)));
     return false;
   }
-  applyCells(d, grid);
+  applyCells(d, grid, QStringLiteral("Import from %1").arg(fileName(file)));
   d.setCurrentCell(1, 1);
   messages().information(&d, QStringLiteral("Imported %1 %2 from %3; OK saves them, Cancel drops them.")
                                  .arg(r.rows)
