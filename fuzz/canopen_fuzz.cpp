@@ -15,33 +15,22 @@
 #include "compiler/canopen_dump.hpp"
 #include "descriptors/eds_canopen.hpp"
 #include "descriptors/eds_check.hpp"
+#include "project_input.hpp"
 
 using namespace tessaro;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const char* const kFiles[] = {"ParGen.xml",
-                                       "J1939_Receive.xml",
-                                       "J1939_Transmit.xml",
-                                       "CANopen_Define_Server_SDO_Read.xml",
-                                       "CANopen_Define_Server_SDO_Write.xml",
-                                       "CANopen_TPDO.xml",
-                                       "CANopen_RPDO.xml",
-                                       "CANopen_Define_NodeGuard.xml",
-                                       "CANopen_Define_Client_SDO.xml",
-                                       "CANopen_Define_NG_J1939_Frames.xml"};
-  constexpr std::size_t kCount = sizeof kFiles / sizeof *kFiles;
-  ProjectInMemory project;
-  std::string chunk;
-  std::size_t file = 0;
-  for (std::size_t i = 0; i <= size && file < kCount; ++i) {
-    if (i == size || data[i] == 0) {
-      if (!chunk.empty()) project.set(kFiles[file], chunk);
-      chunk.clear();
-      ++file;
-    } else {
-      chunk += static_cast<char>(data[i]);
-    }
-  }
+  const std::vector<std::string> names = {"ParGen.xml",
+                                          "J1939_Receive.xml",
+                                          "J1939_Transmit.xml",
+                                          "CANopen_Define_Server_SDO_Read.xml",
+                                          "CANopen_Define_Server_SDO_Write.xml",
+                                          "CANopen_TPDO.xml",
+                                          "CANopen_RPDO.xml",
+                                          "CANopen_Define_NodeGuard.xml",
+                                          "CANopen_Define_Client_SDO.xml",
+                                          "CANopen_Define_NG_J1939_Frames.xml"};
+  const ProjectInMemory project = fuzz::inMemory(fuzz::splitAtNul(data, size, names.size()), names);
   try {
     const BankSet banks = Build_Bank(project, 4);
     const DumpReport d = canopen::dumpBanks({{"bank.bin", "bank.bin", banks.at(0).bytes}}, DumpFormat::Json);

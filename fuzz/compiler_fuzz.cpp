@@ -11,6 +11,7 @@
 #include "compiler/build_error.hpp"
 #include "compiler/modbus_master_dump.hpp"
 #include "max_len.hpp"
+#include "project_input.hpp"
 
 using namespace tessaro;
 
@@ -18,20 +19,9 @@ using namespace tessaro;
 TESSARO_FUZZ_MAX_LEN(200 * 1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const char* const kFiles[] = {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml",
-                                       "Modbus_Read_Req.xml"};
-  ProjectInMemory project;
-  std::string chunk;
-  std::size_t file = 0;
-  for (std::size_t i = 0; i <= size && file < 5; ++i) {
-    if (i == size || data[i] == 0) {
-      if (!chunk.empty()) project.set(kFiles[file], chunk);
-      chunk.clear();
-      ++file;
-    } else {
-      chunk += static_cast<char>(data[i]);
-    }
-  }
+  const ProjectInMemory project = fuzz::inMemory(
+      fuzz::splitAtNul(data, size, 5),
+      {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml", "Modbus_Read_Req.xml"});
   BankSet banks;
   try {
     banks = Build_Bank(project, 5);

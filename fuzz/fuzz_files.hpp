@@ -1,6 +1,10 @@
 #pragma once
 // A private folder for the fuzz targets that read and write real files: on
-// /dev/shm when there is one, so writing costs little; removed at exit.
+// /dev/shm when there is one, so writing costs little; removed at exit. A run
+// that ends in a finding (or a kill) never gets to its exit handlers, so each
+// start first removes the folders of processes that no longer run.
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +15,33 @@
 
 namespace tessaro::fuzz {
 
+inline constexpr std::string_view kScratchPrefix = "tessaro-fuzz-";
+
+// Removes the scratch folders in `base` whose process has ended.
+inline void removeStaleScratchFolders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(base, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    const std::string digits = name.substr(kScratchPrefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // Only a process that surely does not exist; EPERM means it runs as another user.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove_all(it->path(), ignored);
+  }
+}
+
 inline const std::filesystem::path& scratchFolder() {
   static const std::filesystem::path folder = [] {
     std::error_code ec;
     std::filesystem::path base = "/dev/shm";
     if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
-    std::filesystem::path p = base / ("tessaro-fuzz-" + std::to_string(::getpid()));
+    removeStaleScratchFolders(base);
+    std::filesystem::path p = base / (std::string(kScratchPrefix) + std::to_string(::getpid()));
     std::filesystem::create_directories(p);
     return p;
   }();

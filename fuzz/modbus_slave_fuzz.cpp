@@ -1,9 +1,11 @@
 // Feeds arbitrary project files to the Modbus slave gateways. The first byte
-// picks the product type (0, 1 or 7); the rest is split at NUL bytes into the
+// picks the product type: 0, 1 or 7 as it stands, any other value by its
+// remainder modulo 3 (0, 1, 7 in turn); the rest is split at NUL bytes into the
 // settings file, the two frame tables and the two register mappings. Checked
 // besides "no crash":
 // - a build stops with a BuildError, never otherwise, and a build that
-//   succeeds gives banks of the catalogue's names that the dump finds consistent;
+//   succeeds gives banks of the catalogue's names that the dump, text and
+//   JSON, finds consistent;
 // - the mapping windows' model reads the same files, and what it saves reads
 //   back to the very same document (nothing it holds is lost on save).
 #include <cstddef>
@@ -14,6 +16,7 @@
 #include "compiler/bank.hpp"
 #include "compiler/build_error.hpp"
 #include "fuzz_files.hpp"
+#include "project_input.hpp"
 #include "shell/projects.hpp"
 #include "tables/modbus_slave_mapping.hpp"
 
@@ -22,36 +25,26 @@ using namespace tessaro;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   static const ProductType kTypes[] = {0, 1, 7};
-  const ProductType type = kTypes[data[0] % 3];
+  const ProductType type = isOneOf(data[0], {0, 1, 7}) ? data[0] : kTypes[data[0] % 3];
   static const ProjectFile kFiles[] = {ProjectFile::ParGen, ProjectFile::J1939Receive, ProjectFile::J1939Transmit,
                                        ProjectFile::DefineJ1939Rec, ProjectFile::DefineJ1939Tra};
-  ProjectInMemory project;
-  const std::filesystem::path dir = fuzz::scratchFolder() / "project";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::string chunk;
-  std::size_t file = 0;
-  for (std::size_t i = 1; i <= size && file < 5; ++i) {
-    if (i == size || data[i] == 0) {
-      if (!chunk.empty()) {
-        const char* name = projectFileName(type, kFiles[file]);
-        project.set(name, chunk);
-        std::ofstream(dir / name, std::ios::binary) << chunk;
-      }
-      chunk.clear();
-      ++file;
-    } else {
-      chunk += static_cast<char>(data[i]);
-    }
+  const std::vector<std::string> chunks = fuzz::splitAtNul(data + 1, size - 1, std::size(kFiles));
+  std::vector<std::string> names, onDisk(kProjectFileCount);
+  for (std::size_t i = 0; i < std::size(kFiles); ++i) {
+    names.push_back(projectFileName(type, kFiles[i]));
+    if (i < chunks.size()) onDisk[static_cast<std::size_t>(kFiles[i])] = chunks[i];
   }
+  const ProjectInMemory project = fuzz::inMemory(chunks, names);
+  const std::filesystem::path dir = fuzz::scratchFolder() / "project";
+  fuzz::writeProject(dir, type, onDisk);
 
   try {
     const BankSet banks = Build_Bank(project, type);
     std::vector<BankInput> inputs;
     for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});
     if (bankFilesOf(type).size() != banks.size()) std::abort();
-    const DumpReport dump = findImage(type)->dump(inputs, DumpFormat::Json);
-    if (!dump.ok) std::abort();
+    for (DumpFormat format : {DumpFormat::Text, DumpFormat::Json})
+      if (!findImage(type)->dump(inputs, format).ok) std::abort();
   } catch (const BuildError&) {
   }
 

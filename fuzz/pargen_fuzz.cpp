@@ -7,7 +7,8 @@
 //   list, a flag "0" or "1", a constant its default);
 // - a failed check names a setting of the type and has a message;
 // - what save writes, load reads back: the same values, and the same
-//   document when saved again; the checks give the same answer;
+//   document when saved again; the checks give the same answer (values
+//   that hold what no XML file can excepted: a save that refuses says why);
 // - readParGenSettings gives the values the loader gave.
 #include <cstddef>
 #include <cstdint>
@@ -17,16 +18,12 @@
 
 #include "common/text.hpp"
 #include "fuzz_files.hpp"
+#include "project_input.hpp"
 #include "tables/pargen.hpp"
 
 using namespace tessaro;
 
 namespace {
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
 
 void checkValues(const ParGenSettings& s) {
   for (const ParGenSetting& setting : s.schema().settings) {
@@ -77,10 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text += c;
       }
     }
-    (void)loaded.save(path);
   }
+  // A value no XML file can hold (typed, or read leniently from a file that
+  // is not well-formed) is not saved as it is: a save that refuses says why.
+  bool unsavable = false;
+  for (const ParGenSetting& setting : loaded.schema().settings)
+    unsavable = unsavable || xmlCharacterProblem(loaded.value(setting.element));
+  if (unsavable) {
+    const IoResult written = loaded.save(fuzz::scratchFolder() / "saved.xml");
+    if (!written && written.message.empty()) std::abort();
+    return 0;
+  }
+  if ((data[0] & 0x80) && !loaded.save(path)) std::abort();
   checkValues(loaded);
-  const auto error = loaded.Controllo_Dati(texts());
+  const auto error = loaded.Controllo_Dati(fuzz::texts());
   checkError(loaded, error);
   if (readParGenSettings(type, path) != loaded.asMap()) std::abort();
 
@@ -91,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result.ok) std::abort();
   if (again.asMap() != loaded.asMap()) std::abort();
   if (again.toXml() != loaded.toXml()) std::abort();
-  const auto errorAgain = again.Controllo_Dati(texts());
+  const auto errorAgain = again.Controllo_Dati(fuzz::texts());
   if (error.has_value() != errorAgain.has_value()) std::abort();
   if (error && (error->element != errorAgain->element || error->message != errorAgain->message)) std::abort();
   return 0;

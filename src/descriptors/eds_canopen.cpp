@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/text.hpp"
 #include "compiler/build_error.hpp"
 #include "compiler/canopen_layout.hpp"
 #include "compiler/image_canopen.hpp"
@@ -51,7 +52,12 @@ std::vector<Pdo> readPdos(const ProjectSource& project, ProjectFile file) {
   std::vector<Pdo> pdos;
   for (const RowFields& r : table.rows()) {
     Pdo p;
+    // Kept to 16 bits, as the image keeps it. The window takes 0 to 2047; a
+    // hand-edited identifier beyond would be written as a COB-ID no CAN
+    // frame can have.
     p.cobId = static_cast<std::uint16_t>(r.integer(attr::COB_ID, 513));
+    if (p.cobId > 0x7FF)
+      r.fail(attr::COB_ID, quotedForMessage(r.text(attr::COB_ID)) + " is not from 0 to 2047 (an 11-bit identifier)");
     p.dimension = static_cast<std::uint8_t>(r.integer(attr::Dimension, 8));
     if (p.dimension > 8) p.dimension = 8;
     pdos.push_back(p);
@@ -78,11 +84,30 @@ bool mergeIntoReadObject(SdoIndex& record, const RowFields& r, std::uint8_t sub,
   return false;
 }
 
+// The objects of the server SDO windows lie where the windows let them be
+// made: Index 0x2000 to 0x5FFF, SubIndex 0 to 255. One beyond would stand
+// on the gateway's own objects (a sub-index of [1000] beside its variable)
+// or, cut to 16 or 8 bits, on another object, and the file would be refused.
+std::uint16_t sdoIndex(const RowFields& r) {
+  const std::int32_t index = r.strictInteger(attr::Index);
+  if (index < 0x2000 || index > 0x5FFF)
+    r.fail(attr::Index, quotedForMessage(r.text(attr::Index)) +
+                            " is not from 0x2000 to 0x5FFF, where the server "
+                            "SDO objects go");
+  return static_cast<std::uint16_t>(index);
+}
+
+std::uint8_t sdoSubIndex(const RowFields& r) {
+  const std::int32_t sub = r.strictInteger(attr::SubIndex);
+  if (sub < 0 || sub > 255) r.fail(attr::SubIndex, quotedForMessage(r.text(attr::SubIndex)) + " is not from 0 to 255");
+  return static_cast<std::uint8_t>(sub);
+}
+
 void readSdos(const ProjectSource& project, ProjectFile file, bool readOnly, std::vector<SdoIndex>& list) {
   const TableFile table = TableFile::open(project, projectFileName(kProductType, file));
   for (const RowFields& r : table.rows()) {
-    const auto index = static_cast<std::uint16_t>(r.strictInteger(attr::Index));
-    const auto sub = static_cast<std::uint8_t>(r.strictInteger(attr::SubIndex));
+    const std::uint16_t index = sdoIndex(r);
+    const std::uint8_t sub = sdoSubIndex(r);
     const auto quantity = static_cast<std::uint8_t>(r.strictInteger(attr::Dimension));
     SdoIndex* record = nullptr;
     for (SdoIndex& s : list)

@@ -409,3 +409,80 @@ TEST(CanopenEds, AnObjectOfBothServerSdoFilesIsOneReadWriteEntry) {
     }
   }
 }
+
+// The writer refuses the project with exactly `refusal`, or, when it is
+// empty, writes a file that passes the conformance check.
+static void expectRefusedOrSound(const ProjectInMemory& p, const std::string& refusal, const std::string& what) {
+  if (refusal.empty()) {
+    const std::string text = eds(p);
+    EXPECT_TRUE(checkEds(text).empty()) << what << "\n" << formatEdsProblems(checkEds(text));
+    return;
+  }
+  try {
+    eds(p);
+    ADD_FAILURE() << what << ": written";
+  } catch (const BuildError& e) {
+    EXPECT_EQ(std::string(e.what()), refusal) << what;
+  }
+}
+
+// An object outside the area the server SDO windows create them in (hand
+// edited) would stand on the gateway's own objects, or, cut to 16 or 8 bits,
+// on another one: the writer refuses it, naming the row, instead of writing
+// a file that CANopen tools refuse.
+TEST(CanopenEds, ServerSdoObjectsOutsideTheWindowsRangeAreRefused) {
+  struct Case {
+    const char* file;
+    const char* root;
+    Sdo object;
+    std::string refusal;  // empty: written
+  } const cases[] = {
+      {"CANopen_Define_Server_SDO_Read.xml",
+       "DefineSDOServerRecJ1939",
+       {"0x1000", "1", "0"},
+       "CANopen_Define_Server_SDO_Read.xml, row 2, attribute \"Index\": \"0x1000\" is not from 0x2000 to 0x5FFF, "
+       "where the server SDO objects go"},
+      {"CANopen_Define_Server_SDO_Write.xml",
+       "DefineSDOServerTraJ1939",
+       {"0x6000", "0", "1"},
+       "CANopen_Define_Server_SDO_Write.xml, row 2, attribute \"Index\": \"0x6000\" is not from 0x2000 to 0x5FFF, "
+       "where the server SDO objects go"},
+      {"CANopen_Define_Server_SDO_Read.xml",
+       "DefineSDOServerRecJ1939",
+       {"0x12000", "1", "0"},
+       "CANopen_Define_Server_SDO_Read.xml, row 2, attribute \"Index\": \"0x12000\" is not from 0x2000 to "
+       "0x5FFF, where the server SDO objects go"},
+      {"CANopen_Define_Server_SDO_Write.xml",
+       "DefineSDOServerTraJ1939",
+       {"0x2000", "257", "0"},
+       "CANopen_Define_Server_SDO_Write.xml, row 2, attribute \"SubIndex\": \"257\" is not from 0 to 255"},
+      {"CANopen_Define_Server_SDO_Read.xml", "DefineSDOServerRecJ1939", {"0x5FFF", "255", "0"}, ""},
+      {"CANopen_Define_Server_SDO_Write.xml", "DefineSDOServerTraJ1939", {"8192", "0", "2"}, ""},
+  };
+  for (const Case& c : cases) {
+    ProjectInMemory p;
+    p.set(c.file, sdoRows(c.root, {{"0x2100", "1", "0"}, c.object}));
+    expectRefusedOrSound(p, c.refusal, c.object.index + "/" + c.object.sub);
+  }
+}
+
+// The same for a PDO's identifier beyond 11 bits (the window takes 0 to 2047).
+TEST(CanopenEds, PdoIdentifiersBeyondElevenBitsAreRefused) {
+  struct Case {
+    const char* file;
+    const char* root;
+    std::string cobId;
+    std::string refusal;  // empty: written
+  } const cases[] = {
+      {"CANopen_RPDO.xml", "Define_RPDO", "0x849",
+       "CANopen_RPDO.xml, row 2, attribute \"COB-ID\": \"0x849\" is not from 0 to 2047 (an 11-bit identifier)"},
+      {"CANopen_TPDO.xml", "Define_TPDO", "-1",
+       "CANopen_TPDO.xml, row 2, attribute \"COB-ID\": \"-1\" is not from 0 to 2047 (an 11-bit identifier)"},
+      {"CANopen_TPDO.xml", "Define_TPDO", "2047", ""},
+  };
+  for (const Case& c : cases) {
+    ProjectInMemory p;
+    p.set(c.file, pdoRows(c.root, {{"0x181", "8"}, {c.cobId, "8"}}));
+    expectRefusedOrSound(p, c.refusal, c.cobId);
+  }
+}
