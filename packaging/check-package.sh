@@ -84,7 +84,19 @@ build_example() {
   as_user "$prefix/bin/tessaro-cli" build "$project"
   [ "$(stat -c %s "$project/bin/bank1.bin")" = 4096 ] || fail "bank1.bin is not 4096 bytes"
   [ -s "$project/bin/bank2.bin" ] || fail "bank2.bin is missing or empty"
-  local out
+  local out firmware
+  # Without the firmware in MASTER the command is refused, naming the file;
+  # with it there, the command line names it.
+  if out=$(as_user "$prefix/bin/tessaro-cli" update-command --route can --port /dev/ttyUSB0 --bitrate-index 9 \
+    --options FW,FR,PW,PR "$project" 2>&1); then
+    fail "update-command passed without a firmware file"
+  fi
+  echo "$out"
+  firmware=$(sed -n 's/^.*The firmware file \(.*\) was not found\..*$/\1/p' <<<"$out")
+  [ -n "$firmware" ] || fail "update-command did not name the missing firmware"
+  case "$firmware" in "$data/MASTER/"*) ;; *) fail "firmware not looked for in $data/MASTER" ;; esac
+  as_user mkdir -p "$(dirname "$firmware")"
+  as_user sh -c 'printf "firmware" > "$1"' sh "$firmware"
   out=$(as_user "$prefix/bin/tessaro-cli" update-command --route can --port /dev/ttyUSB0 --bitrate-index 9 \
     --options FW,FR,PW,PR "$project")
   echo "$out"
