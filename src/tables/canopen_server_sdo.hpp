@@ -53,6 +53,7 @@ struct TSDO {
   int Dimension = kSize4Bytes;
   std::array<int, 4> Byte{};  // Byte1 (MSB) .. Byte4 (LSB): 0 = "None", k = byte k of the frame
   int Send_on_Write = 0;      // 0 "False", 1 "True"
+  bool operator==(const TSDO&) const = default;
 };
 
 // A frame of the server SDO windows with its objects (the register mapping
@@ -62,6 +63,7 @@ struct TJ1939_Frame {
   std::string Data_Page, PGN, Source_Address;  // as stored in the J1939 table
   int Num_Byte = 8;
   std::vector<TSDO> Lista_SDOs;
+  bool operator==(const TJ1939_Frame&) const = default;
 };
 }  // namespace sdo
 
@@ -93,6 +95,13 @@ class ServerSdoModel {
   LoadResult load(const ProjectFiles& files);
 
   const std::vector<sdo::TJ1939_Frame>& frames() const { return frames_; }
+  // Undo and redo: the frames and choice of an earlier state again; the copy
+  // buffer stays.
+  void restore(std::vector<sdo::TJ1939_Frame> frames, int frame, int object) {
+    frames_ = std::move(frames);
+    chooseFrame(frame);
+    chooseObject(object);
+  }
   int chosenFrame() const { return frame_; }    // -1: none
   int chosenObject() const { return object_; }  // -1: none
   void chooseFrame(int frame);                  // also clears the chosen object

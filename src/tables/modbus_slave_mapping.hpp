@@ -34,6 +34,7 @@ struct TMod_Reg {
   int LoPart = 0;
   int Write = 0;    // transmit: send the frame when the register is written (1)
   int fileRow = 0;  // row of the mapping file it was read from; 0 when made here
+  bool operator==(const TMod_Reg&) const = default;
 };
 
 // `TJ1939_Frame`: a frame of the J1939 table with its registers.
@@ -48,6 +49,7 @@ struct TJ1939_Frame {
   // not in the J1939 table stands only for the registers that still name it.
   long long position = 0;
   bool inTable = true;
+  bool operator==(const TJ1939_Frame&) const = default;
 };
 
 // What an edit did; anything but Done leaves the model unchanged.
@@ -76,6 +78,8 @@ class RegisterMapping {
   // `Lista_J1939_Frame`: the frames of the table in table order, then the
   // frames that only registers still name, by position.
   const std::vector<TJ1939_Frame>& frames() const { return Lista_J1939_Frame; }
+  // Undo and redo: the frames of an earlier state again; the copy buffer stays.
+  void restoreFrames(std::vector<TJ1939_Frame> frames) { Lista_J1939_Frame = std::move(frames); }
   int frameCount() const { return static_cast<int>(Lista_J1939_Frame.size()); }
   int tableFrameCount() const;
 

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "tables/ui/form_history.hpp"
 #include "tables/ui/form_parts.hpp"
 #include "uikit/messages.hpp"
 
@@ -144,6 +145,28 @@ ServerSdoForm::ServerSdoForm(const ServerSdoWindow& window, const TextTable& tex
   layout->addWidget(title.panel);
   layout->addLayout(body, 1);
 
+  // A step keeps the frames with their objects and the choice; only the
+  // frames tell whether anything changed.
+  struct State {
+    std::vector<sdo::TJ1939_Frame> frames;
+    int frame = -1, object = -1;
+    bool operator==(const State& other) const { return frames == other.frames; }
+  };
+  history_ = new FormHistory(this);
+  history_->track<State>([this] { return State{model_.frames(), model_.chosenFrame(), model_.chosenObject()}; },
+                         [this](const State& s) {
+                           model_.restore(s.frames, s.frame, s.object);
+                           Aggiorna_Lista_Frame();
+                           Aggiorna_Lista_SDOs();
+                           Aggiorna_Lista_Byte();
+                           Aggiorna_Green_Fields();
+                           Aggiorna_Byte_SDO();
+                         });
+  for (QListWidget* list : {frameList_, objectList_}) {
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    list->addActions({history_->undoAction(), history_->redoAction()});
+  }
+
   setFixedSize(629, 572);
   Set_Lang();
   Aggiorna_Lista_Byte();
@@ -160,7 +183,7 @@ void ServerSdoForm::showEvent(QShowEvent* event) {
 
 void ServerSdoForm::Set_Lang() {
   const ServerSdoWindow& w = model_.window();
-  setWindowTitle(text(w.caption));
+  history_->setTitle(text(w.caption));
   swDesc_->setText(text(w.description));
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     if (i == 4)
@@ -178,6 +201,7 @@ void ServerSdoForm::FormShow() {
   Aggiorna_Lista_SDOs();
   Aggiorna_Green_Fields();
   Aggiorna_Lista_Byte();
+  history_->reset();
   if (!r.message.empty()) {
     if (r.ok)
       messages().information(this, qs(r.message));
@@ -269,23 +293,37 @@ void ServerSdoForm::refused(std::optional<int> messageText) {
   if (messageText) messages().error(this, text(*messageText));
 }
 
+void ServerSdoForm::recordEdit(std::size_t button) { history_->record(buttons_[button]->text().remove(QLatin1Char('&'))); }
+
+void ServerSdoForm::reject() {
+  if (history_->mayClose()) QDialog::reject();
+}
+
 void ServerSdoForm::Add_SDO() {
   if (!model_.currentFrame()) return;
+  history_->begin();
   const std::optional<int> r = model_.Add_SDO(fields());
   refused(r);
-  if (!r) Aggiorna_Lista_SDOs();
+  if (r) return;
+  Aggiorna_Lista_SDOs();
+  recordEdit(0);
 }
 
 void ServerSdoForm::Modify_SDO() {
   if (!model_.currentObject()) return;
+  history_->begin();
   const std::optional<int> r = model_.Modify_SDO(fields());
   refused(r);
-  if (!r) Aggiorna_Lista_SDOs();
+  if (r) return;
+  Aggiorna_Lista_SDOs();
+  recordEdit(1);
 }
 
 void ServerSdoForm::Delete_SDO() {
+  history_->begin();
   model_.Delete_SDO();
   Aggiorna_Lista_SDOs();
+  recordEdit(2);
 }
 
 void ServerSdoForm::Copy_SDO() { model_.Copy_SDO(); }

@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace tessaro {
 
+class FormHistory;
+
 class ServerSdoForm : public QDialog {
   Q_OBJECT
  public:
@@ -46,6 +48,9 @@ class ServerSdoForm : public QDialog {
   void Aggiorna_Byte_SDO();
 
   const ServerSdoModel& model() const { return model_; }
+  FormHistory* history() const { return history_; }
+  // Cancel, Escape and the window's X ask before changes are dropped.
+  void reject() override;
   // The object the edit fields and drop-downs describe.
   TSDO fields() const;
   void setFields(const TSDO& sdo);
@@ -56,6 +61,7 @@ class ServerSdoForm : public QDialog {
  private:
   QString text(int index) const;
   void refused(std::optional<int> messageText);
+  void recordEdit(std::size_t button);
 
   ServerSdoModel model_;
   const TextTable& texts_;
@@ -74,6 +80,7 @@ class ServerSdoForm : public QDialog {
   std::array<QComboBox*, 4> bytes_{};
   QComboBox* sendOnWrite_ = nullptr;
   std::array<QPushButton*, 7> buttons_{};  // Create, Modify, Delete, Copy, Paste, OK, Cancel
+  FormHistory* history_ = nullptr;
 };
 
 TableWindow createServerSdoForm(const TableRecord& record, const TableWindowEnv& env);

@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "tables/ui/form_history.hpp"
 #include "tables/ui/form_parts.hpp"
 #include "tables/ui/grid_editing.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -70,6 +71,9 @@ ServiceFramesForm::ServiceFramesForm(const ServiceFrameSet& set, bool withNodes,
       nodeView_->setColumnWidth(static_cast<int>(c), nodeSchema_.columns[c].width);
     frameTitle_ = formLabel(this, "L_NG_J1939_Title2");
     auto* editing = new GridEditing(this, nodeView_, nodeModel_, texts_);
+    // The grid's Undo and Redo also take back the frame fields below it
+    // (one history), so their keys work anywhere in the window.
+    for (QAction* a : {editing->undoAction(), editing->redoAction()}) a->setShortcutContext(Qt::WindowShortcut);
     body->addWidget(nodeTitle_);
     body->addWidget(nodeView_, 1);
     body->addWidget(editing->findBar()->widget());
@@ -132,6 +136,17 @@ ServiceFramesForm::ServiceFramesForm(const ServiceFrameSet& set, bool withNodes,
   layout->addWidget(title.panel);
   layout->addLayout(body, 1);
 
+  // The frame fields: a step when a field was left changed or a drop-down
+  // chosen; the node table's edits are steps of its own model.
+  history_ = new FormHistory(this, nodeModel_ ? nodeModel_->undoStack() : nullptr);
+  history_->track<ServiceFrames>([this] { return frames(); }, [this](const ServiceFrames& f) { setFrames(f); });
+  const auto record = [this] { history_->record(QStringLiteral("Edit")); };
+  for (Row& r : rows_) {
+    for (QComboBox* c : {r.priority, r.dataPage})
+      if (c) connect(c, &QComboBox::activated, this, record);
+    for (QLineEdit* e : {r.pgn, r.sa, r.mnemonic}) connect(e, &QLineEdit::editingFinished, this, record);
+  }
+
   if (withNodes)
     setFixedSize(635, 495);
   else
@@ -140,7 +155,11 @@ ServiceFramesForm::ServiceFramesForm(const ServiceFrameSet& set, bool withNodes,
   setFrames(defaultServiceFrames());
 }
 
-ServiceFramesForm::~ServiceFramesForm() = default;
+ServiceFramesForm::~ServiceFramesForm() {
+  // The node grid goes before the window's children: a window deleted while
+  // shown must not have its node view read the grid on the way out.
+  if (nodeView_) nodeView_->setModel(nullptr);
+}
 
 QString ServiceFramesForm::text(int index) const { return index >= 0 ? qs(texts_[index]) : QString(); }
 
@@ -152,7 +171,7 @@ void ServiceFramesForm::showEvent(QShowEvent* event) {
 }
 
 void ServiceFramesForm::Set_Lang() {
-  setWindowTitle(text(caption_));
+  history_->setTitle(text(caption_));
   swDesc_->setText(text(description_));
   const int captions[5] = {set_.priorityCaption, set_.dataPageCaption, set_.pgnCaption, set_.saCaption,
                            set_.mnemonicCaption};
@@ -205,6 +224,7 @@ void ServiceFramesForm::FormShow() {
   const ServiceFramesLoad loaded = loadServiceFrames(set_, fileOf(files, set_.file));
   setFrames(loaded.frames);
   shownFrames_ = frames();
+  history_->reset();
   if (!loaded.message.empty()) notes.push_back({false, loaded.message});
   for (const auto& [error, message] : notes) {
     if (error)
@@ -215,7 +235,8 @@ void ServiceFramesForm::FormShow() {
 }
 
 bool ServiceFramesForm::isModified() const {
-  return (nodeModel_ && nodeModel_->isModified()) || frames() != shownFrames_;
+  // A field still being typed in counts before it is left.
+  return history_->isModified() || frames() != shownFrames_;
 }
 
 void ServiceFramesForm::reject() {

@@ -15,6 +15,7 @@ class QLineEdit;
 
 namespace tessaro {
 
+class FormHistory;
 class TableGridView;
 class TableModel;
 
@@ -41,6 +42,7 @@ class ServiceFramesForm : public QDialog {
   // Cancel, Escape and the window's X ask before changes are dropped.
   void reject() override;
   bool isModified() const;
+  FormHistory* history() const { return history_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -69,6 +71,7 @@ class ServiceFramesForm : public QDialog {
   std::array<Row, kServiceFrames> rows_{};
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  FormHistory* history_ = nullptr;
 
   // Node guarding only.
   TableSchema nodeSchema_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tables/cell_block.hpp"
+#include "tables/ui/form_history.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"
 
@@ -159,13 +160,9 @@ GridEditing::GridEditing(QWidget* window, TableGridView* view, TableModel* model
   view_->setContextMenuPolicy(Qt::ActionsContextMenu);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   QUndoStack* stack = model_->undoStack();
-  undo_ = gridAction(view_, QStringLiteral("Undo"), QKeySequence::Undo, "A_Undo");
-  redo_ = gridAction(view_, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), "A_Redo");
-  // Ctrl+Y, and the platform's own redo keys where they differ.
-  QList<QKeySequence> redoKeys = {QKeySequence(Qt::CTRL | Qt::Key_Y)};
-  for (const QKeySequence& k : QKeySequence::keyBindings(QKeySequence::Redo))
-    if (!redoKeys.contains(k)) redoKeys << k;
-  redo_->setShortcuts(redoKeys);
+  const UndoActions undoActions = addUndoActions(view_, stack, Qt::WidgetWithChildrenShortcut);
+  undo_ = undoActions.undo;
+  redo_ = undoActions.redo;
   auto* separator = new QAction(view_);
   separator->setSeparator(true);
   view_->addAction(separator);
@@ -174,16 +171,6 @@ GridEditing::GridEditing(QWidget* window, TableGridView* view, TableModel* model
   findAction_ = gridAction(view_, QStringLiteral("Find\u2026"), QKeySequence::Find, "A_Find");
   // Ctrl+F from anywhere in the window, the find bar included.
   findAction_->setShortcutContext(Qt::WindowShortcut);
-  undo_->setEnabled(stack->canUndo());
-  redo_->setEnabled(stack->canRedo());
-  connect(stack, &QUndoStack::canUndoChanged, undo_, &QAction::setEnabled);
-  connect(stack, &QUndoStack::canRedoChanged, redo_, &QAction::setEnabled);
-  connect(stack, &QUndoStack::undoTextChanged, undo_, [this](const QString& t) {
-    undo_->setText(t.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + t);
-  });
-  connect(stack, &QUndoStack::redoTextChanged, redo_, [this](const QString& t) {
-    redo_->setText(t.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + t);
-  });
   connect(undo_, &QAction::triggered, this, &GridEditing::undo);
   connect(redo_, &QAction::triggered, this, &GridEditing::redo);
   connect(copy_, &QAction::triggered, this, [this] { copy(); });

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "tables/ui/form_history.hpp"
 #include "tables/ui/form_parts.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "uikit/messages.hpp"
@@ -43,9 +44,11 @@ bool ConfRegsGridModel::setData(const QModelIndex& index, const QVariant& value,
 
 bool ConfRegsGridModel::setCellText(int gridRow, int column, const QString& text) {
   if (gridRow < 1 || gridRow > model_.rowCount() || column < 1 || column > 2) return false;
+  emit cellAboutToChange();
   model_.setCell(gridRow, column, text.toStdString());
   const QModelIndex i = index(gridRow - 1, column);
   emit dataChanged(i, i);
+  emit cellChanged();
   return true;
 }
 
@@ -206,10 +209,36 @@ ConfRegs806Dialog::ConfRegs806Dialog(const TextTable& texts, ProductType type, Q
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
 
+  // A step keeps the position cells and the current cell; only the cells
+  // tell whether anything changed.
+  struct State {
+    std::vector<std::array<std::string, 2>> cells;
+    int row = 0, column = 0;
+    bool operator==(const State& other) const { return cells == other.cells; }
+  };
+  history_ = new FormHistory(this);
+  history_->track<State>([this] { return State{model_.positionCells(), currentRow(), currentColumn()}; },
+                         [this](const State& s) {
+                           for (int r = 1; r <= model_.rowCount() && r <= static_cast<int>(s.cells.size()); ++r)
+                             for (int c = 1; c <= 2; ++c)
+                               model_.setCell(r, c, s.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]);
+                           gridModel_->reset();
+                           setCurrentCell(s.row, s.column);
+                         });
+  connect(gridModel_, &ConfRegsGridModel::cellAboutToChange, history_, &FormHistory::begin);
+  connect(gridModel_, &ConfRegsGridModel::cellChanged, this,
+          [this] { history_->record(QStringLiteral("Edit")); });
+  view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  view_->addActions({history_->undoAction(), history_->redoAction()});
+
   setMinimumSize(360, 220);
   Set_Lang();
   resizeWithinScreen(this, QSize(568, 337));
 }
+
+// The map is a member and goes before the window's children: a window
+// deleted while shown must not have its view read the map on the way out.
+ConfRegs806Dialog::~ConfRegs806Dialog() { view_->setModel(nullptr); }
 
 void ConfRegs806Dialog::setRequest(const MapRequest& request, const std::filesystem::path& j1939File) {
   request_ = request;
@@ -226,8 +255,13 @@ void ConfRegs806Dialog::showEvent(QShowEvent* event) {
   }
 }
 
+void ConfRegs806Dialog::reject() {
+  commitOpenEditor();
+  if (history_->mayClose()) QDialog::reject();
+}
+
 void ConfRegs806Dialog::Set_Lang() {
-  setWindowTitle(qs(texts_[model_.captionText()]));
+  history_->setTitle(qs(texts_[model_.captionText()]));
   swDesc_->setText(qs(texts_[model_.descriptionText()]));
   frameLabel_->setText(qs(texts_[586]));
   byteLabel_->setText(qs(texts_[587]));
@@ -258,6 +292,7 @@ void ConfRegs806Dialog::FormShow() {
   frameList_->setCurrentIndex(frames_.Def_J1939.empty() ? -1 : 0);
   CB_Sel_FrameJ1939Change(frameList_->currentIndex());
   setCurrentCell(1, 1);
+  history_->reset();
   if (!frames_.error.empty()) messages().error(this, qs(frames_.error));
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace tessaro {
 
+class FormHistory;
 class TableGridView;
 
 // The grid `ACG_Modbus_Regs` as a Qt model; model row r is grid row r + 1.
@@ -41,6 +42,11 @@ class ConfRegsGridModel : public QAbstractTableModel {
   }
   const ConfRegs806Model& map() const { return model_; }
 
+ signals:
+  // Around every cell change, typed or imported.
+  void cellAboutToChange();
+  void cellChanged();
+
  private:
   ConfRegs806Model& model_;
   const TextTable& texts_;
@@ -63,6 +69,7 @@ class ConfRegs806Dialog : public QDialog {
   Q_OBJECT
  public:
   ConfRegs806Dialog(const TextTable& texts, ProductType type, QWidget* parent = nullptr);
+  ~ConfRegs806Dialog() override;
 
   // Caller protocol: hand over the request and the J1939 table of its
   // orientation, then show. The dialog reads that table on every showing.
@@ -82,6 +89,9 @@ class ConfRegs806Dialog : public QDialog {
   int currentRow() const;
   int currentColumn() const;
   void setCurrentCell(int gridRow, int column);
+  FormHistory* history() const { return history_; }
+  // Cancel, Escape and the window's X ask before changes are dropped.
+  void reject() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -111,6 +121,7 @@ class ConfRegs806Dialog : public QDialog {
   QPushButton* import_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  FormHistory* history_ = nullptr;
 };
 
 // `Set_Map`: opens the map window for a request and returns the rebuilt map

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "tables/ui/form_history.hpp"
 #include "tables/ui/form_parts.hpp"
 #include "uikit/messages.hpp"
 
@@ -219,6 +220,26 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
   layout->addLayout(groupRow);
   layout->addLayout(okCancel);
 
+  // A step keeps the frames with their registers and the selection; only
+  // the frames tell whether anything changed.
+  struct State {
+    std::vector<TJ1939_Frame> frames;
+    int frame = -1, reg = -1;
+    bool operator==(const State& other) const { return frames == other.frames; }
+  };
+  history_ = new FormHistory(this);
+  history_->track<State>([this] { return State{mapping_.frames(), selectedFrame(), selectedRegister()}; },
+                         [this](const State& s) {
+                           mapping_.restoreFrames(s.frames);
+                           Aggiorna_Lista_Frame();
+                           selectFrame(std::min(s.frame, mapping_.frameCount() - 1));
+                           selectRegister(s.reg < registers_->count() ? s.reg : -1);
+                         });
+  for (QListWidget* list : {frames_, registers_}) {
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    list->addActions({history_->undoAction(), history_->redoAction()});
+  }
+
   setFixedSize(629, 496);
   Set_Lang();
 }
@@ -235,7 +256,7 @@ void RegisterMappingDialog::showEvent(QShowEvent* event) {
 
 void RegisterMappingDialog::Set_Lang() {
   const RegisterMapping::Texts& t = mapping_.texts();
-  setWindowTitle(text(t.caption));
+  history_->setTitle(text(t.caption));
   swDesc_->setText(text(t.description));
   // The transmit window's title comes from the text table, which names it
   // "Define Receive J1939"; the title panel says which window this is.
@@ -281,6 +302,7 @@ void RegisterMappingDialog::FormShow() {
   Aggiorna_Lista_ModReg();
   Aggiorna_Green_Fields();
   Aggiorna_Lista_Byte();
+  history_->reset();
   if (!r.ok) messages().error(this, qs(r.message));
 }
 
@@ -370,30 +392,43 @@ void RegisterMappingDialog::Btn_Click(QPushButton* b) {
     Paste_Mod_Reg();
 }
 
+void RegisterMappingDialog::recordEdit(int button) {
+  history_->record(buttons_[static_cast<std::size_t>(button)]->text().remove(QLatin1Char('&')));
+}
+
+void RegisterMappingDialog::reject() {
+  if (history_->mayClose()) QDialog::reject();
+}
+
 void RegisterMappingDialog::report(MappingEdit edit) {
   const int message = mapping_.messageText(edit);
   if (message >= 0) messages().error(this, text(message));
 }
 
 void RegisterMappingDialog::Add_Mod_Reg() {
+  history_->begin();
   const int f = selectedFrame();
   const MappingEdit e = mapping_.Add_Mod_Reg(f, index_->text().toStdString(), high_->currentIndex(),
                                              low_->currentIndex(), transmit_ ? sendOnWrite_->currentIndex() : 0);
   if (e != MappingEdit::Done) return report(e);
   Aggiorna_Lista_ModReg();
   selectRegister(registers_->count() - 1);
+  recordEdit(0);
 }
 
 void RegisterMappingDialog::Modify_Mod_Reg() {
+  history_->begin();
   const int f = selectedFrame(), k = selectedRegister();
   const MappingEdit e = mapping_.Modify_Mod_Reg(f, k, index_->text().toStdString(), high_->currentIndex(),
                                                 low_->currentIndex(), transmit_ ? sendOnWrite_->currentIndex() : 0);
   if (e != MappingEdit::Done) return report(e);
   Aggiorna_Lista_ModReg();
   selectRegister(k);
+  recordEdit(1);
 }
 
 void RegisterMappingDialog::Delete_Mod_Reg() {
+  history_->begin();
   const int f = selectedFrame();
   const int frames = mapping_.frameCount();
   if (mapping_.Delete_Mod_Reg(f, selectedRegister()) != MappingEdit::Done) return;
@@ -401,10 +436,11 @@ void RegisterMappingDialog::Delete_Mod_Reg() {
     // The last register of a missing frame went, and the frame with it.
     Aggiorna_Lista_Frame();
     selectFrame(std::min(f, mapping_.frameCount() - 1));
-    return;
+  } else {
+    Aggiorna_Lista_ModReg();
+    Aggiorna_Green_Fields();
   }
-  Aggiorna_Lista_ModReg();
-  Aggiorna_Green_Fields();
+  recordEdit(2);
 }
 
 void RegisterMappingDialog::Copy_Mod_Reg() { mapping_.Copy_Mod_Reg(selectedFrame(), selectedRegister()); }

@@ -19,6 +19,8 @@ class QPushButton;
 
 namespace tessaro {
 
+class FormHistory;
+
 // Draws a frame line's tab-separated fields at the positions of the column
 // captions above the list.
 class FrameLineDelegate : public QStyledItemDelegate {
@@ -55,6 +57,9 @@ class RegisterMappingDialog : public QDialog {
   void Aggiorna_Lista_Byte();
 
   const RegisterMapping& mapping() const { return mapping_; }
+  FormHistory* history() const { return history_; }
+  // Cancel, Escape and the window's X ask before changes are dropped.
+  void reject() override;
   int selectedFrame() const;
   int selectedRegister() const;
   void selectFrame(int frame);
@@ -70,6 +75,8 @@ class RegisterMappingDialog : public QDialog {
   void Copy_Mod_Reg();
   void Paste_Mod_Reg();
   void report(MappingEdit edit);
+  // Records a done edit as an undo step named after its button.
+  void recordEdit(int button);
   void updateButtons();
   void updateTabStops();
   QString text(int index) const;
@@ -93,6 +100,7 @@ class RegisterMappingDialog : public QDialog {
   QLabel* sendOnWriteLabel_ = nullptr;
   QComboBox* sendOnWrite_ = nullptr;
   std::vector<QPushButton*> buttons_;  // Create, Modify, Delete, Copy, Paste, OK, Cancel
+  FormHistory* history_ = nullptr;
 };
 
 }  // namespace tessaro

@@ -279,6 +279,10 @@ TableDialog::TableDialog(TableSchema schema, TableValidator validator, const Tex
   resizeWithinScreen(this, QSize(schema_.clientWidth, schema_.clientHeight));
 }
 
+// The grid is a member and goes before the window's children: a window
+// deleted while shown must not have its view read the grid on the way out.
+TableDialog::~TableDialog() { view_->setModel(nullptr); }
+
 QString TableDialog::text(int index) const { return index >= 0 ? qs(texts_[index]) : QString(); }
 
 bool TableDialog::showModal() { return exec() == QDialog::Accepted; }

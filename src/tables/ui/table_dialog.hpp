@@ -70,6 +70,7 @@ class TableDialog : public QDialog {
   // loads or saves, so a project change needs no new dialog.
   TableDialog(TableSchema schema, TableValidator validator, const TextTable& texts, ProductType type, FilePath file,
               QWidget* parent = nullptr);
+  ~TableDialog() override;
 
   // Shows the dialog modally; true when it closed with OK (the file saved).
   bool showModal();
