@@ -25,8 +25,6 @@ bool isUserInput(QEvent::Type t) {
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -64,8 +62,12 @@ class BusyJob : public QObject {
 
  protected:
   // Only what the user does is dropped (the window system marks it
-  // spontaneous); painting, timers and the program's own calls go on.
-  bool eventFilter(QObject*, QEvent* e) override { return e->spontaneous() && isUserInput(e->type()); }
+  // spontaneous; a key's shortcut is the shortcut map's own event, sent for a
+  // key); painting, timers and the program's own calls go on.
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Shortcut) return true;
+    return e->spontaneous() && isUserInput(e->type());
+  }
 
  private:
   void showBusyWindow() {

@@ -123,10 +123,12 @@ TEST_F(Jobs, BusyWorkBlocksInputAndShowsTheBusyWindow) {
     SCOPED_TRACE(fails ? "fails" : "ends");
     release = false;
     QWidget window;
-    auto* button = new QPushButton("Update Device", &window);
+    auto* button = new QPushButton("&Update Device", &window);
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     window.show();
+    window.activateWindow();  // the shortcut works in the active window
+    ASSERT_TRUE(test::processEventsUntil([&] { return window.isActiveWindow(); }));
     Ending e;
     runBusy(
         &window, "Building the configuration...",
@@ -140,6 +142,8 @@ TEST_F(Jobs, BusyWorkBlocksInputAndShowsTheBusyWindow) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);  // the button's shortcut
+    EXPECT_FALSE(button->isDown());                        // a shortcut's click is shown first
     // ...and once it is.
     QWidget* busy = nullptr;
     ASSERT_TRUE(test::processEventsUntil([&] {
@@ -150,14 +154,20 @@ TEST_F(Jobs, BusyWorkBlocksInputAndShowsTheBusyWindow) {
     EXPECT_EQ(busy->findChild<QLabel*>()->text(), "Building the configuration...");
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::keyClick(button, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);  // the button's shortcut
+    EXPECT_FALSE(button->isDown());                        // a shortcut's click is shown first
     EXPECT_EQ(clicks, 0);
     release = true;
     ASSERT_TRUE(test::processEventsUntil([&] { return e.called; }));
     EXPECT_EQ(e.failure, fails ? "the bank could not be written" : "");
     EXPECT_FALSE(busyWorkRunning());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window.activateWindow();
+    ASSERT_TRUE(test::processEventsUntil([&] { return window.isActiveWindow(); }));
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(button->isDown());
+    EXPECT_TRUE(test::processEventsUntil([&] { return clicks == 2; }));
   }
 }
 
