@@ -47,6 +47,15 @@ int runUpdateCommandLine(const std::vector<std::string>& args, const CommandOpti
   return runUpdateCommand(typed, out, err, options.context.programFolder);
 }
 
+// The project commands that take the type given (--type) and the build's apart.
+using ProjectCommandRun = int (*)(const std::vector<std::string>&, std::optional<ProductType>, ProductType,
+                                  std::ostream&, std::ostream&);
+template <ProjectCommandRun run>
+int withProjectType(const std::vector<std::string>& args, const CommandOptions& options, std::ostream& out,
+                    std::ostream& err) {
+  return run(args, options.type, options.context.buildType, out, err);
+}
+
 // The options that belong to one command alone, in the order they are refused elsewhere.
 struct CommandFlag {
   const char* option;
@@ -168,17 +177,13 @@ const std::vector<CliCommand>& cliCommands() {
          "append J1939 messages of a CAN database to a J1939 frame table"}},
        kImportDbcHelp,
        true,
-       [](const std::vector<std::string>& args, const CommandOptions& o, std::ostream& out, std::ostream& err) {
-         return runImportDbc(args, o.type, o.context.buildType, out, err);
-       }},
+       withProjectType<runImportDbc>},
       {"table",
        {{"table export|import PROJECT_DIR TABLE FILE.csv",
          "write a table as CSV, or replace its rows by a CSV file (the window's checks)"}},
        kTableHelp,
        true,
-       [](const std::vector<std::string>& args, const CommandOptions& o, std::ostream& out, std::ostream& err) {
-         return runTableCommand(args, o.type, o.context.buildType, out, err);
-       }},
+       withProjectType<runTableCommand>},
   };
   return commands;
 }

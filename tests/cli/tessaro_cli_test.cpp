@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "cli_run.hpp"
 #include "common/atomic_file.hpp"
 #include "compiler/image_registry.hpp"
 #include "example_projects.hpp"
@@ -15,18 +16,14 @@
 
 using namespace tessaro;
 namespace fs = std::filesystem;
+using test::CliRun;
 
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
 CliRun cli(const std::vector<std::string>& args, const fs::path& programFolder = {}) {
-  std::ostringstream out, err;
-  const int code = runTessaroCli(args, out, err, CliContext{5, programFolder});
-  return {code, out.str(), err.str()};
+  return test::captured([&](std::ostream& out, std::ostream& err) {
+    return runTessaroCli(args, out, err, CliContext{5, programFolder});
+  });
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
