@@ -56,7 +56,8 @@ int withProjectType(const std::vector<std::string>& args, const CommandOptions& 
   return run(args, options.type, options.context.buildType, out, err);
 }
 
-// The options that belong to one command alone, in the order they are refused elsewhere.
+// The options that belong to one command alone; given with another command, the
+// first of this list is named.
 struct CommandFlag {
   const char* option;
   const char* command;
@@ -67,7 +68,7 @@ struct ParsedLine {
   std::optional<ProductType> type;
   std::string command;
   bool help = false;
-  std::vector<const char*> flags;  // the kCommandFlags options given
+  std::vector<std::string> flags;  // the kCommandFlags options given
   std::vector<std::string> operands;
 };
 
@@ -82,7 +83,7 @@ std::string helpOf(const std::string& command) {
   return c ? c->help : cliHelp();
 }
 
-// Parses [from, to) of the command line; returns an exit code when parsing ends the run.
+// Parses the first `to` arguments; returns an exit code when parsing ends the run.
 std::optional<int> parseLine(const std::vector<std::string>& args, std::size_t to, ParsedLine& p, std::ostream& err) {
   bool options = true;
   for (std::size_t i = 0; i < to; ++i) {

@@ -255,7 +255,10 @@ TEST(TessaroCliInProcess, UpdateCommandWorksBesideTheProgramAndTakesTheTypeGiven
   const CliRun can =
       cli({"update-command", "--route", "can", "--port", "COM7", "--master", m, pump.string()}, program.path());
   EXPECT_EQ(can.code, 0) << can.err;
-  EXPECT_TRUE(can.out.rfind("Program: " + (program.path() / "CAN_40806_Update").string() + "\n", 0) == 0) << can.out;
+  EXPECT_TRUE(can.out.rfind("Program: " + (program.path() / "CAN_40806_Update").string() +
+                                PathStyle::native().programSuffix + "\n",
+                            0) == 0)
+      << can.out;
 
   // Type 2 over tcp writes the NetLoader file beside the program.
   for (const std::vector<std::string>& args :
