@@ -178,7 +178,7 @@ std::vector<std::uint8_t> packBank2(const Image& img) {
 
   std::size_t at = 0;
   for (const FrameEntry& f : img.frames) {
-    j1939_frames::packFrame(b, at, f);
+    j1939_frames::frameLayout().pack(b, at, f);
     at += kFrameEntrySize;
   }
 
