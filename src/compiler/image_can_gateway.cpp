@@ -253,7 +253,7 @@ BankSet buildCanImage(const ProjectSource& project) {
   pb::write(w, out, kType6BlockOffset);
   std::size_t at = rxAt;
   for (const ReceiveSlot& f : rx) {
-    packReceiveSlot(out, at, f);
+    receiveSlotLayout().pack(out, at, f);
     at += j1939_rx::kEntrySize;
   }
   for (std::size_t i = 0; i < tx.size(); ++i, at += j1939_tx::kEntrySize) {
@@ -299,7 +299,7 @@ BankSet buildEthernetImage(const ProjectSource& project) {
   packCanSlots(can, out, 0);
   std::size_t at = kType10J1939Offset;
   for (const ReceiveSlot& f : rx) {
-    packReceiveSlot(out, at, f);
+    receiveSlotLayout().pack(out, at, f);
     at += kSlotSize;
   }
   at = kType10J1939Offset + kDirectionSize;
