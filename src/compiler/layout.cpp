@@ -20,7 +20,8 @@ std::string shownValue(const Field& f, std::uint32_t v) {
       break;
     case FieldShown::Decimal: s = std::to_string(v); break;
   }
-  if (f.explain) s += " (" + f.explain(v) + ")";
+  if (f.explain)
+    if (const std::string reading = f.explain(v); !reading.empty()) s += " (" + reading + ")";
   return s;
 }
 

@@ -2,7 +2,6 @@
 // One description per part of an image: every field's offset, width, name
 // and how it is shown. The image writer packs from it, the dump reads and
 // shows it and the tests walk it, so a field's place is written once.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -21,7 +20,8 @@ struct Field {
   unsigned width;      // bytes: 1, 2 or 4
   std::string name;
   FieldShown shown = FieldShown::Decimal;
-  // A reading of the value beside it, e.g. an identifier's parts; none when null.
+  // A reading shown beside the value, e.g. an identifier's parts; none when
+  // null or when it gives "".
   std::string (*explain)(std::uint32_t) = nullptr;
 };
 using Layout = std::vector<Field>;
@@ -35,19 +35,13 @@ std::uint32_t readField(const BankReader& r, std::size_t base, const Field& f);
 void packField(ByteWriter& b, std::size_t base, const Field& f, std::uint32_t v);
 
 // A part whose fields are members of `Entry` (a frame, a request, a map
-// entry): packed and read back member by member. A member is a u32 or one
-// of eight u32 (data bytes, lamps).
+// entry): packed and read back member by member, each a u32 member.
 template <class Entry>
 class EntryLayout {
  public:
-  using Eight = std::array<std::uint32_t, 8>;
   struct Member {
     Field field;
-    std::uint32_t Entry::*value = nullptr;
-    Eight Entry::*eight = nullptr;  // with `index`, when `value` is null
-    std::size_t index = 0;
-    std::uint32_t get(const Entry& e) const { return value ? e.*value : (e.*eight)[index]; }
-    std::uint32_t& get(Entry& e) const { return value ? e.*value : (e.*eight)[index]; }
+    std::uint32_t Entry::*value;
   };
   EntryLayout(std::size_t size, std::vector<Member> members) : size_(size), members_(std::move(members)) {
     for (const Member& m : members_) fields_.push_back(m.field);
@@ -62,12 +56,12 @@ class EntryLayout {
   }
 
   void pack(ByteWriter& b, std::size_t at, const Entry& e) const {
-    for (const Member& m : members_) packField(b, at, m.field, m.get(e));
+    for (const Member& m : members_) packField(b, at, m.field, e.*m.value);
   }
   // The caller checks that the part fits (`BankReader::has(at, size())`).
   Entry read(const BankReader& r, std::size_t at) const {
     Entry e{};
-    for (const Member& m : members_) m.get(e) = readField(r, at, m.field);
+    for (const Member& m : members_) e.*m.value = readField(r, at, m.field);
     return e;
   }
 
@@ -76,19 +70,6 @@ class EntryLayout {
   std::vector<Member> members_;
   Layout fields_;
 };
-
-// The members of eight consecutive `width`-byte fields from `offset`, named
-// `name` and 1..8.
-template <class Entry>
-void addEight(std::vector<typename EntryLayout<Entry>::Member>& members, std::size_t offset, unsigned width,
-              const std::string& name, typename EntryLayout<Entry>::Eight Entry::*eight,
-              std::string (*explain)(std::uint32_t) = nullptr) {
-  for (std::size_t k = 0; k < 8; ++k)
-    members.push_back({{offset + width * k, width, name + " " + std::to_string(k + 1), FieldShown::Decimal, explain},
-                       nullptr,
-                       eight,
-                       k});
-}
 
 // Readings shared by the dumps of several images.
 std::string explainJ1939Identifier(std::uint32_t id);  // priority, data page, PGN, source

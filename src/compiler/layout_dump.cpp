@@ -66,7 +66,9 @@ std::string LayoutDump::json() const {
             .field("name", p.layout[i].name)
             .field("offset", p.base + p.layout[i].offset)
             .field("value", p.values[i]);
-        if (p.layout[i].explain) j.field("reading", p.layout[i].explain(p.values[i]));
+        if (p.layout[i].explain)
+          if (const std::string reading = p.layout[i].explain(p.values[i]); !reading.empty())
+            j.field("reading", reading);
         j.close('}');
       }
       j.close(']').close('}');
