@@ -41,6 +41,12 @@ void packField(ByteWriter& b, std::size_t base, const Field& f, std::uint32_t v)
   }
 }
 
+void packFields(ByteWriter& b, std::size_t base, const Layout& layout, std::initializer_list<std::uint32_t> values) {
+  if (values.size() != layout.size()) throw std::logic_error("a value for every field of the layout");
+  const std::uint32_t* v = values.begin();
+  for (const Field& f : layout) packField(b, base, f, *v++);
+}
+
 std::string explainJ1939Identifier(std::uint32_t id) {
   return "priority " + std::to_string(id >> 26) + ", data page " + std::to_string(id >> 24 & 3) + ", PGN " +
          hex(id >> 8 & 0xFFFF, 4) + ", source " + std::to_string(id & 0xFF);

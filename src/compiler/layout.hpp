@@ -4,6 +4,7 @@
 // shows it and the tests walk it, so a field's place is written once.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@ std::string shownValue(const Field& f, std::uint32_t v);
 
 std::uint32_t readField(const BankReader& r, std::size_t base, const Field& f);
 void packField(ByteWriter& b, std::size_t base, const Field& f, std::uint32_t v);
+// Packs one value per field of `layout`, in the layout's order.
+void packFields(ByteWriter& b, std::size_t base, const Layout& layout, std::initializer_list<std::uint32_t> values);
 
 // A part whose fields are members of `Entry` (a frame, a request, a map
 // entry): packed and read back member by member, each a u32 member.
