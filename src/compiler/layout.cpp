@@ -47,6 +47,13 @@ void packFields(ByteWriter& b, std::size_t base, const Layout& layout, std::init
   for (const Field& f : layout) packField(b, base, f, *v++);
 }
 
+std::string flagList(std::uint32_t flags, std::initializer_list<FlagName> names, const char* none) {
+  std::string s;
+  for (const FlagName& n : names)
+    if (flags & n.bit) s += std::string(s.empty() ? "" : ", ") + n.name;
+  return s.empty() ? none : s;
+}
+
 std::string explainJ1939Identifier(std::uint32_t id) {
   return "priority " + std::to_string(id >> 26) + ", data page " + std::to_string(id >> 24 & 3) + ", PGN " +
          hex(id >> 8 & 0xFFFF, 4) + ", source " + std::to_string(id & 0xFF);

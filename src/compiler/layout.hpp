@@ -75,6 +75,11 @@ class EntryLayout {
 };
 
 // Readings shared by the dumps of several images.
+struct FlagName {
+  std::uint32_t bit;
+  const char* name;
+};
+std::string flagList(std::uint32_t flags, std::initializer_list<FlagName> names, const char* none = "none");
 std::string explainJ1939Identifier(std::uint32_t id);  // priority, data page, PGN, source
 std::string explainCanIdentifier(std::uint32_t id);    // 29-bit when bit 31 is set, else 11-bit
 std::string explainModbusFunction(std::uint32_t f);    // "read coils", ...

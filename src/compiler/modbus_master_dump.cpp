@@ -122,15 +122,10 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
 bool isStatusFunction(std::uint32_t f) { return f == 1 || f == 2 || f == 5 || f == 15; }
 
 std::string transmitFlags(std::uint32_t f) {
-  std::string s;
-  auto add = [&](std::uint8_t bit, const char* name) {
-    if (f & bit) s += std::string(s.empty() ? "" : ", ") + name;
-  };
-  add(kTxAlways, "enabled");
-  add(kTxOnTimer, "on timer");
-  add(kTxDataChange, "on data change");
-  add(kTxRequest, "on request");
-  return s;
+  return flagList(
+      f,
+      {{kTxAlways, "enabled"}, {kTxOnTimer, "on timer"}, {kTxDataChange, "on data change"}, {kTxRequest, "on request"}},
+      "");
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t n) {

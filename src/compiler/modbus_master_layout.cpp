@@ -5,10 +5,7 @@ namespace tessaro::modbus_master {
 namespace {
 
 std::string explainRequestFlags(std::uint32_t f) {
-  std::string s;
-  if (f & kReqOnChange) s += "on change";
-  if (f & kReqOnCmd) s += std::string(s.empty() ? "" : ", ") + "on command";
-  return s.empty() ? "none" : s;
+  return flagList(f, {{kReqOnChange, "on change"}, {kReqOnCmd, "on command"}});
 }
 
 }  // namespace

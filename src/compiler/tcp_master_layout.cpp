@@ -17,10 +17,7 @@ std::string explainDm1Position(std::uint32_t position) {
 }
 
 std::string explainRequestFlags(std::uint32_t f) {
-  std::string s;
-  if (f & kReqOnChange) s += "on change";
-  if (f & kReqSwap) s += std::string(s.empty() ? "" : ", ") + "swap";
-  return s.empty() ? "none" : s;
+  return flagList(f, {{kReqOnChange, "on change"}, {kReqSwap, "swap"}});
 }
 
 }  // namespace
