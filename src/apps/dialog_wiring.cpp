@@ -94,7 +94,7 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
         UpdateDeviceSteps steps;
         // The module check of type 8 has already run in the main window.
         steps.build = [&ctx]() -> std::optional<std::string> {
-          const BuildOutcome out = buildAndSave(ctx.projectPath, ctx.type);
+          const BuildOutcome out = buildAndSave(ctx.projectPath, layoutTypeOf(ctx.type));
           if (out.ok) return std::nullopt;
           return out.message;
         };

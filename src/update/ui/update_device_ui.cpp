@@ -2,6 +2,7 @@
 
 #include "platform/com_ports.hpp"
 #include "platform/ping_icmp.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/projects.hpp"
 #include "uikit/busy.hpp"
 #include "uikit/messages.hpp"
@@ -50,7 +51,8 @@ QDialog* UpdateDialogSet::dialog(UpdateDialog d) {
 
 UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps) {
   const UpdateDialogContext& ctx = dialogs.context();
-  if (ctx.type == 8 && steps.checkModules && !steps.checkModules()) return UpdateDialog::None;
+  if (productInfoOrDefault(ctx.type).moduleCheck && steps.checkModules && !steps.checkModules())
+    return UpdateDialog::None;
   if (steps.build) {
     // A large project takes a while: the windows keep painting and say so.
     const auto error = runBusyFor<std::optional<std::string>>(parent, ctx.qtext(TextId::BuildRunning), steps.build);
