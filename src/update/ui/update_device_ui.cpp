@@ -51,8 +51,7 @@ QDialog* UpdateDialogSet::dialog(UpdateDialog d) {
 
 UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps) {
   const UpdateDialogContext& ctx = dialogs.context();
-  if (productInfoOrDefault(ctx.type).moduleCheck && steps.checkModules && !steps.checkModules())
-    return UpdateDialog::None;
+  if (productRules(ctx.type).moduleCheck && steps.checkModules && !steps.checkModules()) return UpdateDialog::None;
   if (steps.build) {
     // A large project takes a while: the windows keep painting and say so.
     const auto error = runBusyFor<std::optional<std::string>>(parent, ctx.qtext(TextId::BuildRunning), steps.build);
