@@ -379,6 +379,7 @@ const std::vector<WindowInfo>& windowTable() { return kWindows; }
 
 std::vector<std::string> dialogStartUpOrder() {
   std::vector<std::string> order;
+  order.reserve(kWindows.size());
   for (const WindowInfo& w : kWindows) order.emplace_back(w.name);
   return order;
 }
@@ -390,6 +391,7 @@ std::vector<std::string> languageOrder() {
   std::sort(following.begin(), following.end(),
             [](const WindowInfo* a, const WindowInfo* b) { return a->languageOrder < b->languageOrder; });
   std::vector<std::string> order;
+  order.reserve(following.size());
   for (const WindowInfo* w : following) order.emplace_back(w->name);
   return order;
 }
@@ -418,6 +420,7 @@ bool registerProductType(ProductInfo info) {
 
 std::vector<ProductType> productTypes() {
   std::vector<ProductType> types;
+  types.reserve(catalogue().size());
   for (const ProductInfo& p : catalogue()) types.push_back(p.type);
   return types;
 }
