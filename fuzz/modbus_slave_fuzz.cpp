@@ -8,6 +8,7 @@
 //   JSON, finds consistent;
 // - the mapping windows' model reads the same files, and what it saves reads
 //   back to the very same document (nothing it holds is lost on save).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,8 @@ using namespace tessaro;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   static const ProductType kTypes[] = {0, 1, 7};
-  const ProductType type = isOneOf(data[0], {0, 1, 7}) ? data[0] : kTypes[data[0] % 3];
+  const bool named = std::find(std::begin(kTypes), std::end(kTypes), data[0]) != std::end(kTypes);
+  const ProductType type = named ? data[0] : kTypes[data[0] % 3];
   static const ProjectFile kFiles[] = {ProjectFile::ParGen, ProjectFile::J1939Receive, ProjectFile::J1939Transmit,
                                        ProjectFile::DefineJ1939Rec, ProjectFile::DefineJ1939Tra};
   const std::vector<std::string> chunks = fuzz::splitAtNul(data + 1, size - 1, std::size(kFiles));

@@ -94,7 +94,7 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
         UpdateDeviceSteps steps;
         // The module check of type 8 has already run in the main window.
         // The build runs off the window thread: it takes the project as it is now.
-        steps.build = [path = ctx.projectPath, type = ctx.type]() -> std::optional<std::string> {
+        steps.build = [path = ctx.projectPath, type = layoutTypeOf(ctx.type)]() -> std::optional<std::string> {
           const BuildOutcome out = buildAndSave(path, type);
           if (out.ok) return std::nullopt;
           return out.message;

@@ -15,8 +15,12 @@ namespace {
 
 constexpr tessaro::ProductType kProductType = TESSARO_PRODUCT_TYPE;
 
-constexpr bool knownProductType(int t) { return (t >= 0 && t <= 10) || t == 1006; }
-static_assert(knownProductType(kProductType), "TESSARO_PRODUCT_TYPE must be 0..10 or 1006");
+constexpr bool builtInProductType(tessaro::ProductType t) {
+  for (tessaro::ProductType known : tessaro::kProductTypes)
+    if (known == t) return true;
+  return false;
+}
+static_assert(builtInProductType(kProductType), "TESSARO_PRODUCT_TYPE must be a type of the product catalogue");
 
 }  // namespace
 

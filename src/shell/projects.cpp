@@ -42,7 +42,8 @@ const char* projectFileName(ProductType type, ProjectFile f) {
   };
   static const char* const atmelNames[4] = {"RCobDef.xml", "RInfoCob.xml", "TCobDef.xml", "TInfoCob.xml"};
   const auto i = static_cast<std::size_t>(f);
-  if ((type == 7 || type == 9) && i >= 1 && i <= 4) return atmelNames[i - 1];
+  const ProductInfo* p = productInfo(type);
+  if (p && p->cobFiles && i >= 1 && i <= 4) return atmelNames[i - 1];
   return names[i];
 }
 

@@ -25,7 +25,7 @@ constexpr int kByteWidth = 40;
 TableSchema commonSchema(const char* window, ProductType type, const CanTableTexts& t) {
   TableSchema s;
   s.window = window;
-  s.writesVersionComment = type == 6 || type == 10;
+  s.writesVersionComment = typeOpensWindow(type, window);
   s.gridRows = 251;
   s.columns = {rowNumberColumn(t.firstHeader, 30), textColumn(attr::CobID, t.firstHeader + 1, 84),
                dropDownColumn(attr::Type, t.firstHeader + 2, 96, {attr::CanType11Bits, attr::CanType29Bits}),

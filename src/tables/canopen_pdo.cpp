@@ -7,8 +7,6 @@ namespace tessaro {
 
 namespace {
 
-bool writesComment(ProductType type) { return type == 0 || type == 1 || type == 2 || type == 4; }
-
 // The J1939 frames a PDO can point to: the receive table's for a transmit
 // PDO, the transmit table's for a receive PDO.
 FrameListSource framesOf(ProjectFile file) { return {file, {attr::PGN, attr::SourceAddress}}; }
@@ -42,7 +40,7 @@ TableSchema tpdoSchema(ProductType type) {
   s.window = kDefineTPDO;
   s.file = ProjectFile::CANopenTPDO;
   s.rootName = "Define_TPDO";
-  s.writesVersionComment = writesComment(type);
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = kMaxPdos + 1;
   s.columns = {rowNumberColumn(502, 30),
                textColumn(attr::COB_ID, 503, 55),
@@ -73,7 +71,7 @@ TableSchema rpdoSchema(ProductType type) {
   s.window = kDefineRPDO;
   s.file = ProjectFile::CANopenRPDO;
   s.rootName = "Define_RPDO";
-  s.writesVersionComment = writesComment(type);
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = kMaxPdos + 1;
   s.columns = {rowNumberColumn(435, 30),
                textColumn(attr::COB_ID, 436, 80),

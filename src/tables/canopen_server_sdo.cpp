@@ -13,8 +13,6 @@ namespace tessaro {
 
 namespace {
 
-bool writesComment(ProductType type) { return type == 0 || type == 1 || type == 4; }
-
 const char* const kByteAttributes[4] = {attr::B1, attr::B2, attr::B3, attr::B4};
 
 // The frames of the J1939 table, in row order (none when it is missing or
@@ -227,7 +225,7 @@ bool ServerSdoModel::Check_SDO_in_Use(int index, int subindex, int app_ind_MR, i
 
 void ServerSdoModel::buildDocument(pugi::xml_document& doc, ProductType type) const {
   pugi::xml_node root;
-  if (writesComment(type)) {
+  if (typeOpensWindow(type, window_.window)) {
     root = startXmlDocument(doc, window_.rootName, versionComment(type));
   } else {
     doc.reset();

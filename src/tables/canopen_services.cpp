@@ -9,9 +9,6 @@ namespace tessaro {
 
 namespace {
 
-bool clientWritesComment(ProductType type) { return type == 0 || type == 1 || type == 4; }
-bool nodeGuardWritesComment(ProductType type) { return type == 0 || type == 1 || type == 2 || type == 4; }
-
 std::string frameDocument(const char* rootName, bool comment, ProductType type, const ServiceFrameSet& set,
                           const ServiceFrames& frames) {
   pugi::xml_document doc;
@@ -131,8 +128,7 @@ ServiceFramesLoad loadServiceFrames(const ServiceFrameSet& set, const std::files
 }
 
 std::string serviceFramesDocument(const ServiceFrameSet& set, const ServiceFrames& frames, ProductType type) {
-  const bool comment =
-      set.file == ProjectFile::CANopenClientSDO ? clientWritesComment(type) : nodeGuardWritesComment(type);
+  const bool comment = typeOpensWindow(type, set.file == ProjectFile::CANopenClientSDO ? kClientSdo : kNodeGuard);
   return frameDocument(set.rootName, comment, type, set, frames);
 }
 
@@ -152,7 +148,7 @@ TableSchema nodeTableSchema(ProductType type) {
   s.file = ProjectFile::CANopenNodeGuard;
   s.rootName = "Node_Guarding";
   s.rootByName = true;
-  s.writesVersionComment = nodeGuardWritesComment(type);
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = kMaxGuardedNodes + 1;
   s.columns = {rowNumberColumn(406, 40), textColumn(attr::NodeID, 407, 110), textColumn(attr::GuardTime, 408, 110),
                textColumn(attr::LifeTimeFactor, 409, 120), textColumn(attr::Mnemonic, 410, 200)};

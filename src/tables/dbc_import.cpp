@@ -21,10 +21,10 @@ std::string hex16(int v) {
   return buf;
 }
 
-// The byte number a receive table's Start Byte counts from: the devices of
-// product types 7 and 9 store it less one, and the slave pair accepts no 0.
+// The byte number a receive table's Start Byte counts from: the devices with
+// the COBID files store it less one, and the slave pair accepts no 0.
 int firstByteNumber(const TableSchema& schema, ProductType type) {
-  if (isOneOf(type, {7, 9}) || schema.window == kReceiveJ1939) return 1;
+  if (productRules(type).cobFiles || schema.window == kReceiveJ1939) return 1;
   return 0;
 }
 

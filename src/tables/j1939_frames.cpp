@@ -7,15 +7,15 @@ namespace tessaro {
 
 namespace {
 
-// Product types 7 and 9 keep their frames in RCobDef.xml / TCobDef.xml with
-// names of their own.
-bool cobFiles(ProductType type) { return type == 7 || type == 9; }
+// Some types keep their frames in RCobDef.xml / TCobDef.xml with names of
+// their own.
+bool cobFiles(ProductType type) { return productRules(type).cobFiles; }
 
 }  // namespace
 
-int receiveFrameRows(ProductType type) { return type == 8 ? 30 : 250; }
+int receiveFrameRows(ProductType type) { return productRules(type).frameRows; }
 
-bool transmitHasNumByte(ProductType type) { return type == 7 || type == 10; }
+bool transmitHasNumByte(ProductType type) { return productRules(type).transmitNumByte; }
 
 TableSchema receiveJ1939Frame805Schema(ProductType type) {
   const bool cob = cobFiles(type);
@@ -23,7 +23,7 @@ TableSchema receiveJ1939Frame805Schema(ProductType type) {
   s.window = kReceiveJ1939Frame805;
   s.file = ProjectFile::J1939Receive;
   s.rootName = cob ? "COBID" : "ReceiveNMEA2000";
-  s.writesVersionComment = isOneOf(type, {1, 3, 4, 6, 7, 8, 9, 10});
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = receiveFrameRows(type) + 1;
   s.columns = {rowNumberColumn(528),
                dataPageColumn(attr::DataPage, 529, 68),
@@ -51,13 +51,13 @@ TableSchema receiveJ1939Frame805Schema(ProductType type) {
 }
 
 TableSchema transmitJ1939Frame805Schema(ProductType type) {
-  const bool cob = type == 7;
+  const bool cob = cobFiles(type);
   const bool numByte = transmitHasNumByte(type);
   TableSchema s;
   s.window = kTransmitJ1939Frame805;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = cob ? "COBID" : "ReceiveNMEA2000";  // the same root as the receive file
-  s.writesVersionComment = isOneOf(type, {1, 4, 6, 7, 8, 10});
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = receiveFrameRows(type) + 1;
   const ColumnSchema numByteColumn = textColumn(attr::NumByte, 707, 65);
   s.columns = {rowNumberColumn(554),
@@ -90,7 +90,7 @@ TableSchema transmitJ1939FrameAtmel808Schema(ProductType type) {
   s.window = kTransmitJ1939FrameAtmel808;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = "COBID";
-  s.writesVersionComment = type == 7;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = 251;
   s.columns = {
       rowNumberColumn(673),           textColumn(attr::Priority, 674, 55), dataPageColumn(attr::DP, 675, 68),
@@ -114,7 +114,8 @@ std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& gri
   const TableSchema schema = receiveJ1939Frame805Schema(type);
   auto fail = [&](int row, int column, int text) { return rowError(schema, texts, row, column, text); };
   using namespace rx805;
-  const int budget = type == 8 ? kReceiveByteBudgetProfibus : kReceiveByteBudget;
+  const ProductInfo& product = productRules(type);
+  const int budget = product.frameByteBudget > 0 ? product.frameByteBudget : kReceiveByteBudget;
   long long sum = 0;
   for (int r : tableRows(schema, grid)) {
     if (isBlank(grid.cell(r, DataPage))) return fail(r, DataPage, 540);
@@ -123,8 +124,7 @@ std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& gri
     long long count = 8;
     if (grid.cell(r, TransportProtocol) == "Y") {
       int start = 0;
-      // Product type 9 counts its start byte from 1.
-      if (type == 9) {
+      if (product.frameStartByteFromOne) {
         if (!cellInRange(grid.cell(r, StartByte), -1, 1, 1785, &start)) return fail(r, StartByte, 779);
       } else if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) {
         return fail(r, StartByte, 543);
@@ -135,9 +135,9 @@ std::optional<ValidationError> validateReceiveJ1939Frame805(const TableGrid& gri
     sum += count;
     // The budget is the whole table's, so no one cell is at fault.
     if (sum > budget) {
-      // The PROFIBUS budget's message is not in the text table.
-      if (type == 8) {
-        const std::string over = "!! The Configuration use more of 244 bytes";
+      // A type's own budget has a message that is not in the text table.
+      if (product.frameByteBudget > 0) {
+        const std::string over = "!! The Configuration use more of " + std::to_string(budget) + " bytes";
         return ValidationError{r, "Error in row " + std::to_string(r) + over, false, 0, over};
       }
       return rowError(schema, texts, r, 545);

@@ -50,13 +50,14 @@ enum : int { Priority = 1, DataPage, PGN, SourceAddress, Mnemonic };
 }
 
 // The frame data the gateway holds: receive frames count 8 bytes each, or
-// their Num Bytes when they use the transport protocol.
+// their Num Bytes when they use the transport protocol. A type's record may
+// set a smaller budget of its own.
 inline constexpr int kReceiveByteBudget = 2000;
-inline constexpr int kReceiveByteBudgetProfibus = 244;  // product type 8
 // Transmit data of the types whose frames carry their own byte count (7, 10).
 inline constexpr int kTransmitByteBudget = 2048;
 
-// The receive table holds 30 frames in product type 8, 250 in the others.
+// The receive table's rows, from the type's record (250, or 30 in the
+// PROFIBUS slave).
 int receiveFrameRows(ProductType type);
 // The transmit dialog shows and checks Num Byte only in these types; the
 // others save "8".

@@ -10,7 +10,7 @@ TableSchema receiveJ1939_803Schema(ProductType type) {
   s.window = kReceiveJ1939_803;
   s.file = ProjectFile::J1939Receive;
   s.rootName = "ReceiveJ1939";
-  s.writesVersionComment = isOneOf(type, {0, 1, 2, 3, 4, 5});
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = 251;
   s.columns = {rowNumberColumn(74),
                dataPageColumn(attr::DataPage, 75, 68),
@@ -39,10 +39,11 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
   s.window = kTransmitJ1939_803;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = "TransmitJ1939";
-  s.writesVersionComment = isOneOf(type, {0, 1, 2, 4, 5});
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = 251;
   ColumnSchema defaults = optionalColumn(textColumn(attr::DefaultValues, 819, 150));  // newer than the file format
-  defaults.hidden = type != 5;
+  const bool withDefaults = productRules(type).transmitDefaultValues;
+  defaults.hidden = !withDefaults;
   s.columns = {rowNumberColumn(95),
                textColumn(attr::Priority, 96, 55),
                dataPageColumn(attr::DataPage, 97, 68),
@@ -54,7 +55,7 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
                checkBoxColumn(attr::OnTimer, 332, 65),
                textColumn(attr::SendTimer, 333, 75),
                defaults,
-               textColumn(attr::Mnemonic, 102, type == 5 ? 110 : 96)};
+               textColumn(attr::Mnemonic, 102, withDefaults ? 110 : 96)};
   s.keyColumn = tx803::PGN;
   s.captionText = 93;
   s.descriptionText = 94;
@@ -63,7 +64,7 @@ TableSchema transmitJ1939_803Schema(ProductType type) {
   s.deleteRowText = 105;
   s.deleteQuestionText = 106;
   s.errorPrefixText = 107;
-  s.clientWidth = type == 5 ? 954 : 774;
+  s.clientWidth = withDefaults ? 954 : 774;
   s.clientHeight = 337;
   return s;
 }
@@ -107,7 +108,7 @@ std::optional<ValidationError> validateTransmitJ1939_803(const TableGrid& grid, 
     if (!cellInRange(grid.cell(r, NumByte), -1, 1, 1785, &numByte)) return fail(r, NumByte, 328);
     if (toUpperAscii(grid.cell(r, OnTimer)) == "Y" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535))
       return fail(r, SendTimer, 113);
-    if (type == 5 && !isBlank(grid.cell(r, DefaultValues))) {
+    if (productRules(type).transmitDefaultValues && !isBlank(grid.cell(r, DefaultValues))) {
       const int check = Check_Default_Values(trimView(grid.cell(r, DefaultValues)), numByte);
       if (check == 2) return fail(r, DefaultValues, 820);
       if (check == 3) return fail(r, DefaultValues, 821);

@@ -8,10 +8,9 @@ namespace tessaro {
 namespace {
 
 // Settings shared by both request tables.
-TableSchema requestSchema(ProductType type) {
+TableSchema requestSchema() {
   TableSchema s;
   s.rootName = "ModbusWriteRequest";  // both files use this root
-  s.writesVersionComment = type == 2 || type == 5;
   s.gridRows = 481;
   s.keyColumn = 1;
   s.extent = TableExtent::SkipBlankKeyRows;
@@ -140,8 +139,9 @@ const RequestTableRules& modbusWriteReq806Rules() {
 }
 
 TableSchema modbusReadReq806Schema(ProductType type) {
-  TableSchema s = requestSchema(type);
+  TableSchema s = requestSchema();
   s.window = kModbusReadReq_806;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridName = "ACG_Modbus_Read";
   s.file = ProjectFile::ModbusReadReq;
   s.columns = {
@@ -166,12 +166,13 @@ TableSchema modbusReadReq806Schema(ProductType type) {
 }
 
 TableSchema modbusWriteReq806Schema(ProductType type) {
-  TableSchema s = requestSchema(type);
+  TableSchema s = requestSchema();
   s.window = kModbusWriteReq_806;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridName = "ACG_Modbus_Write";
   s.file = ProjectFile::ModbusWriteReq;
   ColumnSchema onCmd = optionalColumn(checkBoxColumn(attr::OnCMD, 822, 60), "N");  // newer than the file format
-  onCmd.hidden = type != 5;
+  onCmd.hidden = !productRules(type).transmitDefaultValues;
   s.columns = {rowNumberColumn(251),
                textColumn(attr::SlaveID, 252, 60),
                dropDownColumn(attr::Type, 253, 115, {"Coil Status", "Holding Register"}),

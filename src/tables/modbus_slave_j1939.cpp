@@ -8,8 +8,8 @@ namespace tessaro {
 
 namespace {
 
-// Types 7 and 9 keep their frames under other attribute names and root.
-bool secondGeneration(ProductType type) { return type == 7 || type == 9; }
+// Some types keep their frames under other attribute names and root.
+bool secondGeneration(ProductType type) { return productRules(type).cobFiles; }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ TableSchema receiveJ1939Schema(ProductType type) {
   TableSchema s = receiveJ1939_803Schema(type);
   s.window = kReceiveJ1939;
   s.rootName = g2 ? "COBID" : "ReceiveJ1939";
-  s.writesVersionComment = isOneOf(type, {0, 1, 2, 7, 9});
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   if (g2) {
     s.columns[rxSlave::SourceAddress].attribute = attr::ID_DEV;
     s.columns[rxSlave::TransportProtocol].attribute = attr::MultiFrame;
@@ -39,10 +39,10 @@ TableSchema transmitJ1939Schema(ProductType type) {
   s.window = kTransmitJ1939;
   s.file = ProjectFile::J1939Transmit;
   s.rootName = "TransmitJ1939";
-  s.writesVersionComment = isOneOf(type, {0, 1, 2});
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = 251;
   std::vector<std::string> kinds = {"On Data Change", "On Timer"};
-  if (type == 2) kinds.push_back("On Request");
+  if (productRules(type).transmitOnRequest) kinds.push_back("On Request");
   s.columns = {rowNumberColumn(95),
                textColumn(attr::Priority, 96, 60),
                dataPageColumn(attr::DataPage, 97, 68),
@@ -74,7 +74,7 @@ std::optional<ValidationError> validateReceiveJ1939(const TableGrid& grid, const
     if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 255)) return fail(r, SourceAddress, 90);
     if (grid.cell(r, TransportProtocol) != "Y") continue;  // single frames: start and count unchecked
     int start = 0;
-    if (type == 7) {
+    if (productRules(type).slaveStartByteFromZero) {
       if (!cellInRange(grid.cell(r, StartByte), -1, 0, 1785, &start)) return fail(r, StartByte, 685);
     } else if (!cellInRange(grid.cell(r, StartByte), -1, 1, 1785, &start)) {
       return fail(r, StartByte, 91);
@@ -96,8 +96,9 @@ std::optional<ValidationError> validateTransmitJ1939(const TableGrid& grid, cons
     if (!cellInRange(grid.cell(r, SourceAddress), -1, 0, 239)) return fail(r, SourceAddress, 111);
     // Compared in upper case without the blanks around it; saved as typed.
     const std::string kind = toUpperAscii(trimView(grid.cell(r, TransmitionType)));
-    const bool known = kind == "ON DATA CHANGE" || kind == "ON TIMER" || (type == 2 && kind == "ON REQUEST");
-    if (!known) return fail(r, TransmitionType, type == 2 ? 318 : 112);
+    const bool onRequest = productRules(type).transmitOnRequest;
+    const bool known = kind == "ON DATA CHANGE" || kind == "ON TIMER" || (onRequest && kind == "ON REQUEST");
+    if (!known) return fail(r, TransmitionType, onRequest ? 318 : 112);
     if (kind == "ON TIMER" && !cellInRange(grid.cell(r, SendTimer), -1, 1, 65535)) return fail(r, SendTimer, 113);
   }
   return std::nullopt;

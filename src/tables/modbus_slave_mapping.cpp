@@ -12,10 +12,12 @@ namespace tessaro {
 
 namespace {
 
-// Product type 7 keeps other file, element and attribute names.
-bool secondGeneration(ProductType type) { return type == 7; }
+// The types with the COBID files keep other file, element and attribute names.
+bool secondGeneration(ProductType type) { return productRules(type).cobFiles; }
 
-bool writesVersionComment(ProductType type) { return type == 0 || type == 1 || type == 7; }
+bool writesVersionComment(ProductType type, MappingDirection direction) {
+  return typeOpensWindow(type, direction == MappingDirection::Receive ? kDefineRecJ1939 : kDefineTransJ1939);
+}
 
 // A required attribute: its text, or the reason the reading stops.
 struct RowReader {
@@ -321,7 +323,7 @@ std::string RegisterMapping::document() const {
   const char* root = receive ? (g2 ? "RInfoCob" : "DefineRecJ1939") : (g2 ? "TInfoCob" : "DefineTransJ1939");
   pugi::xml_document doc;
   pugi::xml_node rootNode;
-  if (writesVersionComment(type_)) {
+  if (writesVersionComment(type_, direction_)) {
     rootNode = startXmlDocument(doc, root, versionComment(type_));
   } else {
     rootNode = doc.append_child(root);

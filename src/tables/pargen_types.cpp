@@ -613,8 +613,9 @@ const std::vector<ParGenGroup>& allGroups() {
 }  // namespace
 
 const ParGenSchema* parGenSchema(ProductType type) {
+  const ProductType layout = layoutTypeOf(type);
   for (const auto& s : allSchemas())
-    if (s.type == type) return &s;
+    if (s.type == layout) return &s;
   return nullptr;
 }
 

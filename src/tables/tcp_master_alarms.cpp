@@ -14,7 +14,7 @@ TableSchema defineDM1Schema(ProductType type) {
   s.gridName = "ACG";
   s.file = ProjectFile::DefineAlarmsDM1;
   s.rootName = "Define_Alarms_DM1";
-  s.writesVersionComment = type == 2;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridRows = 101;
   auto lamp = [](const char* attribute, int header) { return textColumn(attribute, header, 46); };
   s.columns = {rowNumberColumn(728, 35),

@@ -18,9 +18,8 @@ std::vector<std::string> numbers(int count) {
 }
 
 // What the three tables share: the slave's address first, the data's place last.
-TableSchema requestSchema(ProductType type) {
+TableSchema requestSchema() {
   TableSchema s;
-  s.writesVersionComment = type == 2;
   s.gridRows = 481;
   s.keyColumn = 1;  // the slave's IP address
   s.extent = TableExtent::SkipBlankKeyRows;
@@ -30,7 +29,7 @@ TableSchema requestSchema(ProductType type) {
 
 // Read and DM1 read tables: the same columns, headers and texts.
 TableSchema readSchema(ProductType type, int positions) {
-  TableSchema s = requestSchema(type);
+  TableSchema s = requestSchema();
   s.gridName = "ACG_Modbus_Read";
   s.columns = {
       rowNumberColumn(278, 35),
@@ -139,6 +138,7 @@ const RequestTableRules& modbusWriteRequestRules() {
 TableSchema modbusReadRequestSchema(ProductType type) {
   TableSchema s = readSchema(type, readPositionCount(false));
   s.window = kModbusReadRequest;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.file = ProjectFile::ModbusReadReq;
   s.rootName = "ModbusReadRequest";
   return s;
@@ -153,6 +153,7 @@ TableSchema modbusReadRequestSchemaInProject(ProductType type, const ProjectFile
 TableSchema modbusReadRequestDM1Schema(ProductType type) {
   TableSchema s = readSchema(type, kDm1DataBytes);
   s.window = kModbusReadRequestDM1;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.file = ProjectFile::ModbusReadReqDM1;
   s.rootName = "ModbusReadRequest_DM1";
   s.gridRows = 101;
@@ -163,8 +164,9 @@ TableSchema modbusReadRequestDM1Schema(ProductType type) {
 }
 
 TableSchema modbusWriteRequestSchema(ProductType type) {
-  TableSchema s = requestSchema(type);
+  TableSchema s = requestSchema();
   s.window = kModbusWriteRequest;
+  s.writesVersionComment = typeOpensWindow(type, s.window);
   s.gridName = "ACG_Modbus_Write";
   s.file = ProjectFile::ModbusWriteReq;
   s.rootName = "ModbusWriteRequest";

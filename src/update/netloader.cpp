@@ -10,7 +10,7 @@ namespace {
 
 struct Operation {
   std::string fileName;
-  const char* startAddress;
+  std::string startAddress;
   const char* bankType;
   bool readBack;
   const char* writeCss;
@@ -48,42 +48,18 @@ void appendOperation(pugi::xml_node operations, const Operation& op, NetLoaderWr
   text(o, "Ope_GoToApp_After", op.goToAppAfter ? "1" : "0");
 }
 
-const char* titleOf(ProductType type) {
-  switch (type) {
-    case 2: return "Tarvex - SW40803 Ethernet Update";
-    case 7: return "Tarvex - SW40808 Ethernet Update";
-    case 10: return "Tarvex - SW40811 Ethernet Update";
-    default: return "Tarvex - Ethernet Update";
-  }
-}
-
-// Where each configuration bank goes; the last one sends the device to its
-// application.
-struct BankTarget {
-  const char* file;
-  const char* startAddress;
-};
-std::vector<BankTarget> banksOf(ProductType type) {
-  switch (type) {
-    case 2: return {{"bank1.bin", "0x68000"}, {"bank2.bin", "0x58000"}};
-    case 7: return {{"bank.bin", "0x54000"}};
-    case 10: return {{"bank.bin", "0x60000"}};
-    default: return {};
-  }
-}
-
 }  // namespace
 
 std::optional<std::string> netLoaderXml(ProductType type, const UpdateFolders& f, const std::string& ip,
                                         const UpdateOptions& o, NetLoaderWriter writer) {
   const UpdateRoute route = updateRoute(type, 0, 1);
-  const std::vector<BankTarget> banks = banksOf(type);
+  const std::vector<NetLoaderBank>& banks = route.netLoaderBanks;
   if (!route.netLoaderXml || banks.empty()) return std::nullopt;
 
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child("NetLoader");
   text(root, "Version", "1000");
-  text(root, "Title", titleOf(type));
+  text(root, "Title", netLoaderTitle(type));
   text(root, "IP_Address_Dev", ip);
   text(root, "Application_Port", "10000");
   text(root, "Boot_Port", "2008");

@@ -119,8 +119,9 @@ std::optional<UpdaterStart> bootUsbStart(ProductType type, const UpdateFolders& 
 std::optional<UpdaterStart> bootSerStart(ProductType type, const UpdateFolders& f, const std::string& port,
                                          const UpdateOptions& o) {
   std::string head = devicePortArgument(port) + " " + optionTokens(o);
-  if (type == 7) head += "PG LP ";
-  return startOf(UpdateDialog::BootSer, updateRoute(type, 0, 0), f, head, o.firmware);
+  const UpdateRoute route = updateRoute(type, 0, 0);
+  head += route.extraTokens;
+  return startOf(UpdateDialog::BootSer, route, f, head, o.firmware);
 }
 
 std::optional<UpdaterStart> bootTcpStart(ProductType type, const UpdateFolders& f, const std::string& ip,

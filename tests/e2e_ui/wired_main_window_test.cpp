@@ -21,7 +21,10 @@
 #include "compiler/bank.hpp"
 #include "descriptors/gsd_writer.hpp"
 #include "recording_program.hpp"
+#include "shell/ui/main_window.hpp"
 #include "shell_test_util.hpp"
+#include "tables/project_table.hpp"
+#include "tables/table_checks.hpp"
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/register_mapping_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
@@ -166,6 +169,115 @@ TEST_F(WiredMainWindow, UpdateDeviceBuildsTheBanksAndStartsTheCanUpdater) {
   for (const char* bank : {"bank1.bin", "bank2.bin"})
     EXPECT_EQ(bytes(project / "bin" / bank), bytes(other.path() / "Pump" / "bin" / bank)) << bank;
   EXPECT_EQ(bytes(project / "bin" / "bank1.bin").size(), 4096u);
+}
+
+// A thirteenth product type made of a catalogue record alone: the Modbus
+// master gateway under another number, sharing its settings and image
+// layouts. Whatever the program does by product type must follow the record.
+constexpr ProductType kCopyOf5 = 11;
+void registerCopyOfModbusMaster() {
+  static const bool registered = [] {
+    ProductInfo copy = *productInfo(5);
+    copy.type = kCopyOf5;
+    copy.layoutsOf = 5;
+    return registerProductType(std::move(copy));
+  }();
+  ASSERT_TRUE(registered);
+}
+
+TEST_F(WiredMainWindow, ATypeAddedAsARecordHasTheTablesOfTheTypeItCopies) {
+  registerCopyOfModbusMaster();
+  ASSERT_EQ(windowsOfType(kCopyOf5), windowsOfType(5));
+  EXPECT_EQ(Set_Files(kCopyOf5, project), Set_Files(5, project));
+  // Each table loads, checks and saves as in the original type.
+  for (const std::string& window : windowsOfType(5)) {
+    if (window == "TFParGen") continue;
+    SCOPED_TRACE(window);
+    std::vector<std::string> saved;
+    std::vector<std::optional<std::string>> errors;
+    for (ProductType type : {5, kCopyOf5}) {
+      const ProjectTableLookup found = findProjectTable(type, project, window);
+      ASSERT_TRUE(found.table) << found.error;
+      const LoadedProjectTable loaded = loadProjectTable(*found.table);
+      ASSERT_TRUE(loaded.grid) << loaded.error;
+      const fs::path out = folder() / (std::to_string(type) + ".xml");
+      ASSERT_TRUE(saveTable(found.table->rules.schema, *loaded.grid, type, out).ok);
+      const auto text = readFileBytes(out);
+      saved.push_back(text ? std::string(text->begin(), text->end()) : std::string());
+      TableGrid bad = *loaded.grid;
+      bad.setCell(1, found.table->rules.schema.keyColumn, "x");
+      const auto error = found.table->rules.validate(bad, TextTable{}, type);
+      errors.push_back(error ? std::optional<std::string>(error->message) : std::nullopt);
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_NE(saved[0].find("<!--SW_VERSION = 1.402-->"), std::string::npos);
+    EXPECT_EQ(errors[1], errors[0]);
+  }
+  // `tessaro-cli check` runs the same checks with the same findings.
+  const auto checks = [&](ProductType type) {
+    std::vector<std::string> found;
+    const ProjectTableChecks c = projectTableChecks(type);
+    for (const TableCheck& check : c.checks) found.push_back(check.table);
+    for (const TableIssue& issue : runTableChecks(c.checks, project)) found.push_back(issue.message);
+    return found;
+  };
+  EXPECT_EQ(checks(kCopyOf5), checks(5));
+  EXPECT_FALSE(checks(5).empty());
+}
+
+TEST_F(WiredMainWindow, ATypeAddedAsARecordShowsItsStepsOpensItsWindowsAndBuildsItsBanks) {
+  registerCopyOfModbusMaster();
+  writeUpdater("CAN_40806_Update");
+  writeFirmware(master);
+  start(kCopyOf5);
+  EXPECT_EQ(made.windows,
+            (std::vector<std::string>{"TFParGen", "TFBootCAN", "TFBootTCP", "TFReceive_J1939_803",
+                                      "TFTransmit_J1939_803", "TFModbusReadReq_806", "TFModbusWriteReq_806"}));
+  const ProductInfo& original = *productInfo(5);
+  for (std::size_t s = 0; s < original.steps.size(); ++s)
+    for (std::size_t c = 0; c < original.steps[s].size(); ++c) {
+      QPushButton* b = w->button(QLatin1String(original.steps[s][c]));
+      ASSERT_NE(b, nullptr) << original.steps[s][c];
+      EXPECT_TRUE(b->isVisible()) << original.steps[s][c];
+      EXPECT_EQ(b->pos(), QPoint(StepLayout::kButtonColumns[c], StepLayout::buttonTop(static_cast<int>(s) + 1)));
+    }
+  ASSERT_NE(made.parGen, nullptr);
+  EXPECT_EQ(press("Btn_Prm_Gen"), made.parGen->objectName());
+  const std::pair<const char*, const char*> opens[] = {
+      {"Btn_Receive_J1939", "TFReceive_J1939_803"},
+      {"Btn_Transmit_J1939", "TFTransmit_J1939_803"},
+      {"Btn_Modbus_Write_Request", "TFModbusWriteReq_806"},
+      {"Btn_Modbus_Read_Request", "TFModbusReadReq_806"},
+  };
+  for (const auto& [button, window] : opens) {
+    int rows = 0;
+    EXPECT_EQ(press(button,
+                    [&](QWidget* m) {
+                      if (auto* t = qobject_cast<TableDialog*>(m)) rows = t->cell(1, 1).isEmpty() ? 0 : 1;
+                    }),
+              made.tables.at(window)->objectName())
+        << button;
+    EXPECT_EQ(rows, 1) << button << ": the example project's rows are shown";
+  }
+
+  // "Update Device" builds the original's banks and starts its updater.
+  press("Btn_CreateBin", [](QWidget* m) {
+    auto* can = qobject_cast<TFBootCAN*>(m);
+    ASSERT_NE(can, nullptr);
+    can->CB_Com->setCurrentIndex(1);
+    QTest::mouseClick(can->Btn_Next, Qt::LeftButton);
+    QTest::mouseClick(can->Btn_Update, Qt::LeftButton);
+  });
+  EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
+  EXPECT_EQ(lines("CAN_40806_Update.bin"), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+  TempDir other;
+  fs::copy(project, other.path() / "Pump", fs::copy_options::recursive);
+  fs::remove_all(other.path() / "Pump" / "bin");
+  ASSERT_TRUE(buildAndSave(other.path() / "Pump", 5).ok);
+  for (const char* bank : {"bank1.bin", "bank2.bin"}) {
+    EXPECT_FALSE(bytes(project / "bin" / bank).empty()) << bank;
+    EXPECT_EQ(bytes(project / "bin" / bank), bytes(other.path() / "Pump" / "bin" / bank)) << bank;
+  }
 }
 
 TEST_F(WiredMainWindow, UpdateDeviceUsbStartsTheUsbUpdater) {

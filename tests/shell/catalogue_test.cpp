@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "temp_dir.hpp"
@@ -287,6 +288,52 @@ TEST(Catalogue, BankFilesOfEveryType) {
   for (ProductType t : {2, 5}) EXPECT_EQ(files(t), (Files{"bank1.bin", "bank2.bin"})) << t;
   EXPECT_EQ(files(7), (Files{"bank_pg.bin", "bank_data.bin", "bank.bin"}));
   EXPECT_EQ(files(9), (Files{"bank_k.bin", "bank.bin"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The records, the button table and the window table agree: every button of
+// a step has a caption, every window a button opens is created at start-up,
+// and the compile-time list of types is the records'.
+TEST(Catalogue, RecordsButtonsAndWindowsAgree) {
+  const std::vector<ProductType> types = productTypes();  // built in first, then any a test registered
+  const std::vector<ProductType> builtIn(std::begin(kProductTypes), std::end(kProductTypes));
+  ASSERT_GE(types.size(), builtIn.size());
+  EXPECT_EQ(std::vector<ProductType>(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(builtIn.size())),
+            builtIn);
+  auto hasButton = [](const char* name) {
+    for (const StepButtonInfo& b : stepButtonTable())
+      if (std::string(name) == b.name) return true;
+    return false;
+  };
+  const std::vector<std::string> startUp = dialogStartUpOrder();
+  for (ProductType type : kProductTypes) {
+    for (const auto& step : productInfo(type)->steps)
+      for (const char* button : step) EXPECT_TRUE(hasButton(button)) << type << ' ' << button;
+    for (const std::string& window : windowsOfType(type))
+      EXPECT_NE(std::find(startUp.begin(), startUp.end(), window), startUp.end()) << type << ' ' << window;
+  }
+  // Each window follows a change of language at most once.
+  std::vector<std::string> language = languageOrder();
+  EXPECT_EQ(language.front(), "TFNew_Project");
+  std::sort(language.begin(), language.end());
+  EXPECT_EQ(std::adjacent_find(language.begin(), language.end()), language.end());
+}
+
+TEST(Catalogue, ATypeIsRegisteredOnceUnderAFreeNumber) {
+  ProductInfo copy = *productInfo(6);
+  EXPECT_FALSE(registerProductType(copy));  // the number is taken
+  copy.type = 60;
+  copy.layoutsOf = 6;
+  ASSERT_TRUE(registerProductType(copy));
+  EXPECT_EQ(layoutTypeOf(60), 6);
+  EXPECT_EQ(layoutTypeOf(6), 6);
+  EXPECT_EQ(windowsOfType(60), windowsOfType(6));
+  EXPECT_EQ(updateRoute(60, 1, 0).program, "USB_40807_Update");
+  EXPECT_EQ(productRules(60).transmitNumByte, false);
+  EXPECT_EQ(productRules(12345).frameRows, 250);  // an unknown type has the common rules
 }
 
 }  // namespace

@@ -27,78 +27,8 @@ namespace tessaro {
 
 namespace {
 
-// Every step button, with the text-table index of its caption (-1: fixed)
-// and, where two buttons read alike, a tool tip that tells them apart.
-struct StepButtonText {
-  const char* name;
-  int text;
-  const char* fixed;
-  const char* tip = nullptr;
-};
-constexpr StepButtonText kStepButtons[] = {
-    {"Btn_New", 11, nullptr},
-    {"Btn_Open", 12, nullptr},
-    {"Btn_Prm_Gen", 13, nullptr},
-    {"Btn_Receive_J1939", 14, nullptr},
-    {"Btn_Transmit_J1939", 15, nullptr},
-    {"Btn_Define_Receive_J1939", 16, nullptr,
-     "Modbus registers of the received J1939 frames: which frame bytes fill each register"},
-    {"Btn_Define_Transmit_J1939", 17, nullptr,
-     "Modbus registers of the transmitted J1939 frames: which frame bytes each register fills"},
-    {"Btn_CreateBin", 18, nullptr},
-    {"Btn_Modbus_Write_Request", 334, nullptr},
-    {"Btn_Modbus_Read_Request", 335, nullptr},
-    {"Btn_Define_Receive_SDO", 337, nullptr,
-     "SDO server, read: the objects a CANopen master reads, made of bytes of received J1939 frames"},
-    {"Btn_Define_Transmit_SDO", 338, nullptr,
-     "SDO server, write: the objects a CANopen master writes, put into bytes of transmitted J1939 frames"},
-    {"Btn_Define_Receive_TPDO", 339, nullptr},
-    {"Btn_Define_Transmit_RPDO", 340, nullptr},
-    {"Btn_Set_SDO_Client", 341, nullptr,
-     "SDO client: the J1939 frames with which a J1939 device has the gateway read or write an object of a "
-     "CANopen node"},
-    {"Btn_Set_NodeGuard", 342, nullptr},
-    {"Btn_CANopen_EDSFile", 343, nullptr},
-    {"Btn_Receive_CAN", 591, nullptr},
-    {"Btn_Transmit_CAN", 592, nullptr},
-    {"Btn_CreateBin_USB", 818, nullptr},
-    {"Btn_Define_Alarms_DM1", -1, "Define Alarms DM1"},
-    {"Btn_Modbus_Read_DM1", -1, "Modbus Read DM1"},
-    {"Btn_GSD_File", -1, "GSD File"},
-};
 constexpr int kStepButtonWidth = 170;
 constexpr int kStepButtonHeight = 40;
-
-// The windows whose texts follow a change of language, in this order. Any
-// other window keeps the texts it took at start-up (`TFBoot` takes them
-// whenever it is shown).
-const std::vector<std::string> kLanguageOrder = {"TFNew_Project",
-                                                 "TFOpenConf",
-                                                 "TFParGen",
-                                                 "TFBootCAN",
-                                                 "TFBootTCP",
-                                                 "TFSoftOptions",
-                                                 "TFReceiveJ1939",
-                                                 "TFTransmitJ1939",
-                                                 "TFDefineRecJ1939",
-                                                 "TFDefineTransJ1939",
-                                                 "TFModbusWriteRequest",
-                                                 "TFModbusReadRequest",
-                                                 "TFReceive_J1939_803",
-                                                 "TFTransmit_J1939_803",
-                                                 "TFModbusReadReq_806",
-                                                 "TFModbusWriteReq_806",
-                                                 "TFDefine_Client_SDO",
-                                                 "TFDefine_NodeGuard",
-                                                 "TFDefine_RPDO",
-                                                 "TFDefine_Server_SDO_Read",
-                                                 "TFDefine_Server_SDO_Write",
-                                                 "TFDefine_TPDO",
-                                                 "TFReceive_J1939_Frame_805",
-                                                 "TFTransmit_J1939_Frame_805",
-                                                 "TFTransmit_J1939_Frame_Atmel_808",
-                                                 "TFDefineDM1_J1939",
-                                                 "TFModbusReadRequest_DM1_J1939"};
 
 QString linkHtml(const QString& url, const QString& text) {
   return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
@@ -223,7 +153,7 @@ void TFTessaroFirmWare::placeControls() {
     l->setVisible(s <= static_cast<int>(p.steps.size()));
     stepLabels_.push_back(l);
   }
-  for (const auto& b : kStepButtons) {
+  for (const StepButtonInfo& b : stepButtonTable()) {
     QPushButton* button = placedButton(this, b.name, 0, 0, kStepButtonWidth, kStepButtonHeight);
     button->hide();
     buttons_[QLatin1String(b.name)] = button;
@@ -310,7 +240,7 @@ QPushButton* TFTessaroFirmWare::button(const QString& name) const {
 void TFTessaroFirmWare::Set_Lang() {
   setLabelText(begin_, ctx_.text(0));
   for (int s = 1; s <= 8; ++s) setLabelText(stepLabels_[static_cast<std::size_t>(s - 1)], ctx_.text(s <= 7 ? s : 336));
-  for (const auto& b : kStepButtons) {
+  for (const StepButtonInfo& b : stepButtonTable()) {
     QPushButton* button = buttons_.at(QLatin1String(b.name));
     button->setText(b.text >= 0 ? ctx_.text(b.text) : QString::fromLatin1(b.fixed));
     if (b.tip) button->setToolTip(QString::fromLatin1(b.tip));
@@ -468,7 +398,7 @@ void TFTessaroFirmWare::showVersionCheckResult(VersionCheckResult result) {
 
 void TFTessaroFirmWare::Change_Language() {
   Set_Lang();
-  registry_.applyLanguage(kLanguageOrder);
+  registry_.applyLanguage(languageOrder());
 }
 
 void TFTessaroFirmWare::L_TarvexClick() {

@@ -6,6 +6,7 @@
 
 #include "platform/com_ports.hpp"
 #include "platform/ping_icmp.hpp"
+#include "shell/catalogue.hpp"
 #include "shell/projects.hpp"
 #include "uikit/busy.hpp"
 #include "uikit/messages.hpp"
@@ -70,7 +71,7 @@ void Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const U
   auto end = [ended = std::move(ended)](UpdateDialog d) {
     if (ended) ended(d);
   };
-  if (ctx.type == 8 && steps.checkModules && !steps.checkModules()) return end(UpdateDialog::None);
+  if (productRules(ctx.type).moduleCheck && steps.checkModules && !steps.checkModules()) return end(UpdateDialog::None);
   if (!steps.build) return end(openUpdateDialog(board, dialogs));
   // A large project takes a while: the windows keep painting and say so, and
   // the flow goes on when the build has ended.
