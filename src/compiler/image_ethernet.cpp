@@ -59,7 +59,7 @@ ParameterBlock readParameters(const ProjectSource& project, ProductType type) {
   ParameterBlock p;
   const SettingsFile s = SettingsFile::open(project, projectFileName(type, ProjectFile::ParGen));
   if (!s.present()) return p;
-  const SettingNames& n = type == 9 ? kType9Names : kType3Names;
+  const SettingNames& n = layoutTypeOf(type) == 9 ? kType9Names : kType3Names;
   p.bitRate = j1939BitRate(s.integer(n.bitRate, 5), type);
   p.timeoutMs = u32(s.integer(n.timeout, 5)) * 1000u;
   p.flags = s.text(n.peerToPeer) == "1" ? 1u : 0u;

@@ -48,8 +48,10 @@ const std::vector<ImageRecord>& imageRegistry() {
 }
 
 const ImageRecord* findImage(ProductType type) {
+  // A product that shares another's configuration image builds with it.
+  const ProductType layout = layoutTypeOf(type);
   for (const ImageRecord& r : imageRegistry())
-    if (r.type == type) return &r;
+    if (r.type == layout) return &r;
   return nullptr;
 }
 

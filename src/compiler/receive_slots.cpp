@@ -21,7 +21,7 @@ std::uint16_t field16(const RowFields& r, const char* attribute, std::int64_t v)
 }  // namespace
 
 ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity) {
-  const bool cob = type == 7 || type == 9;
+  const bool cob = productRules(type).cobFiles;
   const char* sourceAddress = cob ? attr::ID_DEV : attr::SourceAddress;
   const char* transportProtocol = cob ? attr::MultiFrame : attr::TransportProtocol;
   const char* numBytes = cob ? attr::NByte : attr::NumBytes;
