@@ -41,7 +41,7 @@ ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::siz
       start = r.integer(attr::StartByte, 0);
       count = r.integer(numBytes, 0);
       // The device counts from 0, the table from 1; a start byte of 0 stays 0.
-      if ((type == 7 || type == 9) && start > 0) --start;
+      if (cob && start > 0) --start;
     }
     if (r.flagUpper(cancelData)) s.flags |= kSlotCancelData;
     if (r.flagUpper(attr::OnRequest)) s.flags |= kSlotOnRequest;
