@@ -106,16 +106,16 @@ int runEds(const std::vector<std::string>& args, const CommandOptions& options, 
 }
 
 int runGsd(const std::vector<std::string>& args, const CommandOptions& options, std::ostream& out, std::ostream& err) {
-  constexpr DeviceFileKind kind = DeviceFileKind::GSD;
+  constexpr DeviceFileKind kKind = DeviceFileKind::GSD;
   if (args.size() != 2) return cliUsage(err, "takes PROJECT_DIR and the file to write", kGsdHelp);
   const fs::path dir(args[0]);
   if (!projectFolderExists(dir, err)) return kCliFailed;
   int code = kCliOk;
   const auto choice = commandProjectType(options, dir, err, code);
   if (!choice) return code;
-  const DescriptorRecord* record = findDescriptor(choice->type, kind);
+  const DescriptorRecord* record = findDescriptor(choice->type, kKind);
   if (!record) {
-    err << "Product type " << choice->type << " has no " << deviceFileKindName(kind) << " file.\n";
+    err << "Product type " << choice->type << " has no " << deviceFileKindName(kKind) << " file.\n";
     return kCliFailed;
   }
   if (const std::string refused = deviceFileStepRefusal(*record, dir, englishTexts()); !refused.empty()) {

@@ -94,6 +94,7 @@ std::vector<FrameEntry> readReceiveFrames(const ProjectSource& project, const Se
   const std::vector<RowFields> rows = table.rows();
   checkCapacity(table, rows.size(), kFrameSlots, "receive frame", "frames");
   std::vector<FrameEntry> frames;
+  frames.reserve(rows.size());
   std::int64_t dataOffset = 0;
   for (const RowFields& r : rows) {
     FrameEntry f = j1939_frames::receiveFrame(r, s.flags & kFlagPeerToPeer, s.j1939TimeoutMs, dataOffset);
@@ -108,6 +109,7 @@ std::vector<FrameEntry> readTransmitFrames(const ProjectSource& project) {
   const std::vector<RowFields> rows = table.rows();
   checkCapacity(table, rows.size(), kFrameSlots, "transmit frame", "frames");
   std::vector<FrameEntry> frames;
+  frames.reserve(rows.size());
   std::int64_t dataOffset = 0;
   for (const RowFields& r : rows)
     frames.push_back(j1939_frames::transmitFrame(r, j1939_frames::IdentifierReading::Strict, dataOffset));
