@@ -93,8 +93,9 @@ ProjectDialogs registerProjectDialogs(TFTessaroFirmWare& main, const ProjectDial
       registry.updateDevice = [set, &main, &ctx](int board) {
         UpdateDeviceSteps steps;
         // The module check of type 8 has already run in the main window.
-        steps.build = [&ctx]() -> std::optional<std::string> {
-          const BuildOutcome out = buildAndSave(ctx.projectPath, ctx.type);
+        // The build runs off the window thread: it takes the project as it is now.
+        steps.build = [path = ctx.projectPath, type = ctx.type]() -> std::optional<std::string> {
+          const BuildOutcome out = buildAndSave(path, type);
           if (out.ok) return std::nullopt;
           return out.message;
         };

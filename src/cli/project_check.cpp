@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "cli/cli_command.hpp"
 #include "compiler/bank.hpp"
 #include "compiler/build_error.hpp"
 #include "descriptors/descriptor_registry.hpp"
@@ -13,11 +14,6 @@ namespace tessaro {
 namespace fs = std::filesystem;
 
 namespace {
-
-const TextTable& englishTexts() {
-  static const TextTable texts;
-  return texts;
-}
 
 TableIssue fromBuildError(const BuildError& e, std::string note, bool warning) {
   TableIssue issue{e.file().empty() ? "build" : e.file(), e.row(), e.reason(), std::move(note)};
@@ -43,7 +39,7 @@ void checkBuild(const fs::path& dir, ProductType type, std::vector<TableIssue>& 
 void checkDeviceFiles(const fs::path& dir, ProductType type, std::vector<TableIssue>& issues) {
   for (const DescriptorRecord& record : descriptorRegistry()) {
     if (record.type != type) continue;
-    const std::string kind = record.kind == DeviceFileKind::EDS ? "EDS" : "GSD";
+    const std::string kind = deviceFileKindName(record.kind);
     const std::string note = "the " + kind + " file cannot be written";
     TableIssue issue{kind + " file", 0, deviceFileStepRefusal(record, dir, englishTexts()), note};
     issue.warning = true;

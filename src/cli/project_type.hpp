@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/catalogue.hpp"
 
@@ -19,6 +20,11 @@ struct ProjectTypeChoice {
   bool named = false;   // the folder names the type
   std::string message;  // why not, when !ok
 };
+
+// Product types as messages name them: runs of three or more read "a to b",
+// the last joined by "or" ("0 to 10 or 1006"). Of the catalogue's when none given.
+std::string productTypesText(std::vector<ProductType> types);
+std::string knownProductTypesText();
 
 // The type to serve for the project in `dir`: `given` (from --type) when
 // the folder names none or the same; the folder's when nothing is given;

@@ -6,6 +6,7 @@
 
 #include "cli/import_dbc.hpp"
 #include "cli/project_check.hpp"
+#include "cli_run.hpp"
 #include "common/atomic_file.hpp"
 #include "compiler/image_registry.hpp"
 #include "compiler/project_source.hpp"
@@ -16,6 +17,7 @@
 
 using namespace tessaro;
 namespace fs = std::filesystem;
+using test::CliRun;
 
 namespace {
 
@@ -27,15 +29,8 @@ std::string cellOf(const TableSchema& schema, const TableGrid& grid, int row, co
   return c < 0 ? "<no column>" : grid.cell(row, c);
 }
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
 CliRun importDbc(std::vector<std::string> args, std::optional<ProductType> type = std::nullopt) {
-  std::ostringstream out, err;
-  const int code = runImportDbc(args, type, 5, out, err);
-  return {code, out.str(), err.str()};
+  return test::captured([&](std::ostream& out, std::ostream& err) { return runImportDbc(args, type, 5, out, err); });
 }
 
 fs::path copyOfPump(const TempDir& dir) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/table_command.hpp"
+#include "cli_run.hpp"
 #include "common/atomic_file.hpp"
 #include "example_projects.hpp"
 #include "tables/table_checks.hpp"
@@ -13,18 +14,12 @@
 
 using namespace tessaro;
 namespace fs = std::filesystem;
+using test::CliRun;
 
 namespace {
 
-struct CliRun {
-  int code;
-  std::string out, err;
-};
-
 CliRun table(std::vector<std::string> args, std::optional<ProductType> type = std::nullopt) {
-  std::ostringstream out, err;
-  const int code = runTableCommand(args, type, 5, out, err);
-  return {code, out.str(), err.str()};
+  return test::captured([&](std::ostream& out, std::ostream& err) { return runTableCommand(args, type, 5, out, err); });
 }
 
 fs::path copyOf(const fs::path& example, const TempDir& dir) {

@@ -25,6 +25,7 @@
 #include "tables/ui/pargen_dialog.hpp"
 #include "tables/ui/register_mapping_dialog.hpp"
 #include "tables/ui/table_dialog.hpp"
+#include "uikit/busy.hpp"
 
 namespace tessaro {
 namespace {
@@ -68,8 +69,9 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
   // Presses a button of the main window; `onModal` acts on the modal window
   // it opens, which is then closed if still open. Returns the window's object
   // name ("" when none opened), so a wrong or missing dialog never blocks.
-  // The build before an update dialog runs off the window thread, so the
-  // guard looks again until the dialog is up or the click has returned.
+  // The build before an update dialog runs off the window thread and the
+  // dialog opens when it has ended, so the guard looks again until the dialog
+  // is up, or the click has returned and no build runs.
   QString press(const char* button, std::function<void(QWidget*)> onModal = {}) {
     QString seen;
     bool returned = false;
@@ -78,7 +80,7 @@ class WiredMainWindow : public ::testing::Test, public test::ShellFixture {
       --pending;
       QWidget* m = QApplication::activeModalWidget();
       if (!m || m->objectName() == QLatin1String("BusyWindow")) {
-        if (!returned) {
+        if (!returned || busyWorkRunning()) {
           ++pending;
           QTimer::singleShot(10, w.get(), guard);
         }

@@ -17,6 +17,7 @@
 #include "compiler/bank.hpp"
 #include "platform/process_start.hpp"
 #include "poll_until.hpp"
+#include "process_events.hpp"
 #include "recording_program.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
@@ -67,6 +68,14 @@ class UpdateDeviceFlow : public ::testing::Test {
     return s;
   }
 
+  // "Update Device" to its end, which comes in a slot after the call returned.
+  static UpdateDialog updateDevice(int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps) {
+    auto opened = std::make_shared<std::optional<UpdateDialog>>();
+    Update_Device(nullptr, board, dialogs, steps, [opened](UpdateDialog d) { *opened = d; });
+    EXPECT_TRUE(test::processEventsUntil([&] { return opened->has_value(); }));
+    return opened->value_or(UpdateDialog::None);
+  }
+
   TempDir dir;
   std::filesystem::path master = dir.path() / "MASTER";
   std::filesystem::path project = dir.path() / "PROJECTS" / "Pump";
@@ -90,7 +99,7 @@ TEST_F(UpdateDeviceFlow, CanRouteStartsTheUpdaterWithTheExactArguments) {
     });
     d->exec();
   };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, buildingSteps()), UpdateDialog::BootCAN);
+  EXPECT_EQ(updateDevice(0, dialogs, buildingSteps()), UpdateDialog::BootCAN);
   EXPECT_EQ(builds, 1);
   EXPECT_TRUE(std::filesystem::exists(project / "bin" / "bank1.bin"));
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
@@ -116,7 +125,7 @@ TEST_F(UpdateDeviceFlow, UsbRouteStartsTheUsbUpdater) {
     });
     d->exec();
   };
-  EXPECT_EQ(Update_Device(nullptr, 1, dialogs, buildingSteps()), UpdateDialog::BootUSB);
+  EXPECT_EQ(updateDevice(1, dialogs, buildingSteps()), UpdateDialog::BootUSB);
   const std::string sep(1, static_cast<char>(std::filesystem::path::preferred_separator));
   EXPECT_EQ(test::fileLines(dir.path() / "USB_40806_Update.args"),
             (std::vector<std::string>{"/dev/ttyACM0", "FW", "FR", "PW", "PR", master.string() + sep + "sim40806.sim",
@@ -131,13 +140,19 @@ TEST_F(UpdateDeviceFlow, AFailedBuildOrBankWriteStopsTheFlow) {
 
   UpdateDeviceSteps failing;
   failing.build = [] { return std::optional<std::string>("Error in row 3: !! bad PGN"); };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, failing), UpdateDialog::None);
+  EXPECT_EQ(updateDevice(0, dialogs, failing), UpdateDialog::None);
   EXPECT_EQ(recorded.lastText(), "Error in row 3: !! bad PGN");
+
+  // A build that throws is a failed build too, never a finished one.
+  UpdateDeviceSteps throwing;
+  throwing.build = []() -> std::optional<std::string> { throw std::runtime_error("no memory for the image"); };
+  EXPECT_EQ(updateDevice(0, dialogs, throwing), UpdateDialog::None);
+  EXPECT_EQ(recorded.lastText(), "no memory for the image");
 
   // The bank folder cannot be written (a file stands where bin should be).
   writeFileAtomic(project / "bin", std::string("not a folder"));
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, buildingSteps()), UpdateDialog::None);
-  EXPECT_EQ(recorded.log.size(), 2);
+  EXPECT_EQ(updateDevice(0, dialogs, buildingSteps()), UpdateDialog::None);
+  EXPECT_EQ(recorded.log.size(), 3);
   EXPECT_EQ(shown, 0);
   EXPECT_TRUE(test::fileLines(dir.path() / "CAN_40806_Update.args").empty());
 }
@@ -166,7 +181,7 @@ TEST_F(UpdateDeviceFlow, ALongBuildShowsThatItIsWorking) {
     test::pollUntil([&] { return seen.load(); });
     return std::nullopt;
   };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, slow), UpdateDialog::BootCAN);
+  EXPECT_EQ(updateDevice(0, dialogs, slow), UpdateDialog::BootCAN);
   EXPECT_TRUE(seen);
   EXPECT_EQ(label, "Building the configuration...");
   EXPECT_EQ(shown, 1);
@@ -196,7 +211,7 @@ TEST_F(UpdateDeviceFlow, DialogPerProductTypeAndVariant) {
     dialogs.showModal = [&](QDialog* d) { shown = d; };
     UpdateDeviceSteps steps;
     steps.build = [] { return std::nullopt; };
-    EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.dialog) << c.type;
+    EXPECT_EQ(updateDevice(c.board, dialogs, steps), c.dialog) << c.type;
     EXPECT_EQ(shown, dialogs.dialog(c.dialog)) << c.type;
   }
 }
@@ -250,7 +265,7 @@ TEST_F(UpdateDeviceFlow, SlaveGatewaysBuildTheirBanksAndOpenTheirRoute) {
       if (out.ok) return std::nullopt;
       return out.message;
     };
-    EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.dialog);
+    EXPECT_EQ(updateDevice(c.board, dialogs, steps), c.dialog);
     EXPECT_EQ(shown, dialogs.dialog(c.dialog));
     for (const auto& [name, size] : c.banks) {
       ASSERT_TRUE(std::filesystem::exists(project / "bin" / name)) << name;
@@ -292,7 +307,7 @@ TEST_F(UpdateDeviceFlow, ModbusTcpMasterBuildsItsBanksAndHandsThemToNetLoader) {
     if (out.ok) return std::nullopt;
     return out.message;
   };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, steps), UpdateDialog::BootTCP);
+  EXPECT_EQ(updateDevice(0, dialogs, steps), UpdateDialog::BootTCP);
   EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
   EXPECT_EQ(std::filesystem::file_size(project / "bin" / "bank1.bin"), 32768u);
   EXPECT_EQ(std::filesystem::file_size(project / "bin" / "bank2.bin"), 34816u);
@@ -379,7 +394,7 @@ TEST_F(UpdateDeviceFlow, CanGatewaysBuildTheirBankAndStartTheirUpdater) {
       if (out.ok) return std::nullopt;
       return out.message;
     };
-    EXPECT_EQ(Update_Device(nullptr, c.board, dialogs, steps), c.board ? UpdateDialog::BootUSB : UpdateDialog::BootCAN);
+    EXPECT_EQ(updateDevice(c.board, dialogs, steps), c.board ? UpdateDialog::BootUSB : UpdateDialog::BootCAN);
     EXPECT_EQ(std::filesystem::file_size(bank), c.bankSize);
     EXPECT_EQ(test::fileLines(dir.path() / (std::string(c.updater) + ".args")), c.arguments);
     EXPECT_TRUE(recorded.log.isEmpty()) << recorded.lastText().toStdString();
@@ -421,7 +436,7 @@ TEST_F(UpdateDeviceFlow, EthernetGatewayWritesNetLoaderXmlForItsBank) {
     if (out.ok) return std::nullopt;
     return out.message;
   };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, steps), UpdateDialog::BootEthernet);
+  EXPECT_EQ(updateDevice(0, dialogs, steps), UpdateDialog::BootEthernet);
   EXPECT_EQ(std::filesystem::file_size(project / "bin" / "bank.bin"), 34816u);
   ASSERT_EQ(starts.size(), 1u);
   EXPECT_EQ(std::filesystem::path(starts[0].first).filename().string().rfind("NetLoader", 0), 0u) << starts[0].first;
@@ -445,10 +460,10 @@ TEST_F(UpdateDeviceFlow, ModuleCheckOfType8RunsBeforeTheBuild) {
   dialogs.showModal = [](QDialog*) {};
   UpdateDeviceSteps steps = buildingSteps();
   steps.checkModules = [] { return false; };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, steps), UpdateDialog::None);
+  EXPECT_EQ(updateDevice(0, dialogs, steps), UpdateDialog::None);
   EXPECT_EQ(builds, 0);
   steps.checkModules = [] { return true; };
-  EXPECT_EQ(Update_Device(nullptr, 0, dialogs, steps), UpdateDialog::BootCAN);
+  EXPECT_EQ(updateDevice(0, dialogs, steps), UpdateDialog::BootCAN);
   EXPECT_EQ(builds, 1);
 }
 

@@ -83,7 +83,7 @@ TFMain::TFMain(std::vector<std::string> args, TransportFactory factory, Clock* c
 
 TFMain::~TFMain() {
   ops_.abort();
-  if (job_.joinable()) job_.join();
+  jobs_.waitAndForget();
 }
 
 void TFMain::buildWidgets() {
@@ -276,28 +276,32 @@ void TFMain::AggiornaLabel(int Init, int Firm, int Proj) {
 void TFMain::onGui(std::function<void()> f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); }
 
 bool TFMain::runJob(std::function<void()> work, std::function<void()> done) {
-  if (jobRunning_) return false;
-  if (job_.joinable()) job_.join();
-  jobRunning_ = true;
-  const unsigned generation = ++jobGeneration_;
-  job_ = std::thread([this, generation, work = std::move(work), done = std::move(done)]() mutable {
-    work();
-    onGui([this, generation, done = std::move(done)] {
-      // A job that Disconnect ended has nothing more to show.
-      if (generation != jobGeneration_) return;
-      finishJob();
-      if (done) done();
-      if (stopRequested_) closeAfterStop();
-      updateButtons();
-    });
+  // A job that Disconnect ended is forgotten: it has nothing more to show.
+  const bool started = jobs_.start(std::move(work), [this, done = std::move(done)](std::exception_ptr failure) {
+    if (failure)
+      jobFailed(failure);
+    else if (done)
+      done();
+    if (stopRequested_) closeAfterStop();
+    updateButtons();
   });
-  updateButtons();
-  return true;
+  if (started) updateButtons();
+  return started;
 }
 
-void TFMain::finishJob() {
-  if (job_.joinable()) job_.join();
-  jobRunning_ = false;
+// Whatever the job was to do is not known done: the bars stop, the automatic
+// run closes its port as its own end would, and the message says why.
+void TFMain::jobFailed(const std::exception_ptr& failure) {
+  const QString why = QString("Error! %1").arg(q(failureText(failure)));
+  stopProgress();
+  if (autoPanel_) {
+    ops_.disconnect();
+    ProgressBar1->setRange(0, 100);
+    L_Result->setText(QString("Result: %1").arg(why));
+    Btn_Stop->hide();
+    fitAutomaticPanel();
+  }
+  messages_->error(why);
 }
 
 void TFMain::startProgress() {
@@ -374,10 +378,10 @@ void TFMain::Btn_Search_COMPortClick() {
 
 void TFMain::updateButtons() {
   if (autoPanel_) {
-    Btn_Stop->setEnabled(jobRunning_);
+    Btn_Stop->setEnabled(jobs_.running());
     return;
   }
-  const bool idle = !jobRunning_;
+  const bool idle = !jobs_.running();
   // During an operation only Stop works; the port is chosen while disconnected.
   for (QWidget* w : std::initializer_list<QWidget*>{CB_COMPort_List, Btn_Search_COMPort, Btn_Connect})
     w->setEnabled(idle && !Do_init);
@@ -411,10 +415,9 @@ void TFMain::Btn_ConnectClick() {
 
 void TFMain::Btn_DisconnectClick() {
   // a running transfer is ended first, so the worker is never destroyed under it
-  if (jobRunning_) {
+  if (jobs_.running()) {
     ops_.abort();
-    finishJob();
-    ++jobGeneration_;
+    jobs_.waitAndForget();
     T_Auto->stop();
   }
   ops_.clearAbort();
@@ -452,7 +455,7 @@ void TFMain::BtnSearchDeviceClick() {
 }
 
 void TFMain::Btn_StopClick() {
-  if (!jobRunning_) return;
+  if (!jobs_.running()) return;
   // The automatic sequence ends through its own clean-up (it closes the port);
   // a manual operation ends as failed and the port is closed after it.
   if (!autoPanel_) stopRequested_ = true;
@@ -509,7 +512,7 @@ void TFMain::LbButton2Click() {
 
 void TFMain::LbButton5Click() {
   if (!checkInit()) return;
-  if (jobRunning_) return;
+  if (jobs_.running()) return;
   if (!messages_->question("Do you really want to update the firmware?")) return;
   const std::filesystem::path firmware = manualFirmwareFile(programDir_);
   const std::filesystem::path prefix = firmware.parent_path() / "Sim408xx";
@@ -555,8 +558,7 @@ void TFMain::LbButton5Click() {
 void TFMain::closeEvent(QCloseEvent* e) {
   // closing ends a running operation; the worker closes the port
   ops_.abort();
-  if (job_.joinable()) job_.join();
-  jobRunning_ = false;
+  jobs_.waitAndForget();
   e->accept();
 }
 

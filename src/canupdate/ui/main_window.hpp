@@ -1,16 +1,15 @@
 #pragma once
 // `TFMain`: the updater window. With arguments that ask for a write it runs
 // the automatic sequence in its panel; without arguments it is the manual
-// service window. Operations run on a job thread that drives the worker; the
-// window only shows what they report and polls progress every 500 ms.
+// service window. Operations run as jobs off the window thread and drive the
+// worker; the window only shows what they report and polls progress every
+// 500 ms. A job's end is handled in a slot of its own.
 #include <QWidget>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "canupdate/auto_sequence.hpp"
@@ -18,6 +17,7 @@
 #include "canupdate/transport.hpp"
 #include "canupdate/ui/message_sink.hpp"
 #include "canupdate/updater_ops.hpp"
+#include "uikit/job_runner.hpp"
 
 class QComboBox;
 class QCheckBox;
@@ -40,7 +40,7 @@ class TFMain : public QWidget {
          MessageSink* messages = nullptr, std::filesystem::path programDir = {}, QWidget* parent = nullptr);
   ~TFMain() override;
 
-  bool busy() const { return jobRunning_.load(); }
+  bool busy() const { return jobs_.running(); }
   bool automaticMode() const { return PB_Auto; }
   const AutoStatus& autoStatus() const { return shown_; }
 
@@ -75,10 +75,11 @@ class TFMain : public QWidget {
   void closeAfterStop();
   // The automatic panel's height for what it shows now.
   void fitAutomaticPanel();
-  // Runs `work` on the job thread; `done` afterwards on the window's thread.
+  // Runs `work` as a job; `done` afterwards on the window's thread, unless
+  // the work threw. False while another job runs.
   bool runJob(std::function<void()> work, std::function<void()> done = {});
+  void jobFailed(const std::exception_ptr& failure);
   void onGui(std::function<void()> f);
-  void finishJob();
 
   // command line
   std::vector<std::string> args_;
@@ -93,10 +94,8 @@ class TFMain : public QWidget {
   MessageSink* messages_;
   std::filesystem::path programDir_;
   UpdaterOps ops_;
-  std::thread job_;
-  std::atomic<bool> jobRunning_{false};
-  bool stopRequested_ = false;  // window thread only
-  unsigned jobGeneration_ = 0;  // window thread only
+  JobRunner jobs_;
+  bool stopRequested_ = false;
   AutoStatus shown_;
 
   // widgets (object names as the controls' names)

@@ -153,15 +153,18 @@ ServerSdoForm::ServerSdoForm(const ServerSdoWindow& window, const TextTable& tex
     bool operator==(const State& other) const { return frames == other.frames; }
   };
   history_ = new FormHistory(this);
-  history_->track<State>([this] { return State{model_.frames(), model_.chosenFrame(), model_.chosenObject()}; },
-                         [this](const State& s) {
-                           model_.restore(s.frames, s.frame, s.object);
-                           Aggiorna_Lista_Frame();
-                           Aggiorna_Lista_SDOs();
-                           Aggiorna_Lista_Byte();
-                           Aggiorna_Green_Fields();
-                           Aggiorna_Byte_SDO();
-                         });
+  history_->track<State>(
+      [this] {
+        return State{model_.frames(), model_.chosenFrame(), model_.chosenObject()};
+      },
+      [this](const State& s) {
+        model_.restore(s.frames, s.frame, s.object);
+        Aggiorna_Lista_Frame();
+        Aggiorna_Lista_SDOs();
+        Aggiorna_Lista_Byte();
+        Aggiorna_Green_Fields();
+        Aggiorna_Byte_SDO();
+      });
   for (QListWidget* list : {frameList_, objectList_}) {
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
     list->addActions({history_->undoAction(), history_->redoAction()});
@@ -293,7 +296,9 @@ void ServerSdoForm::refused(std::optional<int> messageText) {
   if (messageText) messages().error(this, text(*messageText));
 }
 
-void ServerSdoForm::recordEdit(std::size_t button) { history_->record(buttons_[button]->text().remove(QLatin1Char('&'))); }
+void ServerSdoForm::recordEdit(std::size_t button) {
+  history_->record(buttons_[button]->text().remove(QLatin1Char('&')));
+}
 
 void ServerSdoForm::reject() {
   if (history_->mayClose()) QDialog::reject();

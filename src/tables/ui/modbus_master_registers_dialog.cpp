@@ -217,17 +217,19 @@ ConfRegs806Dialog::ConfRegs806Dialog(const TextTable& texts, ProductType type, Q
     bool operator==(const State& other) const { return cells == other.cells; }
   };
   history_ = new FormHistory(this);
-  history_->track<State>([this] { return State{model_.positionCells(), currentRow(), currentColumn()}; },
-                         [this](const State& s) {
-                           for (int r = 1; r <= model_.rowCount() && r <= static_cast<int>(s.cells.size()); ++r)
-                             for (int c = 1; c <= 2; ++c)
-                               model_.setCell(r, c, s.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]);
-                           gridModel_->reset();
-                           setCurrentCell(s.row, s.column);
-                         });
+  history_->track<State>(
+      [this] {
+        return State{model_.positionCells(), currentRow(), currentColumn()};
+      },
+      [this](const State& s) {
+        for (int r = 1; r <= model_.rowCount() && r <= static_cast<int>(s.cells.size()); ++r)
+          for (int c = 1; c <= 2; ++c)
+            model_.setCell(r, c, s.cells[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)]);
+        gridModel_->reset();
+        setCurrentCell(s.row, s.column);
+      });
   connect(gridModel_, &ConfRegsGridModel::cellAboutToChange, history_, &FormHistory::begin);
-  connect(gridModel_, &ConfRegsGridModel::cellChanged, this,
-          [this] { history_->record(QStringLiteral("Edit")); });
+  connect(gridModel_, &ConfRegsGridModel::cellChanged, this, [this] { history_->record(QStringLiteral("Edit")); });
   view_->setContextMenuPolicy(Qt::ActionsContextMenu);
   view_->addActions({history_->undoAction(), history_->redoAction()});
 

@@ -228,13 +228,16 @@ RegisterMappingDialog::RegisterMappingDialog(MappingDirection direction, const T
     bool operator==(const State& other) const { return frames == other.frames; }
   };
   history_ = new FormHistory(this);
-  history_->track<State>([this] { return State{mapping_.frames(), selectedFrame(), selectedRegister()}; },
-                         [this](const State& s) {
-                           mapping_.restoreFrames(s.frames);
-                           Aggiorna_Lista_Frame();
-                           selectFrame(std::min(s.frame, mapping_.frameCount() - 1));
-                           selectRegister(s.reg < registers_->count() ? s.reg : -1);
-                         });
+  history_->track<State>(
+      [this] {
+        return State{mapping_.frames(), selectedFrame(), selectedRegister()};
+      },
+      [this](const State& s) {
+        mapping_.restoreFrames(s.frames);
+        Aggiorna_Lista_Frame();
+        selectFrame(std::min(s.frame, mapping_.frameCount() - 1));
+        selectRegister(s.reg < registers_->count() ? s.reg : -1);
+      });
   for (QListWidget* list : {frames_, registers_}) {
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
     list->addActions({history_->undoAction(), history_->redoAction()});

@@ -1,5 +1,9 @@
 #include "update/ui/update_device_ui.hpp"
 
+#include <QPointer>
+
+#include <memory>
+
 #include "platform/com_ports.hpp"
 #include "platform/ping_icmp.hpp"
 #include "shell/projects.hpp"
@@ -16,6 +20,18 @@ UpdateDialogContext withDefaults(UpdateDialogContext ctx) {
   if (!ctx.listComPorts) ctx.listComPorts = listComPorts;
   if (!ctx.clock) ctx.clock = steadyMilliseconds;
   return ctx;
+}
+
+// The dialog of the product type's route, shown; None when there is none.
+UpdateDialog openUpdateDialog(int board, UpdateDialogSet& dialogs) {
+  const UpdateDialogContext& ctx = dialogs.context();
+  const auto projectPath = ctx.projectPath ? ctx.projectPath() : std::filesystem::path();
+  const UpdateDialog which =
+      chooseUpdateDialog(ctx.type, board, fileOf(Set_Files(ctx.type, projectPath), ProjectFile::ParGen));
+  QDialog* d = dialogs.dialog(which);
+  if (!d) return UpdateDialog::None;
+  dialogs.showModal(d);
+  return which;
 }
 
 }  // namespace
@@ -48,24 +64,28 @@ QDialog* UpdateDialogSet::dialog(UpdateDialog d) {
   return nullptr;
 }
 
-UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps) {
+void Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps,
+                   std::function<void(UpdateDialog)> ended) {
   const UpdateDialogContext& ctx = dialogs.context();
-  if (ctx.type == 8 && steps.checkModules && !steps.checkModules()) return UpdateDialog::None;
-  if (steps.build) {
-    // A large project takes a while: the windows keep painting and say so.
-    const auto error = runBusyFor<std::optional<std::string>>(parent, ctx.qtext(TextId::BuildRunning), steps.build);
-    if (error) {
-      messages().error(parent, qs(*error));
-      return UpdateDialog::None;
-    }
-  }
-  const auto projectPath = ctx.projectPath ? ctx.projectPath() : std::filesystem::path();
-  const UpdateDialog which =
-      chooseUpdateDialog(ctx.type, board, fileOf(Set_Files(ctx.type, projectPath), ProjectFile::ParGen));
-  QDialog* d = dialogs.dialog(which);
-  if (!d) return UpdateDialog::None;
-  dialogs.showModal(d);
-  return which;
+  auto end = [ended = std::move(ended)](UpdateDialog d) {
+    if (ended) ended(d);
+  };
+  if (ctx.type == 8 && steps.checkModules && !steps.checkModules()) return end(UpdateDialog::None);
+  if (!steps.build) return end(openUpdateDialog(board, dialogs));
+  // A large project takes a while: the windows keep painting and say so, and
+  // the flow goes on when the build has ended.
+  auto error = std::make_shared<std::optional<std::string>>();
+  QPointer<QWidget> owner(parent);
+  runBusy(
+      parent, ctx.qtext(TextId::BuildRunning), [build = steps.build, error] { *error = build(); },
+      [owner, board, &dialogs, error, end](std::exception_ptr failure) {
+        if (failure) *error = failureText(failure);
+        if (*error) {
+          messages().error(owner, qs(**error));
+          return end(UpdateDialog::None);
+        }
+        end(openUpdateDialog(board, dialogs));
+      });
 }
 
 }  // namespace tessaro

@@ -46,7 +46,12 @@ struct UpdateDeviceSteps {
 
 // `Update_Device`: `board` is 1 for the USB button, 0 otherwise. A failed
 // build or bank write is shown and nothing is started, so an updater never
-// runs on old banks. Returns the dialog opened (None when the flow stopped).
-UpdateDialog Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps);
+// runs on old banks. The build runs off the window thread and the call
+// returns before it has ended; `ended` is told the dialog opened (None when
+// the flow stopped) once the flow is over. While `parent` lives the set must
+// too; when `parent` goes first, the flow ends after the build and `ended`
+// is not called.
+void Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const UpdateDeviceSteps& steps,
+                   std::function<void(UpdateDialog)> ended = {});
 
 }  // namespace tessaro
