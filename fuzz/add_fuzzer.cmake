@@ -48,7 +48,11 @@ function(tessaro_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   else()
     string(REGEX REPLACE "^fuzz_" "" corpus ${name})
-    add_executable(${name}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    # One main() for every replay program, compiled once.
+    if(NOT TARGET tessaro_fuzz_replay_main)
+      add_library(tessaro_fuzz_replay_main OBJECT ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    endif()
+    add_executable(${name}_replay ${F_SOURCES} $<TARGET_OBJECTS:tessaro_fuzz_replay_main>)
     target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tools)
     target_link_libraries(${name}_replay PRIVATE ${F_LIBS} Threads::Threads)
     add_test(NAME fuzz_seeds.${corpus}

@@ -335,7 +335,7 @@ bool isFile(const std::filesystem::path& p) {
 std::optional<InputFileProblem> inputProblem(int section, const std::filesystem::path& file) {
   namespace fs = std::filesystem;
   const std::string name = std::string(section == 0 ? "the firmware file " : "the bank file ") + displayPath(file);
-  auto problem = [&](std::string why, FailStage stage = FailStage::MissingFile) {
+  auto problem = [&](const std::string& why, FailStage stage = FailStage::MissingFile) {
     return InputFileProblem{section, stage, name + " " + why};
   };
   if (file.empty()) return InputFileProblem{section, FailStage::MissingFile, "no firmware file was given"};

@@ -54,10 +54,10 @@ std::optional<std::string> sectionOverflow(int section, std::uint64_t size) {
 }
 
 std::uint32_t bitRateOfIndex(int index) {
-  static constexpr std::uint32_t rates[] = {250000, 5000,   10000,  20000,  50000,  62500,
-                                            100000, 125000, 250000, 500000, 800000, 1000000};
+  static constexpr std::uint32_t kRates[] = {250000, 5000,   10000,  20000,  50000,  62500,
+                                             100000, 125000, 250000, 500000, 800000, 1000000};
   if (index < 1 || index > 11) return 250000;
-  return rates[index];
+  return kRates[index];
 }
 
 std::string hex(std::uint32_t value, int digits) {
@@ -107,10 +107,10 @@ std::string writeCommandText(int memoryType, std::uint32_t address, int command,
 }
 
 std::string packChars(std::string_view c) {
-  static constexpr int order[8] = {3, 2, 1, 0, 7, 6, 5, 4};
+  static constexpr int kOrder[8] = {3, 2, 1, 0, 7, 6, 5, 4};
   std::string out;
   out.reserve(16);
-  for (int i : order) {
+  for (int i : kOrder) {
     char ch = static_cast<std::size_t>(i) < c.size() ? c[static_cast<std::size_t>(i)] : '0';
     out += hexByte(static_cast<unsigned char>(ch));
   }
@@ -121,12 +121,12 @@ std::optional<std::string> unpackChars(std::string_view d) {
   if (d.size() != 16) return std::nullopt;
   for (char ch : d)
     if (!isHex(ch)) return std::nullopt;
-  // digit pair p (0-based) holds character order[p]
-  static constexpr int order[8] = {3, 2, 1, 0, 7, 6, 5, 4};
+  // digit pair p (0-based) holds character kOrder[p]
+  static constexpr int kOrder[8] = {3, 2, 1, 0, 7, 6, 5, 4};
   std::string chars(8, '\0');
   for (int p = 0; p < 8; ++p) {
     int v = hexValue(d[static_cast<std::size_t>(2 * p)]) * 16 + hexValue(d[static_cast<std::size_t>(2 * p + 1)]);
-    chars[static_cast<std::size_t>(order[p])] = static_cast<char>(v);
+    chars[static_cast<std::size_t>(kOrder[p])] = static_cast<char>(v);
   }
   return chars;
 }

@@ -14,11 +14,11 @@ const std::vector<std::string>& bitRateTexts() {
 }
 
 std::string_view STR_Baudrate(int index) {
-  static constexpr std::string_view texts[] = {"5 Kbit/s",    "10 Kbit/s",  "20 Kbit/s",  "50 Kbit/s",
-                                               "62.5 Kbit/s", "100 Kbit/s", "125 Kbit/s", "250 Kbit/s",
-                                               "500 Kbit/s",  "800 Kbit/s", "1 Mbit/s"};
+  static constexpr std::string_view kTexts[] = {"5 Kbit/s",    "10 Kbit/s",  "20 Kbit/s",  "50 Kbit/s",
+                                                "62.5 Kbit/s", "100 Kbit/s", "125 Kbit/s", "250 Kbit/s",
+                                                "500 Kbit/s",  "800 Kbit/s", "1 Mbit/s"};
   if (index < 1 || index > 11) return {};
-  return texts[index - 1];
+  return kTexts[index - 1];
 }
 
 std::optional<std::array<std::uint8_t, 16>> buildProjectRecord(std::string_view bitRate0, std::string_view bitRate1,

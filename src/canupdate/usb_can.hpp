@@ -133,7 +133,6 @@ class TUSB_CAN {
 
   // Owned by the operation in progress (written before `stato` is set,
   // read by the worker only while it runs).
-  const int tipo_memoria_ = 0;
   int searchBaud_ = 0;
   int failuresInRow_ = 0;
   int endlessInRow_ = 0;  // of those, replies that gave up on a bus that never went quiet

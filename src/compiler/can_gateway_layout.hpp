@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/layout.hpp"
+
 namespace tessaro::can_gateway {
 
 inline constexpr int kCanType = 6;
@@ -108,5 +110,42 @@ inline constexpr std::size_t kJ1939TransmitAddress = 348;  // 0x66000
 inline constexpr std::size_t kJ1939DeviceId = 352;
 inline constexpr std::size_t kJ1939Timeout = 356;  // ms
 }  // namespace block10
+
+// The parameter block of product type 10 as the image packs it; the fixed
+// words and the table addresses hold their values from the start.
+struct Block10 {
+  std::uint32_t j1939BitRate = 250000, canBitRate = 250000, fixed9600a = 9600, fixedOne = 1, ip = 0, mask = 0,
+                gateway = 0, port10000 = 10000, port10001a = 10001, port10001b = 10001, fixed9600b = 9600,
+                j1939ReceiveCount = 0, j1939TransmitCount = 0, peerToPeer = 0, canReceiveAddress = kType10Address,
+                canTransmitAddress = kType10Address + kDirectionSize, canReceiveCount = 0, canTransmitCount = 0,
+                j1939ReceiveAddress = kType10Address + kType10J1939Offset,
+                j1939TransmitAddress = kType10Address + kType10J1939Offset + kDirectionSize, deviceId = 0,
+                timeoutMs = 0;
+};
+const EntryLayout<Block10>& block10Layout();  // without the checksum
+
+// A CAN frame slot (types 6 and 10); bytes 12 and 15 stay zero.
+struct CanSlot {
+  std::uint32_t identifier = 0, cycleTime = 0, timeOut = 0;
+  std::uint32_t flags = 0, dimension = 0;  // u8
+  std::uint32_t byte1 = can_slot::kNoByte, byte2 = can_slot::kNoByte, byte3 = can_slot::kNoByte,
+                byte4 = can_slot::kNoByte, byte5 = can_slot::kNoByte, byte6 = can_slot::kNoByte,
+                byte7 = can_slot::kNoByte, byte8 = can_slot::kNoByte;  // data byte numbers
+};
+inline constexpr std::uint32_t CanSlot::*kCanSlotBytes[8] = {&CanSlot::byte1, &CanSlot::byte2, &CanSlot::byte3,
+                                                             &CanSlot::byte4, &CanSlot::byte5, &CanSlot::byte6,
+                                                             &CanSlot::byte7, &CanSlot::byte8};
+const EntryLayout<CanSlot>& canSlotLayout();
+
+// A J1939 transmit frame: the 12-byte entry of type 6 (8 bytes at 8 x its
+// index, no byte count) and the 32-byte slot of type 10.
+struct J1939Transmit {
+  std::uint32_t identifier = 0, flags = 0, byteCount = 8, dataOffset = 0, onTimerTime = 0;
+};
+const EntryLayout<J1939Transmit>& j1939TransmitEntryLayout();
+const EntryLayout<J1939Transmit>& j1939TransmitSlotLayout();
+
+// The 45-word block of types 6 and 1006 with its checksum, named as the type uses it.
+Layout blockLayout(int type);
 
 }  // namespace tessaro::can_gateway

@@ -4,9 +4,11 @@
 // seven tables back to back: receive frames, transmit frames, server SDO
 // read and write objects, TPDOs, RPDOs, guarded nodes. The device places the
 // file at 0x68000; table addresses are device addresses.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/layout.hpp"
 #include "compiler/parameter_block_45.hpp"
 
 namespace tessaro::canopen {
@@ -52,6 +54,29 @@ constexpr std::uint8_t sdoSizeCode(std::int32_t dimension) { return dimension ==
 inline constexpr std::size_t kMaxReceiveFrames = 251;  // the table of receive data offsets
 inline constexpr std::size_t kMaxBankSize = 100000;
 inline constexpr std::size_t kMaxPdoRows = 10;  // per PDO table, as the EDS file describes them
+
+// One table of the bank: its count/address words, entry size and fields.
+// Bytes of an entry that no field names must be zero.
+struct TableLayout {
+  const char* name;       // "receive frames"
+  const char* entryName;  // "receive frame"
+  parameter_block::TablePair words;
+  std::size_t entrySize;
+  Layout fields;
+};
+
+// The seven tables in the order they follow the block; the image packs an
+// entry's values in the order of its fields.
+enum Table : std::size_t {
+  kReceiveTable,
+  kTransmitTable,
+  kSdoReadTable,
+  kSdoWriteTable,
+  kTpdoTable,
+  kRpdoTable,
+  kNodeTable
+};
+const std::array<TableLayout, 7>& tableLayouts();
 
 // Readable name of parameter word i (0..44) in this image, for dumps.
 const char* parameterWordName(std::size_t i);

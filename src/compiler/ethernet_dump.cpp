@@ -4,6 +4,7 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/ethernet_layout.hpp"
 #include "compiler/image_ethernet.hpp"
+#include "compiler/layout_dump.hpp"
 #include "compiler/receive_slots.hpp"
 
 namespace tessaro::ethernet {
@@ -93,7 +94,7 @@ void dumpImageA(LayoutDump& d, const BankInput& in) {
     const std::size_t at = kParameterBlockSize + kReceiveSlotSize * i;
     d.part(
         "receive slot " + std::to_string(i + 1) + " (" + hex(kSlotsAddress + static_cast<std::uint32_t>(32 * i)) + ")",
-        b, at, receiveSlotLayout());
+        b, at, receiveSlotLayout().fields());
     if (r.u16(at + 10) != (offset & 0xFFFF))
       d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +
                 std::to_string(r.u16(at + 10)) + ", the slots before it hold " + std::to_string(offset) + " bytes");

@@ -51,20 +51,10 @@ CanSlot readCanFrame(const RowFields& r) {
   const std::int32_t dimension = r.strictInteger(attr::Dimension);
   s.dimension = static_cast<std::uint8_t>(fitting(r, attr::Dimension, dimension, 8));
   for (int k = 0; k < 8 && k < dimension; ++k)
-    s.bytes[static_cast<std::size_t>(k)] =
+    s.*kCanSlotBytes[k] =
         static_cast<std::uint16_t>(fitting(r, attr::CanBytes[k], r.strictInteger(attr::CanBytes[k]), 16));
   return s;
 }
-
-// J1939 transmit frames as both images read them: every field an integer
-// with default 0, every flag "Y" after upper-casing.
-struct J1939Transmit {
-  std::uint32_t identifier = 0;
-  std::uint8_t flags = 0;
-  std::uint16_t byteCount = 8;
-  std::uint16_t dataOffset = 0;
-  std::uint32_t onTimerTime = 0;
-};
 
 // The receive frames are the receive slots the frame-table gateways share;
 // type 6 packs their first 16 bytes as its receive entries.
@@ -150,33 +140,27 @@ EthernetSettings readEthernetSettings(const ProjectSource& project) {
   return e;
 }
 
+// Four octets stored first octet first: the little-endian word of a.b.c.d.
+std::uint32_t octetsWord(const std::array<std::uint8_t, 4>& o) {
+  return o[0] | o[1] << 8 | o[2] << 16 | std::uint32_t{o[3]} << 24;
+}
+
 void packEthernetBlock(ByteWriter& out, std::size_t at, const EthernetSettings& e, const CanSlots& can,
                        std::size_t j1939Receive, std::size_t j1939Transmit) {
-  using namespace block10;
-  out.u32(at + kJ1939BitRate, e.j1939BitRate);
-  out.u32(at + kCanBitRate, e.canBitRate);
-  out.u32(at + kFixed9600a, 9600);
-  out.u32(at + kFixedOne, 1);
-  for (std::size_t i = 0; i < 4; ++i) {
-    out.u8(at + kIpAddress + i, e.ip[i]);
-    out.u8(at + kSubnetMask + i, e.mask[i]);
-    out.u8(at + kGateway + i, e.gateway[i]);
-  }
-  out.u16(at + kPort10000, 10000);
-  out.u16(at + kPort10001a, 10001);
-  out.u16(at + kPort10001b, 10001);
-  out.u32(at + kFixed9600b, 9600);
-  out.u32(at + kJ1939ReceiveCount, static_cast<std::uint32_t>(j1939Receive));
-  out.u32(at + kJ1939TransmitCount, static_cast<std::uint32_t>(j1939Transmit));
-  out.u32(at + kPeerToPeer, e.peerToPeer);
-  out.u32(at + kCanReceiveAddress, kType10Address);
-  out.u32(at + kCanTransmitAddress, kType10Address + kDirectionSize);
-  out.u32(at + kCanReceiveCount, can.receiveCount);
-  out.u32(at + kCanTransmitCount, can.transmitCount);
-  out.u32(at + kJ1939ReceiveAddress, kType10Address + kType10J1939Offset);
-  out.u32(at + kJ1939TransmitAddress, kType10Address + kType10J1939Offset + kDirectionSize);
-  out.u32(at + kJ1939DeviceId, e.deviceId);
-  out.u32(at + kJ1939Timeout, e.timeoutMs);
+  Block10 k;
+  k.j1939BitRate = e.j1939BitRate;
+  k.canBitRate = e.canBitRate;
+  k.ip = octetsWord(e.ip);
+  k.mask = octetsWord(e.mask);
+  k.gateway = octetsWord(e.gateway);
+  k.j1939ReceiveCount = static_cast<std::uint32_t>(j1939Receive);
+  k.j1939TransmitCount = static_cast<std::uint32_t>(j1939Transmit);
+  k.peerToPeer = e.peerToPeer;
+  k.canReceiveCount = can.receiveCount;
+  k.canTransmitCount = can.transmitCount;
+  k.deviceId = e.deviceId;
+  k.timeoutMs = e.timeoutMs;
+  block10Layout().pack(out, at, k);
   out.u32(at + kType10ChecksumOffset, out.byteSum(at, at + kType10ChecksumOffset));
 }
 
@@ -209,14 +193,7 @@ CanSlots readCanSlots(const ProjectSource& project, int productType) {
 
 void packCanSlots(const CanSlots& can, ByteWriter& out, std::size_t at) {
   for (const CanSlot& s : can.slots) {
-    out.u32(at + can_slot::kIdentifier, s.identifier);
-    out.u32(at + can_slot::kCycleTime, s.cycleTime);
-    out.u32(at + can_slot::kTimeOut, s.timeOut);
-    out.u8(at + 12, 0);
-    out.u8(at + can_slot::kFlags, s.flags);
-    out.u8(at + can_slot::kDimension, s.dimension);
-    out.u8(at + 15, 0);
-    for (std::size_t k = 0; k < 8; ++k) out.u16(at + can_slot::kBytes + 2 * k, s.bytes[k]);
+    canSlotLayout().pack(out, at, s);
     at += kSlotSize;
   }
 }
@@ -253,14 +230,12 @@ BankSet buildCanImage(const ProjectSource& project) {
   pb::write(w, out, kType6BlockOffset);
   std::size_t at = rxAt;
   for (const ReceiveSlot& f : rx) {
-    packReceiveSlot(out, at, f);
+    receiveSlotLayout().pack(out, at, f);
     at += j1939_rx::kEntrySize;
   }
-  for (std::size_t i = 0; i < tx.size(); ++i, at += j1939_tx::kEntrySize) {
-    out.u32(at + j1939_tx::kIdentifier, tx[i].identifier);
-    out.u8(at + j1939_tx::kFlags, tx[i].flags);
-    out.u16(at + j1939_tx::kEntryDataOffset, tx[i].dataOffset);  // 8 x the frame's index
-    out.u32(at + j1939_tx::kEntryOnTimerTime, tx[i].onTimerTime);
+  for (const J1939Transmit& f : tx) {
+    j1939TransmitEntryLayout().pack(out, at, f);
+    at += j1939_tx::kEntrySize;
   }
   return single(kCanType, out.take());
 }
@@ -299,16 +274,12 @@ BankSet buildEthernetImage(const ProjectSource& project) {
   packCanSlots(can, out, 0);
   std::size_t at = kType10J1939Offset;
   for (const ReceiveSlot& f : rx) {
-    packReceiveSlot(out, at, f);
+    receiveSlotLayout().pack(out, at, f);
     at += kSlotSize;
   }
   at = kType10J1939Offset + kDirectionSize;
   for (const J1939Transmit& f : tx) {
-    out.u32(at + j1939_tx::kIdentifier, f.identifier);
-    out.u8(at + j1939_tx::kFlags, f.flags);
-    out.u16(at + j1939_tx::kSlotByteCount, f.byteCount);
-    out.u16(at + j1939_tx::kSlotDataOffset, f.dataOffset);
-    out.u32(at + j1939_tx::kSlotOnTimerTime, f.onTimerTime);
+    j1939TransmitSlotLayout().pack(out, at, f);
     at += kSlotSize;
   }
   packEthernetBlock(out, kType10BlockOffset, settings, can, rx.size(), tx.size());

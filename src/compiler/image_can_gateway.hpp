@@ -21,15 +21,6 @@ BankSet buildEthernetImage(const ProjectSource& project);  // product type 10
 // The CAN frame slot table that types 6 and 10 share: slots 0..255 hold the
 // receive frames of CAN_Define_Receive.xml, slots 256..511 the transmit
 // frames of CAN_Define_Transmit.xml.
-struct CanSlot {
-  std::uint32_t identifier = 0;
-  std::uint32_t cycleTime = 0;
-  std::uint32_t timeOut = 0;
-  std::uint8_t flags = 0;
-  std::uint8_t dimension = 0;
-  std::array<std::uint16_t, 8> bytes{can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte,
-                                     can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte, can_slot::kNoByte};
-};
 struct CanSlots {
   std::array<CanSlot, 2 * kSlotsPerDirection> slots{};
   std::uint32_t receiveCount = 0;

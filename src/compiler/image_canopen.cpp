@@ -75,12 +75,9 @@ void readReceiveFrames(const ProjectSource& project, Builder& b) {
     }
     if (r.flagUpper(attr::CancelData)) flags |= kRxCancelData;
     if (r.flagUpper(attr::OnRequest)) flags |= kRxOnRequest;
-    b.out.u32(at + 0, id);
-    b.out.u8(at + 4, flags);
-    b.out.u16(at + 6, u32(start));
-    b.out.u16(at + 8, u32(count));
-    b.out.u16(at + 10, static_cast<std::uint32_t>(dataOffset));
-    b.out.u32(at + 12, u32(r.integer(attr::OnReq_Time, 0)));
+    packFields(b.out, at, tableLayouts()[kReceiveTable].fields,
+               {id, flags, u32(start), u32(count), static_cast<std::uint32_t>(dataOffset),
+                u32(r.integer(attr::OnReq_Time, 0))});
     dataOffset += count;
   }
 }
@@ -100,10 +97,8 @@ void readTransmitFrames(const ProjectSource& project, Builder& b) {
     if (r.flagUpper(attr::OnRequest)) flags |= kTxOnRequest;
     if (r.flagUpper(attr::DataChange)) flags |= kTxDataChange;
     if (r.flagUpper(attr::OnTimer)) flags |= kTxOnTimer;
-    b.out.u32(at + 0, id);
-    b.out.u8(at + 4, flags);
-    b.out.u16(at + 6, 8u * index);
-    b.out.u32(at + 8, u32(r.integer(attr::OnTimer_Time, 0)));
+    packFields(b.out, at, tableLayouts()[kTransmitTable].fields,
+               {id, flags, 8u * index, u32(r.integer(attr::OnTimer_Time, 0))});
     ++index;
   }
 }
@@ -122,16 +117,17 @@ void readServerSdo(const ProjectSource& project, Builder& b, bool write) {
     if (nr < 1 || static_cast<std::uint32_t>(nr) > frames) continue;
     const std::uint32_t frame = u32(nr) - 1;
     const std::size_t at = b.entry(r, write ? kSdoWriteEntrySize : kSdoReadEntrySize);
-    b.out.u16(at + 0, frame);
-    b.out.u16(at + 2, write ? 8u * frame : b.receiveDataOffsets[frame]);
-    b.out.u16(at + 4, u32(r.integer(attr::Index, 0)));
-    b.out.u8(at + 6, u32(r.integer(attr::SubIndex, 0)));
-    b.out.u8(at + 7, sdoSizeCode(r.integer(attr::Dimension, 0)));
-    b.out.u16(at + 8, u32(r.integer(attr::B1, 0)));
-    b.out.u16(at + 10, u32(r.integer(attr::B2, 0)));
-    b.out.u16(at + 12, u32(r.integer(attr::B3, 0)));
-    b.out.u16(at + 14, u32(r.integer(attr::B4, 0)));
-    if (write) b.out.u8(at + 16, u32(r.integer(attr::Send_SDO, 0)));  // then 3 zero bytes
+    const std::uint32_t dataOffset = write ? 8u * frame : b.receiveDataOffsets[frame];
+    const std::uint32_t index = u32(r.integer(attr::Index, 0)), subIndex = u32(r.integer(attr::SubIndex, 0));
+    const std::uint32_t size = sdoSizeCode(r.integer(attr::Dimension, 0));
+    const std::uint32_t b1 = u32(r.integer(attr::B1, 0)), b2 = u32(r.integer(attr::B2, 0));
+    const std::uint32_t b3 = u32(r.integer(attr::B3, 0)), b4 = u32(r.integer(attr::B4, 0));
+    if (write)  // the send-on-write flag, then 3 zero bytes
+      packFields(b.out, at, tableLayouts()[kSdoWriteTable].fields,
+                 {frame, dataOffset, index, subIndex, size, b1, b2, b3, b4, u32(r.integer(attr::Send_SDO, 0))});
+    else
+      packFields(b.out, at, tableLayouts()[kSdoReadTable].fields,
+                 {frame, dataOffset, index, subIndex, size, b1, b2, b3, b4});
     ++count;
   }
   b.words[countWord] = count;
@@ -153,13 +149,10 @@ void readTpdos(const ProjectSource& project, Builder& b) {
     if (r.flagUpper(attr::DataChange)) flags |= kTpdoDataChange;
     if (r.flagUpper(attr::OnCAN)) flags |= kTpdoOnCAN;
     if (r.flagUpper(attr::OnTimer)) flags |= kTpdoOnTimer;
-    b.out.u16(at + 0, u32(r.integer(attr::COB_ID, 0)));
-    b.out.u8(at + 2, u32(r.integer(attr::Dimension, 0)));
-    b.out.u8(at + 3, flags);
-    b.out.u16(at + 4, u32(r.integer(attr::Offset, 0)));
-    b.out.u16(at + 6, frame);
-    b.out.u16(at + 8, b.receiveDataOffsets[frame]);
-    b.out.u32(at + 12, u32(r.integer(attr::SendTimer, 0)));
+    packFields(
+        b.out, at, tableLayouts()[kTpdoTable].fields,
+        {u32(r.integer(attr::COB_ID, 0)), u32(r.integer(attr::Dimension, 0)), flags, u32(r.integer(attr::Offset, 0)),
+         frame, b.receiveDataOffsets[frame], u32(r.integer(attr::SendTimer, 0))});
     ++count;
   }
   b.words[pb::kTpdoCount] = count;
@@ -176,10 +169,9 @@ void readRpdos(const ProjectSource& project, Builder& b) {
     const std::int32_t k = r.integer(attr::Frame_J1939, -1);
     if (k < 1 || static_cast<std::uint32_t>(k) > frames) continue;
     const std::size_t at = b.entry(r, kRpdoEntrySize);
-    b.out.u16(at + 0, u32(r.integer(attr::COB_ID, 0)));
-    b.out.u8(at + 2, u32(r.integer(attr::Dimension, 0)));
-    b.out.u16(at + 4, u32(r.integer(attr::Offset, 0)));
-    b.out.u16(at + 6, 8u * (u32(k) - 1));
+    packFields(b.out, at, tableLayouts()[kRpdoTable].fields,
+               {u32(r.integer(attr::COB_ID, 0)), u32(r.integer(attr::Dimension, 0)), u32(r.integer(attr::Offset, 0)),
+                8u * (u32(k) - 1)});
     ++count;
   }
   b.words[pb::kRpdoCount] = count;
@@ -192,9 +184,9 @@ void readNodes(const ProjectSource& project, Builder& b) {
   const std::vector<RowFields> rows = table.rowsUnder("Node_Guarding");
   for (const RowFields& r : rows) {
     const std::size_t at = b.entry(r, kNodeEntrySize);
-    b.out.u8(at + 0, u32(r.integer(attr::NodeID, 0)));
-    b.out.u8(at + 1, u32(r.integer(attr::LifeTimeFactor, 0)));
-    b.out.u16(at + 2, u32(r.integer(attr::GuardTime, 0)));
+    packFields(
+        b.out, at, tableLayouts()[kNodeTable].fields,
+        {u32(r.integer(attr::NodeID, 0)), u32(r.integer(attr::LifeTimeFactor, 0)), u32(r.integer(attr::GuardTime, 0))});
   }
   b.words[pb::kNodeGuardCount] = static_cast<std::uint32_t>(rows.size());
 }

@@ -105,7 +105,7 @@ std::vector<std::uint8_t> buildImageA(const ProjectSource& project, ProductType 
   b.u32(kDeviceId, p.deviceId);
   b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
   for (std::size_t i = 0; i < rx.slots.size(); ++i)
-    packReceiveSlot(b, kParameterBlockSize + kReceiveSlotSize * i, rx.slots[i]);
+    receiveSlotLayout().pack(b, kParameterBlockSize + kReceiveSlotSize * i, rx.slots[i]);
   return b.take();
 }
 

@@ -22,15 +22,7 @@ using j1939_frames::FrameEntry;
 // formed from them by plain 32-bit arithmetic, as the device expects.
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
-struct RequestEntry {
-  std::uint32_t mapAddress = 0;
-  std::uint32_t slaveId = 0;
-  std::uint8_t function = 0;
-  std::uint32_t address = 0;
-  std::uint32_t points = 0;
-  std::uint8_t flags = 0;
-  std::uint32_t pollTime = 0;
-  std::uint32_t maxError = 0;
+struct RequestEntry : RequestFields {
   bool statusPoints = false;
   std::string map;
 };
@@ -134,7 +126,7 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
              "the request table holds at most " + std::to_string(kMaxRequests) + " requests (write and read together)");
     RequestEntry q;
     q.slaveId = u32(r.strictInteger(attr::SlaveID));
-    q.address = u32(r.strictInteger(attr::Address));
+    q.modbusAddress = u32(r.strictInteger(attr::Address));
     const std::int32_t points = r.strictInteger(attr::NPoint);
     if (points < 0) r.fail(attr::NPoint, "a request cannot have a negative number of points");
     q.points = u32(points);
@@ -178,20 +170,15 @@ std::vector<std::uint8_t> packBank2(const Image& img) {
 
   std::size_t at = 0;
   for (const FrameEntry& f : img.frames) {
-    j1939_frames::packFrame(b, at, f);
+    j1939_frames::frameLayout().pack(b, at, f);
     at += kFrameEntrySize;
   }
 
   std::size_t mapPos = mapAt;
   for (const RequestEntry& q : img.requests) {
-    b.u32(at + 0, kBank2Address + static_cast<std::uint32_t>(mapPos));
-    b.u8(at + 4, q.slaveId);
-    b.u8(at + 5, q.function);
-    b.u16(at + 6, q.address);
-    b.u16(at + 8, q.points);
-    b.u8(at + 10, q.flags);
-    b.u32(at + 12, q.pollTime);
-    b.u32(at + 16, q.maxError);
+    RequestFields packed = q;
+    packed.mapAddress = kBank2Address + static_cast<std::uint32_t>(mapPos);
+    requestLayout().pack(b, at, packed);
     at += kRequestEntrySize;
     for (const MapPoint& p : parseStatusMap(q.map, q.points, q.statusPoints)) {
       b.u16(mapPos + 0, p.hiByte);

@@ -227,7 +227,7 @@ std::vector<std::uint8_t> packBank(Image& img) {
 
   ByteWriter b(kBankSize, 0);
   for (std::size_t i = 0; i < img.receive.size(); ++i)
-    packReceiveSlot(b, kReceiveFramesAt + i * kFrameEntrySize, img.receive[i]);
+    receiveSlotLayout().pack(b, kReceiveFramesAt + i * kFrameEntrySize, img.receive[i]);
   std::size_t at = kTransmitFramesAt;
   for (const Frame& f : img.transmit) {
     b.u32(at, f.identifier);

@@ -3,6 +3,7 @@
 #include "common/byte_writer.hpp"
 #include "compiler/code_tables.hpp"
 #include "compiler/dump_format.hpp"
+#include "compiler/layout_dump.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler/receive_slots.hpp"
 #include "compiler/table_reader.hpp"
@@ -97,7 +98,7 @@ BankSet buildImage(const ProjectSource& project) {
   b.u32(kTransmitAddress, kTransmitSlotsAddress);
   b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
   for (std::size_t i = 0; i < rx.slots.size(); ++i)
-    packReceiveSlot(b, kReceiveSlotsOffset + kSlotSize * i, rx.slots[i]);
+    receiveSlotLayout().pack(b, kReceiveSlotsOffset + kSlotSize * i, rx.slots[i]);
   for (std::size_t i = 0; i < tx.size(); ++i) {
     const std::size_t at = kTransmitSlotsOffset + kSlotSize * i;
     b.u32(at + 0, tx[i].identifier);
@@ -166,7 +167,7 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
     std::uint32_t offset = 0;
     for (std::size_t i = 0; i < rxCount; ++i) {
       const std::size_t at = kReceiveSlotsOffset + kSlotSize * i;
-      d.part("receive slot " + std::to_string(i + 1), bytes, at, receiveSlotLayout());
+      d.part("receive slot " + std::to_string(i + 1), bytes, at, receiveSlotLayout().fields());
       if (r.u16(at + 10) != offset)
         d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +
                   std::to_string(r.u16(at + 10)) + ", the slots before it hold " + std::to_string(offset) + " bytes");

@@ -41,17 +41,6 @@ struct Settings {
   bool sendDm1() const { return flags & kFlagSendDm1; }
 };
 
-struct RequestEntry {
-  std::uint32_t position = 0, startBit = 0, pollTime = 0;
-  std::uint32_t slaveId = 0, function = 0, address = 0, points = 0, port = 0, ip = 0, maxError = 0;
-  std::uint8_t dataBytes = 0, flags = 0;
-};
-
-struct AlarmEntry {
-  std::uint32_t position = 0, bit = 0, dtc = 0;
-  std::array<std::uint32_t, 8> lamps{};
-};
-
 struct Image {
   Settings settings;
   std::uint32_t readCount = 0;
@@ -243,61 +232,45 @@ std::vector<AlarmEntry> readAlarms(const ProjectSource& project) {
     const std::int32_t cm = r.strictInteger(attr::CM);
     const std::int32_t verCm = r.strictInteger(attr::Ver_CM);
     a.dtc = troubleCodeWord(spn, fmi, cm, verCm);
-    const char* lamps[] = {attr::MIL, attr::RSL, attr::AWL, attr::PL, attr::FMIL, attr::FRSL, attr::FAWL, attr::FPL};
-    for (std::size_t i = 0; i < 8; ++i) a.lamps[i] = u32(r.strictInteger(lamps[i]));
+    const std::pair<const char*, std::uint32_t AlarmEntry::*> lamps[] = {
+        {attr::MIL, &AlarmEntry::mil},   {attr::RSL, &AlarmEntry::rsl},   {attr::AWL, &AlarmEntry::awl},
+        {attr::PL, &AlarmEntry::pl},     {attr::FMIL, &AlarmEntry::fmil}, {attr::FRSL, &AlarmEntry::frsl},
+        {attr::FAWL, &AlarmEntry::fawl}, {attr::FPL, &AlarmEntry::fpl}};
+    for (const auto& [name, lamp] : lamps) a.*lamp = u32(r.strictInteger(name));
     alarms.push_back(a);
   }
   return alarms;
 }
 
+// Four octets stored first octet first: the little-endian word of a.b.c.d.
+std::uint32_t octetsWord(const std::array<std::uint8_t, 4>& o) {
+  return o[0] | o[1] << 8 | o[2] << 16 | std::uint32_t{o[3]} << 24;
+}
+
 std::vector<std::uint8_t> packBank1(const Image& img) {
   ByteWriter b(kBank1Size, 0);
   const Settings& s = img.settings;
-  b.u32(kJ1939BitRate, s.j1939BitRate);
-  b.u32(kSerialBaud, kSerialBaudValue);
-  b.u16(kSerialBits, kSerialBitsValue);
-  b.u32(kJ1939DeviceId, s.deviceId);
-  b.u32(kModbusTimeout, s.modbusTimeout);
-  b.u32(kCyclicDelay, s.cyclicDelay);
-  for (std::size_t i = 0; i < 4; ++i) {
-    b.u8(kOwnIp + i, s.ownIp[i]);
-    b.u8(kSubnetMask + i, s.subnetMask[i]);
-    b.u8(kGateway + i, s.gateway[i]);
-    b.u8(kFixedBytes + i, kFixedByteValues[i]);
-  }
-  b.u16(kApplicationPort, kApplicationPortValue);
-  b.u16(kTcpPort, s.port);
-  b.u16(kTcpPortCopy, s.port);
-  b.u32(kSerialBaud2, kSerialBaudValue);
-  b.u16(kSerialBits2, kSerialBitsValue);
-  b.u32(kRequestCount, static_cast<std::uint32_t>(img.requests.size()));
-  b.u32(kDataArea, kDataAreaBytes);
-  b.u32(kDataArea2, kDataAreaBytes);
-  b.u32(kReceiveCount, static_cast<std::uint32_t>(img.receive.size()));
-  b.u32(kTransmitCount, static_cast<std::uint32_t>(img.transmit.size()));
-  b.u32(kJ1939Flags, s.flags);
-  b.u32(kAlarmCount, static_cast<std::uint32_t>(img.alarms.size()));
-  b.u32(kAlarmTableAddress, kAlarmAddress);
-  b.u32(kStopSendFails, s.stopSendFails);
-  b.u32(kReadCount, img.readCount);
+  ParameterBlock p;
+  p.j1939BitRate = s.j1939BitRate;
+  p.deviceId = s.deviceId;
+  p.modbusTimeout = s.modbusTimeout;
+  p.cyclicDelay = s.cyclicDelay;
+  p.ownIp = octetsWord(s.ownIp);
+  p.subnetMask = octetsWord(s.subnetMask);
+  p.gateway = octetsWord(s.gateway);
+  p.tcpPort = p.tcpPortCopy = s.port;
+  p.requestCount = static_cast<std::uint32_t>(img.requests.size());
+  p.receiveCount = static_cast<std::uint32_t>(img.receive.size());
+  p.transmitCount = static_cast<std::uint32_t>(img.transmit.size());
+  p.j1939Flags = s.flags;
+  p.alarmCount = static_cast<std::uint32_t>(img.alarms.size());
+  p.stopSendFails = s.stopSendFails;
+  p.readCount = img.readCount;
+  parameterLayout().pack(b, 0, p);
   b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
 
-  std::size_t at = kRequestsOffset;
-  for (const RequestEntry& q : img.requests) {
-    b.u16(at + kReqPosition, q.position);
-    b.u16(at + kReqStartBit, q.startBit);
-    b.u32(at + kReqPollTime, q.pollTime);
-    b.u8(at + kReqSlaveId, q.slaveId);
-    b.u8(at + kReqFunction, q.function);
-    b.u16(at + kReqAddress, q.address);
-    b.u16(at + kReqPoints, q.points);
-    b.u16(at + kReqPort, q.port);
-    b.u32(at + kReqIp, q.ip);
-    b.u32(at + kReqMaxError, q.maxError);
-    b.u8(at + kReqDataBytes, q.dataBytes);
-    b.u8(at + kReqFlags, q.flags);
-    at += kRequestEntrySize;
-  }
+  for (std::size_t i = 0; i < img.requests.size(); ++i)
+    requestLayout().pack(b, kRequestsOffset + i * kRequestEntrySize, img.requests[i]);
   return b.take();
 }
 
@@ -309,18 +282,13 @@ std::vector<std::uint8_t> packBank2(const Image& img) {
   emptyTransmit.flags = j1939_frames::kTxAlways;
   auto frames = [&b](std::size_t offset, const std::vector<FrameEntry>& list, const FrameEntry& empty) {
     for (std::size_t i = 0; i < kFrameSlots; ++i)
-      j1939_frames::packFrame(b, offset + i * j1939_frames::kFrameEntrySize, i < list.size() ? list[i] : empty);
+      j1939_frames::frameLayout().pack(b, offset + i * j1939_frames::kFrameEntrySize,
+                                       i < list.size() ? list[i] : empty);
   };
   frames(kReceiveOffset, img.receive, emptyReceive);
   frames(kTransmitOffset, img.transmit, emptyTransmit);
-  std::size_t at = kAlarmsOffset;
-  for (const AlarmEntry& a : img.alarms) {
-    b.u16(at + kAlarmPosition, a.position);
-    b.u8(at + kAlarmBit, a.bit);
-    b.u32(at + kAlarmDtc, a.dtc);
-    for (std::size_t i = 0; i < 8; ++i) b.u8(at + kAlarmLamps + i, a.lamps[i]);
-    at += kAlarmEntrySize;
-  }
+  for (std::size_t i = 0; i < img.alarms.size(); ++i)
+    alarmLayout().pack(b, kAlarmsOffset + i * kAlarmEntrySize, img.alarms[i]);
   return b.take();
 }
 

@@ -83,28 +83,22 @@ FrameEntry transmitFrame(const RowFields& r, IdentifierReading reading, std::int
   return f;
 }
 
-void packFrame(ByteWriter& b, std::size_t at, const FrameEntry& f) {
-  b.u32(at + 0, f.identifier);
-  b.u32(at + 4, f.word4);
-  b.u32(at + 8, f.word8);
-  b.u16(at + 12, f.dataOffset);
-  b.u16(at + 14, f.startByte);
-  b.u16(at + 16, f.byteCount);
-  b.u16(at + 28, f.multiPacket);
-  b.u8(at + 30, f.flags);
-}
-
-FrameEntry readFrame(const BankReader& r, std::size_t at) {
-  FrameEntry f;
-  f.identifier = r.u32(at);
-  f.word4 = r.u32(at + 4);
-  f.word8 = r.u32(at + 8);
-  f.dataOffset = r.u16(at + 12);
-  f.startByte = r.u16(at + 14);
-  f.byteCount = r.u16(at + 16);
-  f.multiPacket = r.u16(at + 28);
-  f.flags = static_cast<std::uint8_t>(r.u8(at + 30));
-  return f;
+const EntryLayout<FrameEntry>& frameLayout() {
+  using F = FrameEntry;
+  using enum FieldShown;
+  static const EntryLayout<F> layout(
+      kFrameEntrySize,
+      {
+          {{0, 4, "identifier", Hex, explainJ1939Identifier}, &F::identifier},
+          {{4, 4, "send period (ms), transmit"}, &F::word4},
+          {{8, 4, "cancel time-out (ms), receive"}, &F::word8},
+          {{12, 2, "data offset"}, &F::dataOffset},
+          {{14, 2, "start byte"}, &F::startByte},
+          {{16, 2, "bytes"}, &F::byteCount},
+          {{28, 2, "multi-packet / transport protocol"}, &F::multiPacket},
+          {{30, 1, "flags (1 always, 0x10 on timer, 0x20 data change, 0x40 on request)", Hex}, &F::flags},
+      });
+  return layout;
 }
 
 }  // namespace tessaro::j1939_frames

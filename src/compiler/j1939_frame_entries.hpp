@@ -18,6 +18,7 @@
 
 #include "common/byte_writer.hpp"
 #include "compiler/dump_format.hpp"
+#include "compiler/layout.hpp"
 #include "compiler/table_reader.hpp"
 
 namespace tessaro::j1939_frames {
@@ -41,7 +42,7 @@ struct FrameEntry {
   std::uint32_t startByte = 0;
   std::uint32_t byteCount = 0;
   std::uint32_t multiPacket = 0;
-  std::uint8_t flags = 0;
+  std::uint32_t flags = 0;  // u8
   friend bool operator==(const FrameEntry&, const FrameEntry&) = default;
 };
 
@@ -59,7 +60,7 @@ enum class IdentifierReading { WithDefault, Strict };
 // stops the build.
 FrameEntry transmitFrame(const RowFields& r, IdentifierReading reading, std::int64_t& dataOffset);
 
-void packFrame(ByteWriter& b, std::size_t at, const FrameEntry& f);
-FrameEntry readFrame(const BankReader& r, std::size_t at);
+// The entry's fields, as packed, read back and dumped.
+const EntryLayout<FrameEntry>& frameLayout();
 
 }  // namespace tessaro::j1939_frames

@@ -1,35 +1,11 @@
 #include "compiler/layout_dump.hpp"
 
-#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "compiler/dump_format.hpp"
 
 namespace tessaro {
-
-namespace {
-
-std::uint32_t readField(const BankReader& r, std::size_t at, unsigned width) {
-  switch (width) {
-    case 1: return r.u8(at);
-    case 2: return r.u16(at);
-    default: return r.u32(at);
-  }
-}
-
-std::string shown(const Field& f, std::uint32_t v) {
-  switch (f.shown) {
-    case FieldShown::Hex: return hex(v, static_cast<int>(2 * f.width));
-    case FieldShown::Octets:
-      return std::to_string(v & 0xFF) + "." + std::to_string(v >> 8 & 0xFF) + "." + std::to_string(v >> 16 & 0xFF) +
-             "." + std::to_string(v >> 24);
-    case FieldShown::Decimal: break;
-  }
-  return std::to_string(v);
-}
-
-}  // namespace
 
 std::uint32_t byteSum(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
   std::uint32_t s = 0;
@@ -44,8 +20,7 @@ void LayoutDump::file(const std::string& name, std::size_t size, const std::stri
 void LayoutDump::part(const std::string& title, const std::vector<std::uint8_t>& bytes, std::size_t base,
                       const Layout& layout) {
   if (files_.empty()) file("", bytes.size(), "");
-  std::size_t end = 0;
-  for (const Field& f : layout) end = std::max(end, f.offset + f.width);
+  const std::size_t end = layoutEnd(layout);
   const BankReader r(bytes);
   if (!r.has(base, end)) {
     problem(files_.back().name + ": " + title + " at offset " + std::to_string(base) + " needs " + std::to_string(end) +
@@ -53,7 +28,7 @@ void LayoutDump::part(const std::string& title, const std::vector<std::uint8_t>&
     return;
   }
   Part p{title, base, layout, {}};
-  for (const Field& f : layout) p.values.push_back(readField(r, base + f.offset, f.width));
+  for (const Field& f : layout) p.values.push_back(readField(r, base, f));
   files_.back().parts.push_back(std::move(p));
 }
 
@@ -66,7 +41,7 @@ std::string LayoutDump::text() const {
       for (std::size_t i = 0; i < p.layout.size(); ++i) {
         char line[200];
         std::snprintf(line, sizeof line, "    @%-5zu %-44s %s\n", p.base + p.layout[i].offset, p.layout[i].name.c_str(),
-                      shown(p.layout[i], p.values[i]).c_str());
+                      shownValue(p.layout[i], p.values[i]).c_str());
         o << line;
       }
     }
@@ -86,12 +61,16 @@ std::string LayoutDump::json() const {
     for (const Part& p : f.parts) {
       j.open('{').field("title", p.title).field("offset", p.base);
       j.key("fields").open('[');
-      for (std::size_t i = 0; i < p.layout.size(); ++i)
+      for (std::size_t i = 0; i < p.layout.size(); ++i) {
         j.open('{')
             .field("name", p.layout[i].name)
             .field("offset", p.base + p.layout[i].offset)
-            .field("value", p.values[i])
-            .close('}');
+            .field("value", p.values[i]);
+        if (p.layout[i].explain)
+          if (const std::string reading = p.layout[i].explain(p.values[i]); !reading.empty())
+            j.field("reading", reading);
+        j.close('}');
+      }
       j.close(']').close('}');
     }
     j.close(']').close('}');

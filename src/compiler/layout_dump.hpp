@@ -9,18 +9,9 @@
 #include <vector>
 
 #include "compiler/image_registry.hpp"
+#include "compiler/layout.hpp"
 
 namespace tessaro {
-
-enum class FieldShown { Decimal, Hex, Octets };  // Octets: four u8 as a.b.c.d
-
-struct Field {
-  std::size_t offset;  // within the part
-  unsigned width;      // bytes: 1, 2 or 4
-  std::string name;
-  FieldShown shown = FieldShown::Decimal;
-};
-using Layout = std::vector<Field>;
 
 class LayoutDump {
  public:

@@ -33,29 +33,15 @@ Bank1View decodeBank1(const DumpInput& in, std::vector<std::string>& problems) {
 
 FrameView decodeFrame(const BankReader& r, std::size_t at) {
   FrameView f;
+  static_cast<j1939_frames::FrameEntry&>(f) = j1939_frames::frameLayout().read(r, at);
   f.address = kBank2Address + static_cast<std::uint32_t>(at);
-  f.identifier = r.u32(at);
-  f.word4 = r.u32(at + 4);
-  f.word8 = r.u32(at + 8);
-  f.dataOffset = static_cast<std::uint16_t>(r.u16(at + 12));
-  f.startByte = static_cast<std::uint16_t>(r.u16(at + 14));
-  f.byteCount = static_cast<std::uint16_t>(r.u16(at + 16));
-  f.multiPacket = static_cast<std::uint16_t>(r.u16(at + 28));
-  f.flags = static_cast<std::uint8_t>(r.u8(at + 30));
   return f;
 }
 
 RequestView decodeRequest(const BankReader& r, std::size_t at) {
   RequestView q;
+  static_cast<RequestFields&>(q) = requestLayout().read(r, at);
   q.address = kBank2Address + static_cast<std::uint32_t>(at);
-  q.mapAddress = r.u32(at);
-  q.slaveId = static_cast<std::uint8_t>(r.u8(at + 4));
-  q.function = static_cast<std::uint8_t>(r.u8(at + 5));
-  q.modbusAddress = static_cast<std::uint16_t>(r.u16(at + 6));
-  q.points = static_cast<std::uint16_t>(r.u16(at + 8));
-  q.flags = static_cast<std::uint8_t>(r.u8(at + 10));
-  q.pollTime = r.u32(at + 12);
-  q.maxError = r.u32(at + 16);
   return q;
 }
 
@@ -133,39 +119,13 @@ Bank2View decodeBank2(const DumpInput& in, const Bank1View& p, std::vector<std::
   return v;
 }
 
-const char* functionName(std::uint8_t f) {
-  switch (f) {
-    case 1: return "read coils";
-    case 2: return "read discrete inputs";
-    case 3: return "read holding registers";
-    case 4: return "read input registers";
-    case 5: return "write single coil";
-    case 6: return "write single register";
-    case 15: return "write multiple coils";
-    case 16: return "write multiple registers";
-    default: return "unknown";
-  }
-}
+bool isStatusFunction(std::uint32_t f) { return f == 1 || f == 2 || f == 5 || f == 15; }
 
-bool isStatusFunction(std::uint8_t f) { return f == 1 || f == 2 || f == 5 || f == 15; }
-
-std::string transmitFlags(std::uint8_t f) {
-  std::string s;
-  auto add = [&](std::uint8_t bit, const char* name) {
-    if (f & bit) s += std::string(s.empty() ? "" : ", ") + name;
-  };
-  add(kTxAlways, "enabled");
-  add(kTxOnTimer, "on timer");
-  add(kTxDataChange, "on data change");
-  add(kTxRequest, "on request");
-  return s;
-}
-
-std::string requestFlags(std::uint8_t f) {
-  std::string s;
-  if (f & kReqOnChange) s += "on change";
-  if (f & kReqOnCmd) s += std::string(s.empty() ? "" : ", ") + "on command";
-  return s.empty() ? "none" : s;
+std::string transmitFlags(std::uint32_t f) {
+  return flagList(
+      f,
+      {{kTxAlways, "enabled"}, {kTxOnTimer, "on timer"}, {kTxDataChange, "on data change"}, {kTxRequest, "on request"}},
+      "");
 }
 
 std::string hexBytes(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t n) {
@@ -217,18 +177,16 @@ void textBank2(std::ostringstream& o, const Bank2View& b, const Bank1View* b1) {
   o << b.name << ": " << b.size << " bytes, frame entries, request entries and status map\n";
   for (std::size_t i = 0; i < b.receive.size(); ++i) {
     const FrameView& f = b.receive[i];
-    o << "  receive frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier) << " (data page "
-      << (f.identifier >> 24) << ", PGN " << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source "
-      << (f.identifier & 0xFF) << "), data offset " << f.dataOffset << ", start byte " << f.startByte << ", bytes "
-      << f.byteCount << ", transport protocol " << (f.multiPacket ? "yes" : "no") << ", cancel time-out " << f.word8
-      << " ms\n";
+    o << "  receive frame " << i + 1 << " @" << hex(f.address) << ": identifier "
+      << shownValue(j1939_frames::frameLayout().fields()[0], f.identifier) << ", data offset " << f.dataOffset
+      << ", start byte " << f.startByte << ", bytes " << f.byteCount << ", transport protocol "
+      << (f.multiPacket ? "yes" : "no") << ", cancel time-out " << f.word8 << " ms\n";
   }
   for (std::size_t i = 0; i < b.transmit.size(); ++i) {
     const FrameView& f = b.transmit[i];
-    o << "  transmit frame " << i + 1 << " @" << hex(f.address) << ": identifier " << hex(f.identifier) << " (priority "
-      << (f.identifier >> 26) << ", data page " << ((f.identifier >> 24) & 3) << ", PGN "
-      << hex((f.identifier >> 8) & 0xFFFF, 4) << ", source " << (f.identifier & 0xFF) << "), data offset "
-      << f.dataOffset << ", bytes " << f.byteCount << ", multi-packet " << (f.multiPacket ? "yes" : "no") << ", flags "
+    o << "  transmit frame " << i + 1 << " @" << hex(f.address) << ": identifier "
+      << shownValue(j1939_frames::frameLayout().fields()[0], f.identifier) << ", data offset " << f.dataOffset
+      << ", bytes " << f.byteCount << ", multi-packet " << (f.multiPacket ? "yes" : "no") << ", flags "
       << hex(f.flags, 2) << " (" << transmitFlags(f.flags) << "), period " << f.word4 << " ms";
     const std::string d = frameDefaults(b1, f);
     o << ", defaults " << (d.empty() ? "none" : d) << "\n";
@@ -239,9 +197,9 @@ void textBank2(std::ostringstream& o, const Bank2View& b, const Bank1View* b1) {
       const bool status = isStatusFunction(q.function);
       o << "  " << (list == &b.writes ? "write" : "read") << " request " << i + 1 << " @" << hex(q.address)
         << ": slave " << unsigned(q.slaveId) << ", function " << unsigned(q.function) << " ("
-        << functionName(q.function) << "), address " << q.modbusAddress << ", points " << q.points << ", flags "
-        << hex(q.flags, 2) << " (" << requestFlags(q.flags) << "), poll time " << q.pollTime << " ms, max errors "
-        << q.maxError << ", map @" << hex(q.mapAddress) << "\n";
+        << explainModbusFunction(q.function) << "), address " << q.modbusAddress << ", points " << q.points
+        << ", flags " << hex(q.flags, 2) << " (" << requestFlagsText(q.flags) << "), poll time " << q.pollTime
+        << " ms, max errors " << q.maxError << ", map @" << hex(q.mapAddress) << "\n";
       for (std::size_t k = 0; k < q.map.size(); ++k)
         o << "    point " << k + 1 << " (" << q.modbusAddress + k << "): " << (status ? "byte " : "high byte ")
           << q.map[k].hiByte << (status ? ", bit " : ", low byte ") << q.map[k].loByte << "\n";

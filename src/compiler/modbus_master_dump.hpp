@@ -19,20 +19,12 @@ struct DumpInput {
   std::vector<std::uint8_t> bytes;
 };
 
-struct FrameView {
+struct FrameView : j1939_frames::FrameEntry {
   std::uint32_t address = 0;  // device address of the entry
-  std::uint32_t identifier = 0, word4 = 0, word8 = 0;
-  std::uint16_t dataOffset = 0, startByte = 0, byteCount = 0, multiPacket = 0;
-  std::uint8_t flags = 0;
 };
 
-struct RequestView {
+struct RequestView : RequestFields {
   std::uint32_t address = 0;  // device address of the entry
-  std::uint32_t mapAddress = 0;
-  std::uint8_t slaveId = 0, function = 0;
-  std::uint16_t modbusAddress = 0, points = 0;
-  std::uint8_t flags = 0;
-  std::uint32_t pollTime = 0, maxError = 0;
   std::vector<MapPoint> map;
 };
 

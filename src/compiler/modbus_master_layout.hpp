@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "compiler/j1939_frame_entries.hpp"
+#include "compiler/layout.hpp"
 
 namespace tessaro::modbus_master {
 
@@ -67,6 +68,17 @@ using j1939_frames::kTxRequest;
 // Write request flags (request entry offset 10).
 inline constexpr std::uint8_t kReqOnChange = 0x01;
 inline constexpr std::uint8_t kReqOnCmd = 0x02;
+
+// A request entry as packed; its map entries follow the request entries.
+struct RequestFields {
+  std::uint32_t mapAddress = 0;                 // device address of the request's first map entry
+  std::uint32_t slaveId = 0, function = 0;      // u8
+  std::uint32_t modbusAddress = 0, points = 0;  // u16
+  std::uint32_t flags = 0;                      // u8 (kReq*)
+  std::uint32_t pollTime = 0, maxError = 0;
+};
+const EntryLayout<RequestFields>& requestLayout();
+std::string requestFlagsText(std::uint32_t flags);  // "on change, on command", or "none"
 
 // Capacities of the device's tables.
 inline constexpr std::size_t kMaxFrames = 1024;    // receive and transmit together

@@ -134,7 +134,8 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
     const Layout& layout;
   };
   const Table tables[] = {
-      {"receive frame", param::ReceiveCount, kReceiveFramesAt, kFrameSlots, kFrameEntrySize, receiveSlotLayout()},
+      {"receive frame", param::ReceiveCount, kReceiveFramesAt, kFrameSlots, kFrameEntrySize,
+       receiveSlotLayout().fields()},
       {"transmit frame", param::TransmitCount, kTransmitFramesAt, kFrameSlots, kFrameEntrySize, kTransmitFrame},
       {"receive map", param::ReceiveMapCount, kReceiveMapAt, kMapSlots, kMapEntrySize, kMapEntry},
       {"transmit map", param::TransmitMapCount, kTransmitMapAt, kMapSlots, kMapEntrySize, kMapEntry},

@@ -59,24 +59,17 @@ ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::siz
   return out;
 }
 
-void packReceiveSlot(ByteWriter& out, std::size_t at, const ReceiveSlot& s) {
-  out.u32(at + 0, s.identifier);
-  out.u8(at + 4, s.flags);
-  out.u16(at + 6, s.startByte);
-  out.u16(at + 8, s.byteCount);
-  out.u16(at + 10, s.dataOffset);
-  out.u32(at + 12, s.onRequestTime);
-}
-
-const Layout& receiveSlotLayout() {
-  static const Layout layout = {
-      {0, 4, "identifier", FieldShown::Hex},
-      {4, 1, "flags (1 TP, 2 cancel data, 4 on request)", FieldShown::Hex},
-      {6, 2, "start byte"},
-      {8, 2, "byte count"},
-      {10, 2, "data offset"},
-      {12, 4, "on-request time, ms"},
-  };
+const EntryLayout<ReceiveSlot>& receiveSlotLayout() {
+  using S = ReceiveSlot;
+  static const EntryLayout<S> layout(
+      16, {
+              {{0, 4, "identifier", FieldShown::Hex}, &S::identifier},
+              {{4, 1, "flags (1 TP, 2 cancel data, 4 on request)", FieldShown::Hex}, &S::flags},
+              {{6, 2, "start byte"}, &S::startByte},
+              {{8, 2, "byte count"}, &S::byteCount},
+              {{10, 2, "data offset"}, &S::dataOffset},
+              {{12, 4, "on-request time, ms"}, &S::onRequestTime},
+          });
   return layout;
 }
 

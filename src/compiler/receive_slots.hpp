@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/byte_writer.hpp"
-#include "compiler/layout_dump.hpp"
+#include "compiler/layout.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/catalogue.hpp"
 
@@ -23,10 +23,10 @@ inline constexpr std::uint8_t kSlotOnRequest = 0x04;
 
 struct ReceiveSlot {
   std::uint32_t identifier = 0;  // SourceAddress + PGN * 2^8 + DataPage * 2^24
-  std::uint8_t flags = 0;
-  std::uint16_t startByte = 0;
-  std::uint16_t byteCount = 0;
-  std::uint16_t dataOffset = 0;  // sum of the byte counts of the slots before it
+  std::uint32_t flags = 0;       // u8
+  std::uint32_t startByte = 0;   // u16
+  std::uint32_t byteCount = 0;   // u16
+  std::uint32_t dataOffset = 0;  // u16: sum of the byte counts of the slots before it
   std::uint32_t onRequestTime = 0;
 };
 
@@ -41,7 +41,7 @@ struct ReceiveSlots {
 // does not fit its 16-bit field. Throws BuildError.
 ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::size_t capacity);
 
-void packReceiveSlot(ByteWriter& out, std::size_t at, const ReceiveSlot& slot);
-const Layout& receiveSlotLayout();
+// The slot's first 16 bytes; the rest stay zero.
+const EntryLayout<ReceiveSlot>& receiveSlotLayout();
 
 }  // namespace tessaro

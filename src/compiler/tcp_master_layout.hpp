@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "compiler/j1939_frame_entries.hpp"
+#include "compiler/layout.hpp"
 
 namespace tessaro::tcp_master {
 
@@ -103,6 +104,32 @@ enum AlarmField : std::size_t {
   kAlarmDtc = 4,       // u32, diagnostic trouble code word
   kAlarmLamps = 8,     // 8 x u8: MIL, RSL, AWL, PL, FMIL, FRSL, FAWL, FPL
 };
+
+// The parameter block's fields as the image packs them; the fixed ones hold
+// their values from the start.
+struct ParameterBlock {
+  std::uint32_t j1939BitRate = 250000, serialBaud = kSerialBaudValue, serialBits = kSerialBitsValue, deviceId = 0,
+                modbusTimeout = 0, cyclicDelay = 0, ownIp = 0, subnetMask = 0, gateway = 0,
+                applicationPort = kApplicationPortValue, tcpPort = 0, tcpPortCopy = 0, serialBaud2 = kSerialBaudValue,
+                serialBits2 = kSerialBitsValue, requestCount = 0,
+                fixedBytes = std::uint32_t{kFixedByteValues[0]} | std::uint32_t{kFixedByteValues[3]} << 24,
+                dataArea = kDataAreaBytes, dataArea2 = kDataAreaBytes, receiveCount = 0, transmitCount = 0,
+                j1939Flags = 0, alarmCount = 0, alarmTableAddress = kAlarmAddress, stopSendFails = 0, readCount = 0;
+};
+
+struct RequestEntry {
+  std::uint32_t position = 0, startBit = 0, pollTime = 0, slaveId = 0, function = 0, address = 0, points = 0, port = 0,
+                ip = 0, maxError = 0, dataBytes = 0, flags = 0;
+};
+
+struct AlarmEntry {
+  std::uint32_t position = 0, bit = 0, dtc = 0;
+  std::uint32_t mil = 0, rsl = 0, awl = 0, pl = 0, fmil = 0, frsl = 0, fawl = 0, fpl = 0;
+};
+
+const EntryLayout<ParameterBlock>& parameterLayout();  // without the checksum
+const EntryLayout<RequestEntry>& requestLayout();
+const EntryLayout<AlarmEntry>& alarmLayout();
 
 static_assert(kRequestsOffset + kRequestSlots * kRequestEntrySize == kBank1Size);
 static_assert(kAlarmsOffset + kAlarmSlots * kAlarmEntrySize == kBank2Size);

@@ -111,6 +111,8 @@ std::string hex4(unsigned v) {
 
 // Bits of the basic data types whose size is fixed; 0 for others.
 unsigned bitsOf(unsigned dataType) {
+  // A table of sizes: equal sizes stand side by side.
+  // NOLINTBEGIN(bugprone-branch-clone)
   switch (dataType) {
     case 0x0001: return 1;   // BOOLEAN
     case 0x0002: return 8;   // INTEGER8
@@ -133,6 +135,7 @@ unsigned bitsOf(unsigned dataType) {
     case 0x001B: return 64;  // UNSIGNED64
     default: return 0;
   }
+  // NOLINTEND(bugprone-branch-clone)
 }
 bool isUnsigned(unsigned dataType) {
   return dataType == 0x0005 || dataType == 0x0006 || dataType == 0x0007 || dataType == 0x0016 ||
@@ -374,7 +377,7 @@ class Checker {
   void checkCobId(const Section& s, const ObjectName& o) {
     const bool pdoCobId =
         o.sub == 1u && ((o.index >= 0x1400 && o.index <= 0x15FF) || (o.index >= 0x1800 && o.index <= 0x19FF));
-    const bool sdoCobId = (o.sub == 1u || o.sub == 2u) && o.index >= 0x1200 && o.index <= 0x12FF;
+    const bool sdoCobId = o.sub >= 1u && o.sub <= 2u && o.index >= 0x1200 && o.index <= 0x12FF;
     const bool single = !o.sub && (o.index == 0x1005 || o.index == 0x1012 || o.index == 0x1014);
     if (!pdoCobId && !sdoCobId && !single) return;
     const Key* dv = s.find("defaultvalue");

@@ -263,7 +263,11 @@ std::string writeGsd(const ProjectSource& project) {
   t.line("SlotDefinition");
   for (int s = 1; s <= z.maxModule; ++s) {
     const std::string n = std::to_string(s);
-    t.line("Slot(" + n + ") = \"Slot " + n + "\" " + n + " " + n);
+    std::string line = "Slot(" + n;
+    line += ") = \"Slot " + n;
+    line += "\" " + n;
+    line += " " + n;
+    t.line(line);
   }
   t.line("EndSlotDefinition");
   t.blanks(4);

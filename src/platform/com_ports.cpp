@@ -44,6 +44,7 @@ std::vector<std::string> listSerialDevices(const std::filesystem::path& devFolde
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return sortKey(a) < sortKey(b); });
   std::vector<std::string> paths;
+  paths.reserve(names.size());
   for (const auto& n : names) paths.push_back((devFolder / n).string());
   return paths;
 }

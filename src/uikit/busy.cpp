@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace tessaro {
 
@@ -53,7 +54,7 @@ class BusyJob : public QObject {
     runner_.start(std::move(work), [this, done = std::move(done)](std::exception_ptr failure) {
       release();
       deleteLater();
-      if (done) done(failure);
+      if (done) done(std::move(failure));
     });
     QTimer::singleShot(delayMs, this, [this] {
       if (runner_.running()) showBusyWindow();

@@ -400,19 +400,36 @@ TEST(CanGatewayImage, Type6J1939EntriesFillTheBankUpTo100000Bytes) {
 TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
   const Bytes b6 = build(6, projectFrom(fixture("type6")));
   const std::string text = dumpOf(6, b6);
-  for (const char* part :
-       {"CAN receive slot 0 @0x00064000: identifier 0x18FF0001 (29-bit), 2 bytes [10 11 - - - - - -]",
-        "CAN transmit slot 256 @0x00066000: identifier 0x000007FF (11-bit), 3 bytes", "cyclic), cycle 250 ms",
-        "checksum @2044: 3819 stored, 3819 computed, ok", "J1939 transmit frame 1 @0x00068830", "banks consistent"})
-    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  const struct {
+    const std::string& dump;
+    const char *part, *field, *shown;
+  } shown[] = {
+      {text, "CAN receive slot 0", "identifier (bit 31: 29-bit)", "0x98FF0001 (29-bit 0x18FF0001)"},
+      {text, "CAN receive slot 0", "dimension", "2"},
+      {text, "CAN receive slot 0", "data byte 2", "11"},
+      {text, "CAN receive slot 0", "data byte 3", "65535 (none)"},
+      {text, "CAN transmit slot 256", "identifier (bit 31: 29-bit)", "0x000007FF (11-bit 0x000007FF)"},
+      {text, "CAN transmit slot 256", "flags (2 data change, 4 cyclic)", "0x06"},
+      {text, "CAN transmit slot 256", "cycle time (ms), transmit", "250"},
+      {text, "parameter block", "checksum", "3819"},
+      {text, "J1939 transmit frame 1", "identifier", "0x18FF1080 (priority 6, data page 0, PGN 0xFF10, source 128)"},
+  };
+  for (const auto& s : shown)
+    EXPECT_EQ(shownField(s.dump, s.part, s.field), s.shown) << s.part << " / " << s.field << "\n" << s.dump;
+  EXPECT_NE(text.find("J1939 transmit frame 1 @18480\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("banks consistent"), std::string::npos) << text;
   const Bytes b10 = build(10, projectFrom(fixture("type10")));
   const std::string text10 = dumpOf(10, b10);
-  for (const char* part : {"10.0.1.20", "255.255.0.0", "10.0.0.254", "J1939 transmit frame 3 @0x00066040",
-                           "bytes 8, data offset 28, timer 16 ms"})
-    EXPECT_NE(text10.find(part), std::string::npos) << part << "\n" << text10;
+  for (const auto& [field, value] : {std::pair{"IP address", "10.0.1.20"}, std::pair{"subnet mask", "255.255.0.0"},
+                                     std::pair{"default gateway", "10.0.0.254"}})
+    EXPECT_EQ(shownField(text10, "parameter block", field), value) << text10;
+  for (const auto& [field, value] :
+       {std::pair{"bytes", "8"}, std::pair{"data offset", "28"}, std::pair{"timer (ms)", "16"}})
+    EXPECT_EQ(shownField(text10, "J1939 transmit frame 3", field), value) << text10;
+  EXPECT_NE(text10.find("J1939 transmit frame 3 @24640\n"), std::string::npos) << text10;
   const std::string json = dumpOf(10, b10, DumpFormat::Json);
   EXPECT_NE(json.find("\"ok\":true"), std::string::npos) << json;
-  EXPECT_NE(json.find("\"bytes\":[10,11]"), std::string::npos) << json;
+  EXPECT_NE(json.find("{\"name\":\"data byte 2\",\"offset\":18,\"value\":11}"), std::string::npos) << json;
 
   struct Damage {
     int type;

@@ -217,17 +217,30 @@ TEST(CanopenDump, DecodesTheFixtureAndFindsDamage) {
   const Bytes b = build(ProjectFolder(kFull));
   DumpReport r = dumpOf(b);
   EXPECT_TRUE(r.ok) << r.output;
-  for (const char* line :
-       {"word 20  @80   RPDO entries: count", "checksum @2044: 7315 stored, 7315 computed, ok",
-        "receive frame 2 @0x00068810: identifier 0x01F00421 (data page 1, PGN 0xF004, source 33)",
-        "TPDO 2 @0x0006889C: cob id 0x0183, dimension 4, flags 0x02, offset 5, frame 2, data offset 28",
-        "guarded node 2 @0x000688B8: node id 127, life time factor 2, guard time ms 1000", "banks consistent"})
-    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  const struct {
+    const char *part, *field, *shown;
+  } shown[] = {
+      {"parameter block", "RPDO entries: count", "1"},
+      {"parameter block", "RPDO entries: address", "0x000688AC"},
+      {"parameter block", "checksum", "7315"},
+      {"receive frame 2", "identifier", "0x01F00421 (priority 0, data page 1, PGN 0xF004, source 33)"},
+      {"TPDO 2", "cob id", "0x0183"},
+      {"TPDO 2", "flags", "0x02"},
+      {"TPDO 2", "frame", "2"},
+      {"TPDO 2", "data offset", "28"},
+      {"guarded node 2", "node id", "127"},
+      {"guarded node 2", "guard time ms", "1000"},
+  };
+  for (const auto& f : shown)
+    EXPECT_EQ(shownField(r.output, f.part, f.field), f.shown) << f.part << " / " << f.field << "\n" << r.output;
+  EXPECT_NE(r.output.find("TPDO 2 @2204\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("banks consistent"), std::string::npos) << r.output;
   const DumpReport j = dumpOf(b, DumpFormat::Json);
   EXPECT_TRUE(j.ok);
-  EXPECT_NE(
-      j.output.find("\"rpdos\":[{\"address\":428204,\"cob_id\":513,\"dimension\":4,\"offset\":5,\"data_offset\":8}]"),
-      std::string::npos)
+  EXPECT_NE(j.output.find("{\"title\":\"RPDO 1\",\"offset\":2220,\"fields\":[{\"name\":\"cob id\",\"offset\":2220,"
+                          "\"value\":513},{\"name\":\"dimension\",\"offset\":2222,\"value\":4},{\"name\":\"offset\","
+                          "\"offset\":2224,\"value\":5},{\"name\":\"data offset\",\"offset\":2226,\"value\":8}]}"),
+            std::string::npos)
       << j.output;
 
   struct Damage {

@@ -122,9 +122,11 @@ TEST(BankDump, EveryFieldOfTheFixtureReadsBackAsPacked) {
 TEST(BankDump, TextNamesTheIdentifierPartsAndDefaultsOfEachFrame) {
   const std::string text = dumpText(decodeFixture());
   for (const char* line : {
-           "receive frame 1 @0x00050000: identifier 0x00FEF103 (data page 0, PGN 0xFEF1, source 3), data offset 0, "
+           "receive frame 1 @0x00050000: identifier 0x00FEF103 (priority 0, data page 0, PGN 0xFEF1, source 3), data "
+           "offset 0, "
            "start byte 0, bytes 8, transport protocol no, cancel time-out 2000 ms\n",
-           "receive frame 2 @0x00050020: identifier 0x01FECA21 (data page 1, PGN 0xFECA, source 33), data offset 8, "
+           "receive frame 2 @0x00050020: identifier 0x01FECA21 (priority 0, data page 1, PGN 0xFECA, source 33), data "
+           "offset 8, "
            "start byte 2, bytes 20, transport protocol yes, cancel time-out 0 ms\n",
            "transmit frame 1 @0x00050060: identifier 0x18FF1080 (priority 6, data page 0, PGN 0xFF10, source 128), "
            "data offset 0, bytes 8, multi-packet no, flags 0x31 (enabled, on timer, on data change), period 100 ms, "

@@ -93,9 +93,10 @@ TEST(TcpMasterImage, HandComputedProjectByteForByte) {
   const DumpReport dump =
       image->dump({{"bank1.bin", "b1", banks[0].bytes}, {"bank2.bin", "b2", banks[1].bytes}}, DumpFormat::Text);
   EXPECT_TRUE(dump.ok) << dump.output;
-  for (const char* seen : {"request 3 @2112 (DM1 read): slave 5 at 192.168.0.22:502, function 2", "position 1904",
-                           "DM1 alarm 2 @32784: position 1905 (DM1 byte 5), bit 7, trouble code 0x007D1F80",
-                           "transmit frame 2 @16416: identifier 0x0DFEEE81", "banks consistent"})
+  for (const char* seen :
+       {"request 3 (DM1 read) @2112", "0xC0A80016 (192.168.0.22)", "2 (read discrete inputs)", " 1904\n",
+        "DM1 alarm 2 @32784", "1905 (DM1 byte 5)", "0x007D1F80 (FMI ", "transmit frame 2 @16416",
+        "0x0DFEEE81 (priority 3, data page 1, PGN 0xFEEE, source 129)", "banks consistent"})
     EXPECT_NE(dump.output.find(seen), std::string::npos) << seen << "\n" << dump.output;
 }
 
@@ -425,7 +426,7 @@ TEST(TcpMasterImage, DumpFindsDamagedBanks) {
   }
   const DumpReport json = image->dump({{"bank1.bin", "b1", banks[0].bytes}}, DumpFormat::Json);
   EXPECT_TRUE(json.ok);
-  EXPECT_NE(json.output.find("\"kind\":\"DM1 read\""), std::string::npos) << json.output;
+  EXPECT_NE(json.output.find("\"title\":\"request 3 (DM1 read)\""), std::string::npos) << json.output;
   const DumpReport alone = image->dump({{"bank2.bin", "b2", banks[1].bytes}}, DumpFormat::Text);
   EXPECT_FALSE(alone.ok);
   EXPECT_NE(alone.output.find("cannot be decoded without bank1.bin"), std::string::npos) << alone.output;

@@ -117,4 +117,24 @@ inline Bytes fileBytes(const std::filesystem::path& p) {
   return Bytes(s->begin(), s->end());
 }
 
+// What a text dump shows for `field` of the part titled `part` ("receive
+// frame 2"), or "(no such field)".
+inline std::string shownField(const std::string& dump, const std::string& part, const std::string& field) {
+  std::istringstream lines(dump);
+  std::string line;
+  bool inPart = false;
+  while (std::getline(lines, line)) {
+    if (line.rfind("    @", 0) != 0) {
+      inPart = line.rfind("  " + part + " @", 0) == 0;
+      continue;
+    }
+    if (!inPart) continue;
+    const std::size_t name = line.find_first_not_of(' ', line.find(' ', 5));
+    if (line.compare(name, field.size(), field) != 0) continue;
+    const std::size_t value = line.find_first_not_of(' ', name + field.size());
+    if (value != std::string::npos && value > name + field.size()) return line.substr(value);
+  }
+  return "(no such field)";
+}
+
 }  // namespace tessaro::testing

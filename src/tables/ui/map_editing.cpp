@@ -9,7 +9,7 @@
 
 namespace tessaro {
 
-void attachMapEditing(TableDialog& dialog, const RequestTableRules& rules, ProjectFilesSource files) {
+void attachMapEditing(TableDialog& dialog, const RequestTableRules& rules, const ProjectFilesSource& files) {
   TableDialog* d = &dialog;
   const RequestTableRules* r = &rules;
   auto Set_Map = [d, r, files](int row) {

@@ -13,6 +13,6 @@ namespace tessaro {
 
 // Adds `Btn_RegMap` and the double-click on the map column to a request
 // table window (`Set_Map`); `files` gives the active project's files.
-void attachMapEditing(TableDialog& dialog, const RequestTableRules& rules, ProjectFilesSource files);
+void attachMapEditing(TableDialog& dialog, const RequestTableRules& rules, const ProjectFilesSource& files);
 
 }  // namespace tessaro

@@ -23,7 +23,7 @@ void placeAt(QWidget* w, int left, int top, int width) {
 
 BootWizardDialog::BootWizardDialog(UpdateDialogContext ctx, QWidget* parent) : QDialog(parent), ctx_(std::move(ctx)) {
   setFixedSize(350, 233);
-  auto named = [this](auto* w, const char* name) {
+  auto named = [](auto* w, const char* name) {
     w->setObjectName(name);
     return w;
   };

@@ -1,0 +1,99 @@
+// Every layout record the images pack from and the dumps read: fields fit
+// their part, no two fields share a byte, and an entry packed with a distinct
+// value in every member reads back the same.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "compiler/can_gateway_layout.hpp"
+#include "compiler/canopen_layout.hpp"
+#include "compiler/j1939_frame_entries.hpp"
+#include "compiler/layout.hpp"
+#include "compiler/modbus_master_layout.hpp"
+#include "compiler/parameter_block_45.hpp"
+#include "compiler/receive_slots.hpp"
+#include "compiler/tcp_master_layout.hpp"
+
+using namespace tessaro;
+
+namespace {
+
+// Problems of one layout of a part of `size` bytes.
+std::vector<std::string> layoutProblems(const Layout& layout, std::size_t size) {
+  std::vector<std::string> problems;
+  std::vector<std::string> owner(size);
+  for (const Field& f : layout) {
+    if (f.width != 1 && f.width != 2 && f.width != 4) problems.push_back(f.name + ": width " + std::to_string(f.width));
+    if (f.offset + f.width > size) {
+      problems.push_back(f.name + " ends past byte " + std::to_string(size));
+      continue;
+    }
+    for (std::size_t b = f.offset; b < f.offset + f.width; ++b)
+      if (!owner[b].empty()) {
+        problems.push_back(f.name + " shares byte " + std::to_string(b) + " with " + owner[b]);
+        break;
+      }
+    for (std::size_t b = f.offset; b < f.offset + f.width; ++b) owner[b] = f.name;
+    if (f.name.empty()) problems.push_back("a field without a name at " + std::to_string(f.offset));
+  }
+  return problems;
+}
+
+// Packs an entry whose k-th field holds a value unlike any other's and reads it back.
+template <class Entry>
+void expectRoundTrip(const EntryLayout<Entry>& layout, const char* what) {
+  for (const std::string& p : layoutProblems(layout.fields(), layout.size())) ADD_FAILURE() << what << ": " << p;
+  ByteWriter b(layout.size(), 0);
+  for (std::size_t k = 0; k < layout.fields().size(); ++k) {
+    const Field& f = layout.fields()[k];
+    const std::uint32_t v = static_cast<std::uint32_t>(0x5A + k) << (8 * (f.width - 1));
+    packField(b, 0, f, v);
+  }
+  const std::vector<std::uint8_t> bytes = b.take();
+  const Entry e = layout.read(BankReader(bytes), 0);
+  ByteWriter again(layout.size(), 0);
+  layout.pack(again, 0, e);
+  EXPECT_EQ(again.bytes(), bytes) << what;
+}
+
+TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
+  expectRoundTrip(j1939_frames::frameLayout(), "J1939 frame entry");
+  expectRoundTrip(receiveSlotLayout(), "receive slot");
+  expectRoundTrip(tcp_master::parameterLayout(), "type 2 parameter block");
+  expectRoundTrip(tcp_master::requestLayout(), "type 2 request");
+  expectRoundTrip(tcp_master::alarmLayout(), "type 2 DM1 alarm");
+  expectRoundTrip(can_gateway::canSlotLayout(), "CAN slot");
+  expectRoundTrip(can_gateway::j1939TransmitEntryLayout(), "type 6 J1939 transmit entry");
+  expectRoundTrip(can_gateway::j1939TransmitSlotLayout(), "type 10 J1939 transmit slot");
+  expectRoundTrip(can_gateway::block10Layout(), "type 10 parameter block");
+  expectRoundTrip(modbus_master::requestLayout(), "type 5 request");
+}
+
+TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
+  for (const auto& t : canopen::tableLayouts())
+    for (const std::string& p : layoutProblems(t.fields, t.entrySize)) ADD_FAILURE() << t.entryName << ": " << p;
+  for (int type : {can_gateway::kCanType, can_gateway::kCustomType})
+    for (const std::string& p : layoutProblems(can_gateway::blockLayout(type), parameter_block::kBlockSize))
+      ADD_FAILURE() << "block of type " << type << ": " << p;
+}
+
+// The check itself finds a field placed over another and one past its part.
+TEST(LayoutRecords, OverlapAndOverrunAreFound) {
+  const Layout bad = {{0, 4, "identifier"}, {2, 2, "start byte"}, {6, 4, "time"}};
+  const std::vector<std::string> problems = layoutProblems(bad, 8);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0], "start byte shares byte 2 with identifier");
+  EXPECT_EQ(problems[1], "time ends past byte 8");
+}
+
+TEST(LayoutRecords, PackFieldsWantsAValueForEveryField) {
+  ByteWriter b(16, 0);
+  const Layout& rpdo = canopen::tableLayouts()[canopen::kRpdoTable].fields;
+  EXPECT_THROW(packFields(b, 0, rpdo, {1, 2, 3}), std::logic_error);
+  packFields(b, 0, rpdo, {0x201, 4, 5, 8});
+  EXPECT_EQ(b.bytes(), (std::vector<std::uint8_t>{0x01, 0x02, 4, 0, 5, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
