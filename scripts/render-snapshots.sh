@@ -14,7 +14,7 @@ cat > "$config" <<'JSON'
  "screens": [{"name": "Screen1280", "x": 0, "y": 0, "width": 1280, "height": 1024,
               "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]}
 JSON
-tests="table_dialog_tests tables_ui_tests shell_ui_tests pargen_dialog_tests
+tests="tables_ui_tests shell_ui_tests
        update_ui_tests e2e_ui_tests canupdate_window_tests"
 status=0
 for scale in 1 1.5; do

@@ -33,8 +33,10 @@ class BoxMessages : public Messages {
   bool question(QWidget* parent, const QString& text, Answer byDefault) override;
 };
 
-// For tests: remembers every message and answers questions from a queue
-// (Yes when the queue is empty).
+// For tests: remembers every message and answers questions from a queue.
+// A question the test queued no answer for is one it did not expect: it is
+// answered with its default, kept in `unqueued` and passed to
+// `unqueuedQuestion`, where the test programs fail the running test.
 class RecordingMessages : public Messages {
  public:
   struct Entry {
@@ -48,13 +50,18 @@ class RecordingMessages : public Messages {
   void information(QWidget*, const QString& text) override { log.push_back({Entry::Information, text}); }
   bool question(QWidget*, const QString& text, Answer byDefault) override {
     log.push_back({Entry::Question, text, byDefault});
-    if (answers.isEmpty()) return true;
-    return answers.takeFirst();
+    if (!answers.isEmpty()) return answers.takeFirst();
+    unqueued.push_back(text);
+    if (unqueuedQuestion) unqueuedQuestion(text);
+    return byDefault == Answer::Yes;
   }
   QString lastText() const { return log.isEmpty() ? QString() : log.back().text; }
 
   QList<Entry> log;
   QList<bool> answers;
+  QStringList unqueued;
+  // Set once by the test program's main().
+  static inline void (*unqueuedQuestion)(const QString& text) = nullptr;
 };
 
 // The messages in use; BoxMessages unless a test installs another.

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../canupdate/sim_process.hpp"
+#include "sim_process.hpp"
 #include "temp_dir.hpp"
 
 namespace tessaro::e2e {

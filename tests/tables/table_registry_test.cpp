@@ -3,6 +3,7 @@
 #include "tables/table_registry.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -49,14 +50,22 @@ TEST(TableRegistry, ChecksCoverEveryRegisteredWindowOfAType) {
   EXPECT_TRUE(projectTableChecks(5).unchecked.empty());
 }
 
-TEST(Catalogue, WindowsOfATypeOnceEachAndStartUpOrderComplete) {
+TEST(Catalogue, WindowsOfATypeOnceEachAndStartUpOrderCreatesEachReachableWindowOnce) {
   EXPECT_EQ(windowsOfType(7), (std::vector<std::string>{"TFParGen", "TFReceiveJ1939", "TFReceive_J1939_Frame_805",
                                                         "TFDefineRecJ1939", "TFTransmit_J1939_Frame_Atmel_808",
                                                         "TFTransmit_J1939_Frame_805", "TFDefineTransJ1939"}));
   EXPECT_TRUE(windowsOfType(11).empty());
+  // Reached by a step button, as a registered table window, by the map window
+  // (the register window), or by the main window itself and its update flow.
+  std::set<std::string> reachable = {"TFConf_Regs_806", "TFNew_Project", "TFOpenConf", "TFAbout", "TFSoftOptions",
+                                     "TFBootCAN",       "TFBootTCP",     "TFBootSer",  "TFBoot"};
   for (ProductType type : kProductTypes)
-    for (const std::string& w : windowsOfType(type)) EXPECT_TRUE(createdAtStartUp(w)) << w;
-  EXPECT_EQ(dialogStartUpOrder().size(), 33u);
+    for (const std::string& w : windowsOfType(type)) reachable.insert(w);
+  for (const TableRecord& r : tableRegistry()) reachable.insert(r.window);
+  const auto& order = dialogStartUpOrder();
+  const std::set<std::string> created(order.begin(), order.end());
+  EXPECT_EQ(created.size(), order.size()) << "a window is created twice";
+  EXPECT_EQ(created, reachable);
 }
 
 }  // namespace

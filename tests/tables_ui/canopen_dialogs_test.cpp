@@ -192,9 +192,11 @@ TEST_F(CanopenDialogsTest, ServerSdoWriteWindowModifiesAndDeletes) {
   objects->setCurrentRow(1);
   QTest::mouseClick(child<QPushButton>(&f, "Btn_Delete"), Qt::LeftButton);
   EXPECT_EQ(objects->count(), 1);
-  // Cancel leaves the file as it was.
+  // Cancel asks before it drops the edits, and leaves the file as it was.
   const std::string before = file(ProjectFile::CANopenServerSDOWrite);
+  recorded.answers = {true};
   QTest::mouseClick(child<QPushButton>(&f, "Btn_Cancel"), Qt::LeftButton);
+  EXPECT_EQ(recorded.lastText(), "Discard the changes?");
   EXPECT_EQ(file(ProjectFile::CANopenServerSDOWrite), before);
   f.show();
   EXPECT_EQ(objects->count(), 0);  // nothing chosen after a new showing

@@ -303,7 +303,9 @@ TEST_F(TableDialogs806Test, ButtonsTextsAndTheDeleteQuestionOfEachWindow) {
               (QStringList{"a", "b", "d", ""}))
         << c.window;
     EXPECT_EQ(d->cell(3, 0), "3");
+    recorded.answers = {true};  // "Discard the changes?"
     d->reject();
+    EXPECT_TRUE(recorded.answers.isEmpty()) << c.window;
   }
 }
 

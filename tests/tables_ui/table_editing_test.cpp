@@ -96,7 +96,9 @@ TEST_P(EveryGridWindow, EditsAndRowOperationsUndoAndRedo) {
   EXPECT_EQ(d->windowTitle().toStdString(), title.toStdString() + " *");
   if (button(d.get(), "Btn_DelRow")->isVisible()) {
     d->setCurrentCell(1, col);
+    recorded.answers = {true};  // "Are you sure to delete the Row number 1"
     QTest::mouseClick(button(d.get(), "Btn_DelRow"), Qt::LeftButton);
+    EXPECT_TRUE(recorded.answers.isEmpty());
     EXPECT_EQ(d->cell(1, col), "12");
     EXPECT_EQ(d->cell(2, col), "");
     key(*d, Qt::Key_Z);

@@ -14,11 +14,11 @@
 #include "platform/ping_icmp.hpp"
 #include "process_events.hpp"
 #include "temp_dir.hpp"
-#include "test_support.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 #include "update/netloader.hpp"
 #include "update/ui/boot_dialogs.hpp"
+#include "update_fakes.hpp"
 
 namespace tessaro {
 namespace {

@@ -20,11 +20,11 @@
 #include "process_events.hpp"
 #include "recording_program.hpp"
 #include "temp_dir.hpp"
-#include "test_support.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
 #include "update/netloader.hpp"
 #include "update/ui/update_device_ui.hpp"
+#include "update_fakes.hpp"
 
 namespace tessaro {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_support.hpp"
+#include "update_fakes.hpp"
 
 #include <fstream>
 

@@ -141,6 +141,7 @@ TEST_F(TableDialogTest, TypedRowIsSavedOnOkExactlyAsTyped) {
   EXPECT_EQ(d->currentColumn(), 2);
   EXPECT_EQ(fileBytes(), "<missing>");
 
+  recorded.answers = {true};
   QTest::mouseClick(button(d.get(), "Btn_OK"), Qt::LeftButton);
   EXPECT_EQ(recorded.log.size(), 2);
   EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -218,6 +219,7 @@ TEST_F(TableDialogTest, EveryShowingStartsFromTheFileAndReportsLoadProblems) {
   auto d = makeDialog();
   d->show();
   d->setCell(1, 4, "edited");
+  recorded.answers = {true};
   QTest::mouseClick(button(d.get(), "Btn_Cancel"), Qt::LeftButton);  // Yes: discard
   EXPECT_EQ(d->result(), QDialog::Rejected);
   EXPECT_EQ(fileBytes(), kThreeRows);

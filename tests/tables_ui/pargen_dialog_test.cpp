@@ -477,6 +477,7 @@ TEST_F(ParGenDialogTest, SetLangAppliesANewLanguage) {
   EXPECT_EQ(child<QPushButton>(&d, "Btn_OK")->text(), "Gut");
   // Messages are fetched when shown.
   QTest::keyClicks(child<QLineEdit>(&d, "E_ID_Modbus_Slave"), "0");
+  recorder.answers = {true};
   click(&d, "Btn_Cancel");
   EXPECT_EQ(recorder.lastText(), "Wirklich?");
 
