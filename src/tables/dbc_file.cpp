@@ -206,10 +206,8 @@ class Parser {
       // The list of new symbols: names on the lines below, up to the next section.
       expect(':');
       while (i_ < t_.size() && t_[i_].kind == Token::Word && t_[i_].text != "BS_" && t_[i_].text != "BU_") ++i_;
-    } else if (kw == "BS_") {
-      expect(':');
-      skipLine(line);
-    } else if (kw == "BU_") {
+    } else if (kw == "BS_" || kw == "BU_") {
+      // Bit timing and the nodes: nothing a frame table takes.
       expect(':');
       skipLine(line);
     } else if (kw == "BO_") {

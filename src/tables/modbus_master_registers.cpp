@@ -125,10 +125,10 @@ void ConfRegs806Model::setCell(int gridRow, int col, std::string text) {
 }
 
 int ConfRegs806Model::headerText(int col) const {
-  static constexpr int status[3] = {581, 584, 585};
-  static constexpr int registers[3] = {580, 582, 583};
+  static constexpr int kStatus[3] = {581, 584, 585};
+  static constexpr int kRegisters[3] = {580, 582, 583};
   if (col < 0 || col > 2) return -1;
-  return Type_Points == StatusMap ? status[col] : registers[col];
+  return Type_Points == StatusMap ? kStatus[col] : kRegisters[col];
 }
 
 const std::vector<std::string>& ConfRegs806Model::columnItems(int col) const {

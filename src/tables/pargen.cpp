@@ -115,7 +115,7 @@ const std::string& ParGenSettings::value(std::string_view element) const {
   return none;
 }
 
-void ParGenSettings::setValue(std::string_view element, std::string text) {
+void ParGenSettings::setValue(std::string_view element, const std::string& text) {
   for (std::size_t i = 0; i < schema_->settings.size(); ++i) {
     const ParGenSetting& s = schema_->settings[i];
     if (s.element == element) {

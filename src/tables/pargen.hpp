@@ -134,7 +134,7 @@ class ParGenSettings {
   // Text of a setting; empty for an element the type does not store.
   const std::string& value(std::string_view element) const;
   // Sets a setting; constants keep their value and unknown elements are ignored.
-  void setValue(std::string_view element, std::string text);
+  void setValue(std::string_view element, const std::string& text);
   int index(std::string_view element) const;    // Index settings
   bool ticked(std::string_view element) const;  // Flag settings
   // Types 7 and 9: the chosen device kind; 0 otherwise.

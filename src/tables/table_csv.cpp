@@ -67,7 +67,7 @@ HeaderMap mapHeader(const TableSchema& schema, const TextTable& texts, const std
   HeaderMap m;
   const std::vector<std::string>& names = records.front().fields;
   const std::vector<int> wanted = csvColumns(schema);
-  auto fail = [&](std::string why) {
+  auto fail = [&](const std::string& why) {
     m.error = "the header " + why + "; the table's columns: " + columnList(schema, texts);
     return m;
   };

@@ -277,7 +277,7 @@ void TFMain::onGui(std::function<void()> f) { QMetaObject::invokeMethod(this, st
 
 bool TFMain::runJob(std::function<void()> work, std::function<void()> done) {
   // A job that Disconnect ended is forgotten: it has nothing more to show.
-  const bool started = jobs_.start(std::move(work), [this, done = std::move(done)](std::exception_ptr failure) {
+  const bool started = jobs_.start(std::move(work), [this, done = std::move(done)](const std::exception_ptr& failure) {
     if (failure)
       jobFailed(failure);
     else if (done)

@@ -98,6 +98,7 @@ void TFOpenConf::FormShow() {
   Name_Conf.clear();
   Load_Existing_Configuration();
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(list_->count()));
   for (int i = 0; i < list_->count(); ++i) names.push_back(list_->item(i)->text().toStdString());
   const int selected = preselectedProject(names, ctx_.hasProject() ? ctx_.settings.projectName : std::string());
   if (selected >= 0) {

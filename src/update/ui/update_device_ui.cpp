@@ -79,7 +79,7 @@ void Update_Device(QWidget* parent, int board, UpdateDialogSet& dialogs, const U
   QPointer<QWidget> owner(parent);
   runBusy(
       parent, ctx.qtext(TextId::BuildRunning), [build = steps.build, error] { *error = build(); },
-      [owner, board, &dialogs, error, end](std::exception_ptr failure) {
+      [owner, board, &dialogs, error, end](const std::exception_ptr& failure) {
         if (failure) *error = failureText(failure);
         if (*error) {
           messages().error(owner, qs(**error));
