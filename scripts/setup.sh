@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang clang-format pkg-config
+  cmake ninja-build g++ clang clang-format clang-tidy pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6 libgl-dev
   libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
