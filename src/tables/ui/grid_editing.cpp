@@ -259,7 +259,7 @@ bool GridEditing::paste(const QString& text) {
   return true;
 }
 
-QString   titleWithChanges(const QString& title,bool modified) {
+QString titleWithChanges(const QString& title, bool modified) {
   return modified ? title + QStringLiteral(" *") : title;
 }
 
