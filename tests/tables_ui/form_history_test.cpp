@@ -79,6 +79,18 @@ void deleteFirstEntry(QDialog* d, const char* entryList, const std::function<int
   ADD_FAILURE() << "no frame with an entry";
 }
 
+void deleteRegister(QDialog* d) {
+  deleteFirstEntry(d, "LB_Modbus_Regs", [d](int f) {
+    return static_cast<int>(static_cast<RegisterMappingDialog*>(d)->mapping().frames()[f].Lista_Mod_Reg.size());
+  });
+}
+
+void deleteObject(QDialog* d) {
+  deleteFirstEntry(d, "LB_SDOs", [d](int f) {
+    return static_cast<int>(static_cast<ServerSdoForm*>(d)->model().frames()[f].Lista_SDOs.size());
+  });
+}
+
 std::string mappingState(QDialog* d) {
   std::string s;
   for (const auto& f : static_cast<RegisterMappingDialog*>(d)->mapping().frames()) {
@@ -125,33 +137,13 @@ QDialog* openMap(Env& e) {
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 const FormCase kCases[] = {
-    {"ReceiveMapping", "EngineMonitor", 0, [](Env& e) { return openRegistered(e, kDefineRecJ1939); },
-     [](QDialog* d) {
-       deleteFirstEntry(d, "LB_Modbus_Regs", [d](int f) {
-         return static_cast<int>(static_cast<RegisterMappingDialog*>(d)->mapping().frames()[f].Lista_Mod_Reg.size());
-       });
-     },
+    {"ReceiveMapping", "EngineMonitor", 0, [](Env& e) { return openRegistered(e, kDefineRecJ1939); }, deleteRegister,
      mappingState},
-    {"TransmitMapping", "EngineMonitor", 0, [](Env& e) { return openRegistered(e, kDefineTransJ1939); },
-     [](QDialog* d) {
-       deleteFirstEntry(d, "LB_Modbus_Regs", [d](int f) {
-         return static_cast<int>(static_cast<RegisterMappingDialog*>(d)->mapping().frames()[f].Lista_Mod_Reg.size());
-       });
-     },
+    {"TransmitMapping", "EngineMonitor", 0, [](Env& e) { return openRegistered(e, kDefineTransJ1939); }, deleteRegister,
      mappingState},
-    {"ServerSdoRead", "Crane", 4, [](Env& e) { return openRegistered(e, kServerSdoRead); },
-     [](QDialog* d) {
-       deleteFirstEntry(d, "LB_SDOs", [d](int f) {
-         return static_cast<int>(static_cast<ServerSdoForm*>(d)->model().frames()[f].Lista_SDOs.size());
-       });
-     },
+    {"ServerSdoRead", "Crane", 4, [](Env& e) { return openRegistered(e, kServerSdoRead); }, deleteObject,
      serverSdoState},
-    {"ServerSdoWrite", "Crane", 4, [](Env& e) { return openRegistered(e, kServerSdoWrite); },
-     [](QDialog* d) {
-       deleteFirstEntry(d, "LB_SDOs", [d](int f) {
-         return static_cast<int>(static_cast<ServerSdoForm*>(d)->model().frames()[f].Lista_SDOs.size());
-       });
-     },
+    {"ServerSdoWrite", "Crane", 4, [](Env& e) { return openRegistered(e, kServerSdoWrite); }, deleteObject,
      serverSdoState},
     {"MapWindow", "Pump", 5, openMap,
      [](QDialog* d) {
