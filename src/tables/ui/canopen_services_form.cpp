@@ -156,8 +156,13 @@ ServiceFramesForm::ServiceFramesForm(const ServiceFrameSet& set, bool withNodes,
 }
 
 ServiceFramesForm::~ServiceFramesForm() {
-  // The node grid goes before the window's children: a window deleted while
-  // shown must not have its node view read the grid on the way out.
+  // A window deleted while shown hides on the way out, which takes the focus
+  // out of a frame field: nothing of this window may answer that any more.
+  for (Row& r : rows_)
+    for (QWidget* w : std::initializer_list<QWidget*>{r.priority, r.dataPage, r.pgn, r.sa, r.mnemonic})
+      if (w) w->disconnect(this);
+  // The node grid goes before the window's children: the node view must not
+  // read it on the way out.
   if (nodeView_) nodeView_->setModel(nullptr);
 }
 
