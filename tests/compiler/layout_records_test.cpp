@@ -13,6 +13,7 @@
 #include "compiler/layout.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler/parameter_block_45.hpp"
+#include "compiler/profibus_layout.hpp"
 #include "compiler/receive_slots.hpp"
 #include "compiler/tcp_master_layout.hpp"
 
@@ -69,6 +70,8 @@ TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
   expectRoundTrip(can_gateway::j1939TransmitSlotLayout(), "type 10 J1939 transmit slot");
   expectRoundTrip(can_gateway::block10Layout(), "type 10 parameter block");
   expectRoundTrip(modbus_master::requestLayout(), "type 5 request");
+  expectRoundTrip(profibus::parameterLayout(), "type 8 parameter block");
+  expectRoundTrip(profibus::transmitSlotLayout(), "type 8 transmit slot");
 }
 
 TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
@@ -77,6 +80,10 @@ TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
   for (int type : {can_gateway::kCanType, can_gateway::kCustomType})
     for (const std::string& p : layoutProblems(can_gateway::blockLayout(type), parameter_block::kBlockSize))
       ADD_FAILURE() << "block of type " << type << ": " << p;
+  Layout profibusBlock = profibus::parameterLayout().fields();
+  profibusBlock.push_back(profibus::checksumField());
+  for (const std::string& p : layoutProblems(profibusBlock, profibus::kParameterBlockSize))
+    ADD_FAILURE() << "type 8 parameter block: " << p;
 }
 
 // The check itself finds a field placed over another and one past its part.
