@@ -9,6 +9,7 @@
 
 #include "compiler/can_gateway_layout.hpp"
 #include "compiler/canopen_layout.hpp"
+#include "compiler/ethernet_layout.hpp"
 #include "compiler/j1939_frame_entries.hpp"
 #include "compiler/layout.hpp"
 #include "compiler/modbus_master_layout.hpp"
@@ -72,6 +73,10 @@ TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
   expectRoundTrip(modbus_master::requestLayout(), "type 5 request");
   expectRoundTrip(profibus::parameterLayout(), "type 8 parameter block");
   expectRoundTrip(profibus::transmitSlotLayout(), "type 8 transmit slot");
+  expectRoundTrip(ethernet::parameterLayout(), "types 3 and 9 parameter block");
+  expectRoundTrip(ethernet::headerLayout(), "type 9 image B header");
+  expectRoundTrip(ethernet::recordLayout(), "type 9 frame record");
+  expectRoundTrip(ethernet::settingsLayout(), "type 9 settings section");
 }
 
 TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
@@ -84,6 +89,10 @@ TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
   profibusBlock.push_back(profibus::checksumField());
   for (const std::string& p : layoutProblems(profibusBlock, profibus::kParameterBlockSize))
     ADD_FAILURE() << "type 8 parameter block: " << p;
+  Layout ethernetBlock = ethernet::parameterLayout().fields();
+  ethernetBlock.push_back(ethernet::checksumField());
+  for (const std::string& p : layoutProblems(ethernetBlock, ethernet::kParameterBlockSize))
+    ADD_FAILURE() << "types 3 and 9 parameter block: " << p;
 }
 
 // The check itself finds a field placed over another and one past its part.
