@@ -11,16 +11,6 @@ namespace tessaro::ethernet {
 
 namespace {
 
-// The parameter block with its checksum, as the dump shows it.
-const Layout& blockLayout() {
-  static const Layout layout = [] {
-    Layout l = parameterLayout().fields();
-    l.push_back(checksumField());
-    return l;
-  }();
-  return layout;
-}
-
 // Image A: the parameter block, the slots it counts, and their data offsets.
 void dumpImageA(LayoutDump& d, const BankInput& in) {
   const std::vector<std::uint8_t>& b = in.bytes;
@@ -30,9 +20,9 @@ void dumpImageA(LayoutDump& d, const BankInput& in) {
     d.problem(in.name + ": " + std::to_string(b.size()) + " bytes; expected 2048 plus 32 per receive frame");
     if (b.size() < kParameterBlockSize) return;
   }
-  d.part("parameter block", b, 0, blockLayout());
+  d.part("parameter block", b, 0, parameterLayout().fields());
   const ParameterBlock p = parameterLayout().read(r, 0);
-  const std::uint32_t stored = readField(r, 0, checksumField()), computed = byteSum(b, 0, kChecksumOffset);
+  const std::uint32_t stored = p.checksum, computed = byteSum(b, 0, kChecksumOffset);
   if (stored != computed)
     d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
   if (p.bitRateCopy != p.bitRate) d.problem(in.name + ": the two J1939 bit rates differ");
@@ -47,9 +37,9 @@ void dumpImageA(LayoutDump& d, const BankInput& in) {
   std::uint32_t offset = 0;
   for (std::size_t i = 0; i < slots; ++i) {
     const std::size_t at = kParameterBlockSize + kReceiveSlotSize * i;
-    d.part(
-        "receive slot " + std::to_string(i + 1) + " (" + hex(kSlotsAddress + static_cast<std::uint32_t>(32 * i)) + ")",
-        b, at, receiveSlotLayout().fields());
+    d.part("receive slot " + std::to_string(i + 1) + " (" +
+               hex(kSlotsAddress + static_cast<std::uint32_t>(kReceiveSlotSize * i)) + ")",
+           b, at, receiveSlotLayout().fields());
     const ReceiveSlot slot = receiveSlotLayout().read(r, at);
     if (slot.dataOffset != (offset & 0xFFFF))
       d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +

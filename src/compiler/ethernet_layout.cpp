@@ -7,7 +7,7 @@ namespace tessaro::ethernet {
 const EntryLayout<ParameterBlock>& parameterLayout() {
   using P = ParameterBlock;
   using enum FieldShown;
-  static const EntryLayout<P> layout(kChecksumOffset,
+  static const EntryLayout<P> layout(kParameterBlockSize,
                                      {
                                          {{kBitRate, 4, "J1939 bit rate"}, &P::bitRate},
                                          {{kBitRateCopy, 4, "J1939 bit rate, second copy"}, &P::bitRateCopy},
@@ -27,13 +27,9 @@ const EntryLayout<ParameterBlock>& parameterLayout() {
                                          {{kFlags, 4, "flags (1 peer-to-peer)", Hex}, &P::flags},
                                          {{kTimeout, 4, "J1939 time-out, ms"}, &P::timeoutMs},
                                          {{kDeviceId, 4, "J1939 device address"}, &P::deviceId},
+                                         {{kChecksumOffset, 4, "checksum"}, &P::checksum},
                                      });
   return layout;
-}
-
-const Field& checksumField() {
-  static const Field field{kChecksumOffset, 4, "checksum"};
-  return field;
 }
 
 const EntryLayout<Header>& headerLayout() {

@@ -51,10 +51,9 @@ struct ParameterBlock {
                 gateway = 0xFFFFFFFF /* none */, fixed10000 = 10000, port = 10001, portCopy = 10001, fixed9600b = 9600,
                 receiveCount = 0, receiveAddress = kSlotsAddress, receiveBytes = 0, flags = 0, timeoutMs = 0,
                 deviceId = 1;
+  std::uint32_t checksum = 0;  // the sum of the bytes before it, packed last
 };
-const EntryLayout<ParameterBlock>& parameterLayout();  // without the checksum
-// The checksum word at kChecksumOffset.
-const Field& checksumField();
+const EntryLayout<ParameterBlock>& parameterLayout();
 
 // Image B.
 inline constexpr std::size_t kRecordsOffset = 8;

@@ -93,7 +93,7 @@ std::vector<std::uint8_t> buildImageA(const ProjectSource& project, const ImageA
 
   ByteWriter b(kParameterBlockSize + kReceiveSlotSize * rx.slots.size());
   parameterLayout().pack(b, 0, p);
-  packField(b, 0, checksumField(), b.byteSum(0, kChecksumOffset));
+  packField(b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum), b.byteSum(0, kChecksumOffset));
   for (std::size_t i = 0; i < rx.slots.size(); ++i)
     receiveSlotLayout().pack(b, kParameterBlockSize + kReceiveSlotSize * i, rx.slots[i]);
   return b.take();

@@ -72,7 +72,7 @@ BankSet buildImage(const ProjectSource& project) {
 
   ByteWriter b(kBankSize);
   parameterLayout().pack(b, 0, p);
-  packField(b, 0, checksumField(), b.byteSum(0, kChecksumOffset));
+  packField(b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum), b.byteSum(0, kChecksumOffset));
   for (std::size_t i = 0; i < rx.slots.size(); ++i)
     receiveSlotLayout().pack(b, kReceiveSlotsOffset + kSlotSize * i, rx.slots[i]);
   for (std::size_t i = 0; i < tx.size(); ++i) transmitSlotLayout().pack(b, kTransmitSlotsOffset + kSlotSize * i, tx[i]);
@@ -80,11 +80,6 @@ BankSet buildImage(const ProjectSource& project) {
 }
 
 DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
-  static const Layout parameters = [] {
-    Layout l = parameterLayout().fields();
-    l.push_back(checksumField());
-    return l;
-  }();
   LayoutDump d(kProductType);
   const std::string bankName = bankFilesOf(kProductType).at(0);
   for (const BankInput& in : banks) {
@@ -96,9 +91,9 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
       if (bytes.size() < kBankSize) continue;
     }
     const BankReader r(bytes);
-    d.part("parameter block", bytes, 0, parameters);
+    d.part("parameter block", bytes, 0, parameterLayout().fields());
     const ParameterBlock p = parameterLayout().read(r, 0);
-    const std::uint32_t stored = readField(r, 0, checksumField()), computed = byteSum(bytes, 0, kChecksumOffset);
+    const std::uint32_t stored = p.checksum, computed = byteSum(bytes, 0, kChecksumOffset);
     if (stored != computed)
       d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) +
                 " computed");

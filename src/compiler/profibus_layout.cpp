@@ -5,7 +5,7 @@ namespace tessaro::profibus {
 const EntryLayout<ParameterBlock>& parameterLayout() {
   using P = ParameterBlock;
   using enum FieldShown;
-  static const EntryLayout<P> layout(kChecksumOffset,
+  static const EntryLayout<P> layout(kParameterBlockSize,
                                      {
                                          {{kBitRate, 4, "J1939 bit rate"}, &P::bitRate},
                                          {{kBitRateCopy, 4, "J1939 bit rate, second copy"}, &P::bitRateCopy},
@@ -25,13 +25,9 @@ const EntryLayout<ParameterBlock>& parameterLayout() {
                                          {{kTransmitCount, 4, "transmit frames"}, &P::transmitCount},
                                          {{kReceiveAddress, 4, "receive slots address", Hex}, &P::receiveAddress},
                                          {{kTransmitAddress, 4, "transmit slots address", Hex}, &P::transmitAddress},
+                                         {{kChecksumOffset, 4, "checksum"}, &P::checksum},
                                      });
   return layout;
-}
-
-const Field& checksumField() {
-  static const Field field{kChecksumOffset, 4, "checksum"};
-  return field;
 }
 
 const EntryLayout<TransmitSlot>& transmitSlotLayout() {

@@ -58,10 +58,9 @@ struct ParameterBlock {
                 inputLength = 0, outputLength = 0, modulePerFrame = 0, sendJ1939 = 0, timeoutMs = 5000, flags = 0,
                 deviceId = 1, fecaTime = 100, receiveCount = 0, transmitCount = 0,
                 receiveAddress = kReceiveSlotsAddress, transmitAddress = kTransmitSlotsAddress;
+  std::uint32_t checksum = 0;  // the sum of the bytes before it, packed last
 };
-const EntryLayout<ParameterBlock>& parameterLayout();  // without the checksum
-// The checksum word at kChecksumOffset.
-const Field& checksumField();
+const EntryLayout<ParameterBlock>& parameterLayout();
 
 // A transmit slot's first 20 bytes; the rest stay zero.
 struct TransmitSlot {

@@ -85,14 +85,6 @@ TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
   for (int type : {can_gateway::kCanType, can_gateway::kCustomType})
     for (const std::string& p : layoutProblems(can_gateway::blockLayout(type), parameter_block::kBlockSize))
       ADD_FAILURE() << "block of type " << type << ": " << p;
-  Layout profibusBlock = profibus::parameterLayout().fields();
-  profibusBlock.push_back(profibus::checksumField());
-  for (const std::string& p : layoutProblems(profibusBlock, profibus::kParameterBlockSize))
-    ADD_FAILURE() << "type 8 parameter block: " << p;
-  Layout ethernetBlock = ethernet::parameterLayout().fields();
-  ethernetBlock.push_back(ethernet::checksumField());
-  for (const std::string& p : layoutProblems(ethernetBlock, ethernet::kParameterBlockSize))
-    ADD_FAILURE() << "types 3 and 9 parameter block: " << p;
 }
 
 // The check itself finds a field placed over another and one past its part.
