@@ -28,30 +28,30 @@ struct SettingNames {
   const char* port;
 };
 
-// What tells the two products' image A apart: the product whose project
-// files it reads and the element names of its settings file.
-struct ImageAProduct {
+// What tells the two products apart: the type whose project files their
+// images read and the settings element names of image A.
+struct Product {
   ProductType type;
   SettingNames names;
 };
-const ImageAProduct kType3 = {3,
-                              {"J1939_BAUDRATE",
-                               "J1939_TIMEOUT",
-                               "J1939_PEER_TO_PEER",
-                               {"ETHERNET_IP1", "ETHERNET_IP2", "ETHERNET_IP3", "ETHERNET_IP4"},
-                               {"ETHERNET_SM1", "ETHERNET_SM2", "ETHERNET_SM3", "ETHERNET_SM4"},
-                               {"ETHERNET_GAT1", "ETHERNET_GAT2", "ETHERNET_GAT3", "ETHERNET_GAT4"},
-                               "ETHERNET_EN_GAT",
-                               "ETHERNET_Port"}};
-const ImageAProduct kType9 = {9,
-                              {"BaudRateCAN",
-                               "TimeOut_Data",
-                               "Peer_to_Peer",
-                               {"IP1", "IP2", "IP3", "IP4"},
-                               {"SN1", "SN2", "SN3", "SN4"},
-                               {"GAT1", "GAT2", "GAT3", "GAT4"},
-                               "Enable_GAT",
-                               "PORT"}};
+const Product kType3 = {3,
+                        {"J1939_BAUDRATE",
+                         "J1939_TIMEOUT",
+                         "J1939_PEER_TO_PEER",
+                         {"ETHERNET_IP1", "ETHERNET_IP2", "ETHERNET_IP3", "ETHERNET_IP4"},
+                         {"ETHERNET_SM1", "ETHERNET_SM2", "ETHERNET_SM3", "ETHERNET_SM4"},
+                         {"ETHERNET_GAT1", "ETHERNET_GAT2", "ETHERNET_GAT3", "ETHERNET_GAT4"},
+                         "ETHERNET_EN_GAT",
+                         "ETHERNET_Port"}};
+const Product kType9 = {9,
+                        {"BaudRateCAN",
+                         "TimeOut_Data",
+                         "Peer_to_Peer",
+                         {"IP1", "IP2", "IP3", "IP4"},
+                         {"SN1", "SN2", "SN3", "SN4"},
+                         {"GAT1", "GAT2", "GAT3", "GAT4"},
+                         "Enable_GAT",
+                         "PORT"}};
 
 // Four octets a.b.c.d, octet(i) giving the i-th (its low 8 bits are kept),
 // as the word that stores them first octet first.
@@ -63,7 +63,7 @@ std::uint32_t octetsWord(Octet octet) {
 }
 
 // The parameter block's settings; the block's defaults without a settings file.
-ParameterBlock readParameters(const ProjectSource& project, const ImageAProduct& product) {
+ParameterBlock readParameters(const ProjectSource& project, const Product& product) {
   ParameterBlock p;
   const SettingsFile s = SettingsFile::open(project, projectFileName(product.type, ProjectFile::ParGen));
   if (!s.present()) return p;
@@ -84,7 +84,7 @@ ParameterBlock readParameters(const ProjectSource& project, const ImageAProduct&
 
 // Image A: parameter block and receive slots, from ParGen.xml and the
 // receive table (J1939_Receive.xml / RCobDef.xml).
-std::vector<std::uint8_t> buildImageA(const ProjectSource& project, const ImageAProduct& product) {
+std::vector<std::uint8_t> buildImageA(const ProjectSource& project, const Product& product) {
   ParameterBlock p = readParameters(project, product);
   const TableFile table = TableFile::open(project, projectFileName(product.type, ProjectFile::J1939Receive));
   const ReceiveSlots rx = readReceiveSlots(table, product.type, kMaxFrames);
@@ -102,13 +102,12 @@ std::vector<std::uint8_t> buildImageA(const ProjectSource& project, const ImageA
 // Image B of product type 9: frame records, and with ParGen.xml the
 // settings section and the sorted identifier list.
 std::vector<std::uint8_t> buildImageB(const ProjectSource& project) {
-  constexpr ProductType kType = 9;
   std::vector<FrameRecord> records;
   std::vector<std::uint32_t> identifiers;
   SettingsSection settings;
   std::int64_t dataOffset = 0;
 
-  const TableFile table = TableFile::open(project, projectFileName(kType, ProjectFile::J1939Receive));
+  const TableFile table = TableFile::open(project, projectFileName(kType9.type, ProjectFile::J1939Receive));
   for (const RowFields& r : table.rows()) {
     if (records.size() >= kMaxFrames)
       r.fail("", "the receive table holds at most " + std::to_string(kMaxFrames) + " frames");
@@ -145,7 +144,7 @@ std::vector<std::uint8_t> buildImageB(const ProjectSource& project) {
   }
 
   const std::size_t settingsAt = kRecordsOffset + kRecordSize * records.size();
-  const SettingsFile s = SettingsFile::open(project, projectFileName(kType, ProjectFile::ParGen));
+  const SettingsFile s = SettingsFile::open(project, projectFileName(kType9.type, ProjectFile::ParGen));
   if (s.present()) {
     auto setting = [&s](const char* element) { return u32(s.strictInteger(element)); };
     auto octets = [&setting](const std::array<const char*, 4>& elements) {
