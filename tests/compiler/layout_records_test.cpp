@@ -69,6 +69,7 @@ TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
   expectRoundTrip(can_gateway::j1939TransmitSlotLayout(), "type 10 J1939 transmit slot");
   expectRoundTrip(can_gateway::block10Layout(), "type 10 parameter block");
   expectRoundTrip(modbus_master::requestLayout(), "type 5 request");
+  expectRoundTrip(modbus_master::mapLayout(), "type 5 map entry");
 }
 
 TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
@@ -77,6 +78,10 @@ TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
   for (int type : {can_gateway::kCanType, can_gateway::kCustomType})
     for (const std::string& p : layoutProblems(can_gateway::blockLayout(type), parameter_block::kBlockSize))
       ADD_FAILURE() << "block of type " << type << ": " << p;
+  for (const std::string& p : layoutProblems(modbus_master::parameterLayout(), modbus_master::kDefaultsOffset))
+    ADD_FAILURE() << "type 5 parameter block: " << p;
+  for (const std::string& p : layoutProblems(modbus_master::statusMapFields(), modbus_master::kMapEntrySize))
+    ADD_FAILURE() << "type 5 status map entry: " << p;
 }
 
 // The check itself finds a field placed over another and one past its part.
