@@ -199,6 +199,30 @@ std::string LayoutDump::json() const {
   return j.text();
 }
 
+DumpReport dumpBankPair(ProductType type, const std::vector<BankInput>& banks, DumpFormat format,
+                        const std::function<bool(const BankInput&, LayoutDump&)>& first,
+                        const std::function<void(const BankInput&, const BankInput&, LayoutDump&)>& second) {
+  const std::vector<std::string> names = bankFilesOf(type);
+  const BankInput* in1 = nullptr;
+  const BankInput* in2 = nullptr;
+  for (const BankInput& b : banks) {
+    if (names.size() > 0 && b.bankFile == names[0])
+      in1 = &b;
+    else if (names.size() > 1 && b.bankFile == names[1])
+      in2 = &b;
+  }
+  LayoutDump d(type);
+  const bool counts = in1 && first(*in1, d);
+  if (in2) {
+    if (counts)
+      second(*in2, *in1, d);
+    else
+      d.problem(in2->name + " cannot be decoded without " + (names.empty() ? "" : names[0]) +
+                ", whose parameter block holds the entry counts");
+  }
+  return d.report(format);
+}
+
 DumpReport LayoutDump::report(DumpFormat format) const { return {format == DumpFormat::Json ? json() : text(), ok()}; }
 
 }  // namespace tessaro

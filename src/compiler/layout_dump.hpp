@@ -5,6 +5,7 @@
 // adds its consistency checks as problems.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ class LayoutDump {
   std::vector<File> files_;
   std::vector<std::string> problems_;
 };
+
+// The dump of an image of two bank files whose second is laid out by counts
+// in the first: both are found by their catalogue names; `first` dumps the
+// first file and says whether its counts could be read, `second` dumps the
+// second with them. Without them the second file is a problem.
+DumpReport dumpBankPair(ProductType type, const std::vector<BankInput>& banks, DumpFormat format,
+                        const std::function<bool(const BankInput&, LayoutDump&)>& first,
+                        const std::function<void(const BankInput&, const BankInput& first, LayoutDump&)>& second);
 
 // The 32-bit sum of bytes [from, to) that a parameter block stores as its checksum.
 std::uint32_t byteSum(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to);

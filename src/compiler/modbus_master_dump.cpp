@@ -7,7 +7,6 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/layout_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
-#include "shell/catalogue.hpp"
 
 namespace tessaro::modbus_master {
 
@@ -138,26 +137,14 @@ void dumpBank2(const BankInput& in, const Bank1& b1, LayoutDump& d) {
 }  // namespace
 
 DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
-  const ProductInfo& info = productInfoOrDefault(kProductType);
-  const BankInput* in1 = nullptr;
-  const BankInput* in2 = nullptr;
-  for (const BankInput& b : banks) {
-    if (b.bankFile == info.bankFiles[kBank1])
-      in1 = &b;
-    else if (b.bankFile == info.bankFiles[kBank2])
-      in2 = &b;
-  }
-  LayoutDump d(kProductType);
   std::optional<Bank1> b1;
-  if (in1) b1 = dumpBank1(*in1, d);
-  if (in2) {
-    if (b1)
-      dumpBank2(*in2, *b1, d);
-    else
-      d.problem(in2->name + " cannot be decoded without " + std::string(info.bankFiles[kBank1]) +
-                ", whose parameter block holds the entry counts");
-  }
-  return d.report(format);
+  return dumpBankPair(
+      kProductType, banks, format,
+      [&](const BankInput& in, LayoutDump& d) {
+        b1 = dumpBank1(in, d);
+        return b1.has_value();
+      },
+      [&](const BankInput& in, const BankInput&, LayoutDump& d) { dumpBank2(in, *b1, d); });
 }
 
 }  // namespace tessaro::modbus_master

@@ -11,6 +11,7 @@
 #include "compiler/canopen_layout.hpp"
 #include "compiler/j1939_frame_entries.hpp"
 #include "compiler/layout.hpp"
+#include "compiler/layout_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/receive_slots.hpp"
@@ -99,6 +100,41 @@ TEST(LayoutRecords, PackFieldsWantsAValueForEveryField) {
   EXPECT_THROW(packFields(b, 0, rpdo, {1, 2, 3}), std::logic_error);
   packFields(b, 0, rpdo, {0x201, 4, 5, 8});
   EXPECT_EQ(b.bytes(), (std::vector<std::uint8_t>{0x01, 0x02, 4, 0, 5, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Rows and data areas are read only where the file holds them: a part past
+// the end, or a count no file could hold, is a problem and is not shown.
+TEST(LayoutDump, RowsAndDataBeyondTheFileAreProblems) {
+  const std::vector<std::uint8_t> bytes = {1, 0, 2, 0, 3, 0, 4, 0, 0xFF, 0xFF};
+  const Layout pair = {{0, 2, "first"}, {2, 2, "second"}};
+  LayoutDump d(5);
+  d.note("ignored", "no part yet");
+  d.file("f.bin", bytes.size(), "");
+  d.rows("pairs", bytes, 0, 2, pair, "pair");
+  d.note("seen", "with the pairs");
+  d.data("tail", bytes, 4, 6, 0xFF);
+  d.rows("one too many", bytes, 4, 2, pair, "pair");
+  d.rows("a count no file holds", bytes, 0, SIZE_MAX, pair, "pair");
+  d.data("past the end", bytes, 8, 3, 0);
+  const std::string text = d.report(DumpFormat::Text).output;
+  EXPECT_EQ(text,
+            "f.bin: 10 bytes\n"
+            "  pairs @0, 2 entries\n"
+            "    @0     pair 1: first 1, second 2\n"
+            "    @4     pair 2: first 3, second 4\n"
+            "           seen                                         with the pairs\n"
+            "  tail @4: 4 of 6 bytes other than 0xFF\n"
+            "    @4     03 00 04 00 FF FF\n"
+            "PROBLEM: f.bin: one too many at offset 4 needs 8 bytes, the file ends at 10\n"
+            "PROBLEM: f.bin: a count no file holds at offset 0 needs 11 bytes, the file ends at 10\n"
+            "PROBLEM: f.bin: past the end at offset 8 needs 3 bytes, the file ends at 10\n");
+  const std::string json = d.report(DumpFormat::Json).output;
+  EXPECT_NE(json.find("\"row\":\"pair\",\"columns\":[\"first\",\"second\"],\"rows\":[[1,2],[3,4]],"
+                      "\"notes\":[{\"name\":\"seen\",\"text\":\"with the pairs\"}]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"title\":\"tail\",\"offset\":4,\"size\":6,\"hex\":\"03000400FFFF\"}"), std::string::npos)
+      << json;
 }
 
 }  // namespace
