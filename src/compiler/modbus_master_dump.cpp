@@ -1,8 +1,10 @@
 #include "compiler/modbus_master_dump.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "compiler/dump_format.hpp"
 #include "compiler/layout_dump.hpp"
