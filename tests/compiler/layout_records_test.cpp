@@ -12,6 +12,7 @@
 #include "compiler/ethernet_layout.hpp"
 #include "compiler/j1939_frame_entries.hpp"
 #include "compiler/layout.hpp"
+#include "compiler/layout_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/profibus_layout.hpp"
@@ -77,6 +78,7 @@ TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
   expectRoundTrip(ethernet::headerLayout(), "type 9 image B header");
   expectRoundTrip(ethernet::recordLayout(), "type 9 frame record");
   expectRoundTrip(ethernet::settingsLayout(), "type 9 settings section");
+  expectRoundTrip(modbus_master::mapLayout(), "type 5 map entry");
 }
 
 TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
@@ -85,6 +87,10 @@ TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
   for (int type : {can_gateway::kCanType, can_gateway::kCustomType})
     for (const std::string& p : layoutProblems(can_gateway::blockLayout(type), parameter_block::kBlockSize))
       ADD_FAILURE() << "block of type " << type << ": " << p;
+  for (const std::string& p : layoutProblems(modbus_master::parameterLayout(), modbus_master::kDefaultsOffset))
+    ADD_FAILURE() << "type 5 parameter block: " << p;
+  for (const std::string& p : layoutProblems(modbus_master::statusMapFields(), modbus_master::kMapEntrySize))
+    ADD_FAILURE() << "type 5 status map entry: " << p;
 }
 
 // The check itself finds a field placed over another and one past its part.
@@ -102,6 +108,41 @@ TEST(LayoutRecords, PackFieldsWantsAValueForEveryField) {
   EXPECT_THROW(packFields(b, 0, rpdo, {1, 2, 3}), std::logic_error);
   packFields(b, 0, rpdo, {0x201, 4, 5, 8});
   EXPECT_EQ(b.bytes(), (std::vector<std::uint8_t>{0x01, 0x02, 4, 0, 5, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// Rows and data areas are read only where the file holds them: a part past
+// the end, or a count no file could hold, is a problem and is not shown.
+TEST(LayoutDump, RowsAndDataBeyondTheFileAreProblems) {
+  const std::vector<std::uint8_t> bytes = {1, 0, 2, 0, 3, 0, 4, 0, 0xFF, 0xFF};
+  const Layout pair = {{0, 2, "first"}, {2, 2, "second"}};
+  LayoutDump d(5);
+  d.note("ignored", "no part yet");
+  d.file("f.bin", bytes.size(), "");
+  d.rows("pairs", bytes, 0, 2, pair, "pair");
+  d.note("seen", "with the pairs");
+  d.data("tail", bytes, 4, 6, 0xFF);
+  d.rows("one too many", bytes, 4, 2, pair, "pair");
+  d.rows("a count no file holds", bytes, 0, SIZE_MAX, pair, "pair");
+  d.data("past the end", bytes, 8, 3, 0);
+  const std::string text = d.report(DumpFormat::Text).output;
+  EXPECT_EQ(text,
+            "f.bin: 10 bytes\n"
+            "  pairs @0, 2 entries\n"
+            "    @0     pair 1: first 1, second 2\n"
+            "    @4     pair 2: first 3, second 4\n"
+            "           seen                                         with the pairs\n"
+            "  tail @4: 4 of 6 bytes other than 0xFF\n"
+            "    @4     03 00 04 00 FF FF\n"
+            "PROBLEM: f.bin: one too many at offset 4 needs 8 bytes, the file ends at 10\n"
+            "PROBLEM: f.bin: a count no file holds at offset 0 needs 11 bytes, the file ends at 10\n"
+            "PROBLEM: f.bin: past the end at offset 8 needs 3 bytes, the file ends at 10\n");
+  const std::string json = d.report(DumpFormat::Json).output;
+  EXPECT_NE(json.find("\"row\":\"pair\",\"columns\":[\"first\",\"second\"],\"rows\":[[1,2],[3,4]],"
+                      "\"notes\":[{\"name\":\"seen\",\"text\":\"with the pairs\"}]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"title\":\"tail\",\"offset\":4,\"size\":6,\"hex\":\"03000400FFFF\"}"), std::string::npos)
+      << json;
 }
 
 }  // namespace
