@@ -14,6 +14,7 @@
 #include "compiler/layout.hpp"
 #include "compiler/layout_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
+#include "compiler/modbus_slave_rtu_layout.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler/receive_slots.hpp"
@@ -79,6 +80,11 @@ TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
   expectRoundTrip(ethernet::recordLayout(), "type 9 frame record");
   expectRoundTrip(ethernet::settingsLayout(), "type 9 settings section");
   expectRoundTrip(modbus_master::mapLayout(), "type 5 map entry");
+  expectRoundTrip(modbus_slave_rtu::parameterLayout(), "type 0 parameter block");
+  expectRoundTrip(modbus_slave_rtu::receiveFrameLayout(), "type 0 receive frame");
+  expectRoundTrip(modbus_slave_rtu::transmitFrameLayout(), "type 0 transmit frame");
+  expectRoundTrip(modbus_slave_rtu::receiveMapLayout(), "type 0 receive map entry");
+  expectRoundTrip(modbus_slave_rtu::transmitMapLayout(), "type 0 transmit map entry");
 }
 
 TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
