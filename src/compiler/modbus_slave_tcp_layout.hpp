@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/layout.hpp"
+
 namespace tessaro::modbus_slave_tcp {
 
 inline constexpr int kType1 = 1;
@@ -127,5 +129,68 @@ inline constexpr std::size_t kMaxReceiveMapRecords =
     (kTransmitMapRecordsAt - kReceiveMapRecordsAt) / kReceiveMapRecordSize;  // 3750
 inline constexpr std::size_t kMaxTransmitMapRecords =
     (kDataSize - kTransmitMapRecordsAt) / kTransmitMapRecordSize;  // 5107
+
+// ---- records of the parts ----
+
+// bank.bin's parameter block as the image packs it: the fixed fields and the
+// table addresses hold their values from the start.
+struct ParameterBlock {
+  std::uint32_t j1939BitRate = 250000, fixed9600 = 9600, fixed8 = 8, deviceId = 0, ipAddress = 0, subnetMask = 0,
+                gateway = 0, fixed10000 = 10000, port = 0, portCopy = 0, fixed9600b = 9600, fixed8b = 8,
+                receiveCount = 0, transmitCount = 0, flags = 0, receiveAddress = kBankAddress + kReceiveFramesAt,
+                transmitAddress = kBankAddress + kTransmitFramesAt, modRegTimeout = 0, fecaTimeout = 0,
+                receiveMapCount = 0, transmitMapCount = 0, receiveMapAddress = kBankAddress + kReceiveMapAt,
+                transmitMapAddress = kBankAddress + kTransmitMapAt, j1939TimeoutMs = 0;
+};
+
+// A transmit frame slot of bank.bin (the receive slot is the shared one of receive_slots.hpp).
+struct TransmitFrame {
+  std::uint32_t identifier = 0, flags = 0, byteCount = 0, dataOffset = 0, onTimerTime = 0;
+};
+
+// A map slot of bank.bin, both directions.
+struct MapEntry {
+  std::uint32_t index = 0, frame = 0, hiPosition = 0, loPosition = 0;
+};
+
+// bank_pg.bin's settings. The deleted-frame bit map is kept as eight words,
+// frame i at bit i % 32 of word i / 32.
+struct PgSettings {
+  std::uint32_t bitRateCode = 0, dataTimeout = 0, modRegTimeout = 0, peerToPeer = 0, ipAddress = 0, subnetMask = 0,
+                port = 0, receiveRows = 0, receiveMapRows = 0, deleted0 = 0, deleted1 = 0, deleted2 = 0, deleted3 = 0,
+                deleted4 = 0, deleted5 = 0, deleted6 = 0, deleted7 = 0, fecaFilter = 0, fecaTimeout = 0,
+                transmitRows = 0, transmitMapRows = 0, writeJ1939 = 0, sendFrameEvery = 0, sendFrameDelay = 0,
+                gateway = 0, gatewayEnable = 0, functionEnable = 0, writeInRead = 0, remoteRequest = 0,
+                rtrPriorityDestination = 0, rtrPgn1 = 0, rtrPgn2 = 0, rtrSourceAddress = 0;
+};
+inline constexpr std::uint32_t PgSettings::*kDeletedWords[kDeletedFramesBytes / 4] = {
+    &PgSettings::deleted0, &PgSettings::deleted1, &PgSettings::deleted2, &PgSettings::deleted3,
+    &PgSettings::deleted4, &PgSettings::deleted5, &PgSettings::deleted6, &PgSettings::deleted7};
+
+// A 32-bit J1939 identifier: bank_pg.bin's receive list, bank_data.bin's transmit identifiers.
+struct Identifier {
+  std::uint32_t value = 0;
+};
+
+// bank_data.bin's records.
+struct ReceiveRecord {
+  std::uint32_t dataPage = 0, pgn = 0, source = 0, multiFrame = 0, startByte = 0, byteCount = 0, dataOffset = 0;
+};
+struct ReceiveMapRecord {
+  std::uint32_t index = 0, frameDataOffset = 0, hiPart = 0, loPart = 0;
+};
+struct TransmitMapRecord {
+  std::uint32_t index = 0, frame = 0, packedBytes = 0, writeJ1939 = 0;
+};
+
+const EntryLayout<ParameterBlock>& parameterLayout();  // without the checksum
+const Field& checksumField();                          // within the block: u32 sum of its bytes before it
+const EntryLayout<TransmitFrame>& transmitFrameLayout();
+const EntryLayout<MapEntry>& mapLayout();
+const EntryLayout<PgSettings>& pgSettingsLayout();
+const EntryLayout<Identifier>& identifierLayout();
+const EntryLayout<ReceiveRecord>& receiveRecordLayout();
+const EntryLayout<ReceiveMapRecord>& receiveMapRecordLayout();
+const EntryLayout<TransmitMapRecord>& transmitMapRecordLayout();
 
 }  // namespace tessaro::modbus_slave_tcp
