@@ -15,6 +15,7 @@ namespace tessaro::modbus_slave_rtu {
 namespace {
 
 using modbus_slave::packEntries;
+using modbus_slave::packSummedBlock;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -153,8 +154,7 @@ void readMap(const ProjectSource& project, Image& img, bool transmit) {
 
 std::vector<std::uint8_t> pack(const Image& img) {
   ByteWriter b(img.size(), 0);
-  parameterLayout().pack(b, 0, img.block);
-  packField(b, 0, checksumField(), b.byteSum(0, kChecksumOffset));
+  packSummedBlock(b, 0, parameterLayout(), img.block, &ParameterBlock::checksum);
   std::size_t at = kParameterBlockSize;
   at = packEntries(b, at, kFrameEntrySize, receiveFrameLayout(), img.receive);
   at = packEntries(b, at, kFrameEntrySize, transmitFrameLayout(), img.transmit);

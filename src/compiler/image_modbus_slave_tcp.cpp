@@ -19,6 +19,7 @@ namespace tessaro::modbus_slave_tcp {
 namespace {
 
 using modbus_slave::packEntries;
+using modbus_slave::packSummedBlock;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -210,9 +211,7 @@ std::vector<std::uint8_t> packBank(Image& img) {
   packEntries(b, kTransmitFramesAt, kFrameEntrySize, transmitFrameLayout(), img.transmit);
   packEntries(b, kReceiveMapAt, kMapEntrySize, mapLayout(), img.receiveMap);
   packEntries(b, kTransmitMapAt, kMapEntrySize, mapLayout(), img.transmitMap);
-  parameterLayout().pack(b, kParameterBlockAt, p);
-  packField(b, kParameterBlockAt, checksumField(),
-            b.byteSum(kParameterBlockAt, kParameterBlockAt + checksumField().offset));
+  packSummedBlock(b, kParameterBlockAt, parameterLayout(), p, &ParameterBlock::checksum);
   return b.take();
 }
 
@@ -351,7 +350,7 @@ std::vector<std::uint8_t> packPg(const ProjectSource& project, const Packed& k) 
   std::vector<Identifier> ids;
   for (std::uint32_t id : k.identifiers) ids.push_back({p.peerToPeer == 1 ? id & ~0xFFu : id});
   std::sort(ids.begin(), ids.end(), [](const Identifier& a, const Identifier& b) { return a.value < b.value; });
-  packEntries(out, pg::Identifiers, identifierLayout().size(), identifierLayout(), ids);
+  packEntries(out, kPgIdentifiersAt, identifierLayout().size(), identifierLayout(), ids);
   return out.take();
 }
 

@@ -6,20 +6,12 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/image_modbus_slave_rtu.hpp"
 #include "compiler/layout_dump.hpp"
+#include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_rtu_layout.hpp"
 
 namespace tessaro::modbus_slave_rtu {
 
 namespace {
-
-const Layout& parameterPart() {
-  static const Layout layout = [] {
-    Layout l = parameterLayout().fields();
-    l.push_back(checksumField());
-    return l;
-  }();
-  return layout;
-}
 
 void dumpBank(const BankInput& in, LayoutDump& d) {
   const std::vector<std::uint8_t>& b = in.bytes;
@@ -30,11 +22,9 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
               std::to_string(kParameterBlockSize) + "-byte parameter block");
     return;
   }
-  d.part("parameter block", b, 0, parameterPart());
+  d.part("parameter block", b, 0, parameterLayout().fields());
   const ParameterBlock p = parameterLayout().read(r, 0);
-  const std::uint32_t stored = readField(r, 0, checksumField()), computed = byteSum(b, 0, kChecksumOffset);
-  if (stored != computed)
-    d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+  modbus_slave::checkBlockSum(d, in.name, b, 0, parameterLayout(), &ParameterBlock::checksum);
 
   // Each table follows the one before it.
   const std::uint64_t rx = p.receiveCount, tx = p.transmitCount;

@@ -6,39 +6,34 @@ const EntryLayout<ParameterBlock>& parameterLayout() {
   using P = ParameterBlock;
   using enum FieldShown;
   static const EntryLayout<P> layout(
-      kChecksumOffset,
-      {
-          {{kJ1939BitRate, 4, "J1939 bit rate (bit/s)"}, &P::j1939BitRate},
-          {{kJ1939BitRateCopy, 4, "J1939 bit rate (copy)"}, &P::j1939BitRateCopy},
-          {{kModbusBaudRate, 4, "Modbus baud rate"}, &P::modbusBaudRate},
-          {{kModbusParity, 4, "Modbus parity (0 none, 1 odd, 2 even)"}, &P::modbusParity},
-          {{kModbusAddress, 4, "Modbus slave address"}, &P::modbusAddress},
-          {{kFixed1000, 4, "fixed"}, &P::fixed1000},
-          {{kFixed1, 4, "fixed"}, &P::fixed1},
-          {{kFixed2, 4, "fixed"}, &P::fixed2},
-          {{kFixed255, 4, "fixed"}, &P::fixed255},
-          {{kJ1939Timeout, 4, "J1939 time-out"}, &P::j1939Timeout},
-          {{kModRegTimeout, 4, "Modbus register time-out"}, &P::modRegTimeout},
-          {{kJ1939Flags, 4, "J1939 flags (bit 0 peer-to-peer, bit 1 remote request)"}, &P::j1939Flags},
-          {{kRtrPriorityDestination, 4, "remote request: priority and destination"}, &P::rtrPriorityDestination},
-          {{kRtrPgn1, 4, "remote request: first PGN"}, &P::rtrPgn1},
-          {{kRtrPgn2, 4, "remote request: second PGN"}, &P::rtrPgn2},
-          {{kRtrSourceAddress, 4, "remote request: source address"}, &P::rtrSourceAddress},
-          {{kReceiveCount, 4, "receive frames"}, &P::receiveCount},
-          {{kTransmitCount, 4, "transmit frames"}, &P::transmitCount},
-          {{kReceiveMapCount, 4, "receive map entries"}, &P::receiveMapCount},
-          {{kTransmitMapCount, 4, "transmit map entries"}, &P::transmitMapCount},
-          {{kReceiveAddress, 4, "receive frame entries address", Hex}, &P::receiveAddress},
-          {{kTransmitAddress, 4, "transmit frame entries address", Hex}, &P::transmitAddress},
-          {{kReceiveMapAddress, 4, "receive map entries address", Hex}, &P::receiveMapAddress},
-          {{kTransmitMapAddress, 4, "transmit map entries address", Hex}, &P::transmitMapAddress},
-      });
+      kParameterBlockSize, {
+                               {{0, 4, "J1939 bit rate (bit/s)"}, &P::j1939BitRate},
+                               {{4, 4, "J1939 bit rate (copy)"}, &P::j1939BitRateCopy},
+                               {{8, 4, "Modbus baud rate"}, &P::modbusBaudRate},
+                               {{12, 4, "Modbus parity (0 none, 1 odd, 2 even)"}, &P::modbusParity},
+                               {{20, 4, "Modbus slave address"}, &P::modbusAddress},
+                               {{28, 4, "fixed"}, &P::fixed1000},
+                               {{52, 4, "fixed"}, &P::fixed1},
+                               {{104, 4, "fixed"}, &P::fixed2},
+                               {{112, 4, "fixed"}, &P::fixed255},
+                               {{116, 4, "J1939 time-out"}, &P::j1939Timeout},
+                               {{120, 4, "Modbus register time-out"}, &P::modRegTimeout},
+                               {{124, 4, "J1939 flags (bit 0 peer-to-peer, bit 1 remote request)"}, &P::j1939Flags},
+                               {{128, 4, "remote request: priority and destination"}, &P::rtrPriorityDestination},
+                               {{132, 4, "remote request: first PGN"}, &P::rtrPgn1},
+                               {{136, 4, "remote request: second PGN"}, &P::rtrPgn2},
+                               {{140, 4, "remote request: source address"}, &P::rtrSourceAddress},
+                               {{144, 4, "receive frames"}, &P::receiveCount},
+                               {{148, 4, "transmit frames"}, &P::transmitCount},
+                               {{152, 4, "receive map entries"}, &P::receiveMapCount},
+                               {{156, 4, "transmit map entries"}, &P::transmitMapCount},
+                               {{160, 4, "receive frame entries address", Hex}, &P::receiveAddress},
+                               {{164, 4, "transmit frame entries address", Hex}, &P::transmitAddress},
+                               {{168, 4, "receive map entries address", Hex}, &P::receiveMapAddress},
+                               {{172, 4, "transmit map entries address", Hex}, &P::transmitMapAddress},
+                               {{kChecksumOffset, 4, "checksum"}, &P::checksum},  // the sum of the bytes before it
+                           });
   return layout;
-}
-
-const Field& checksumField() {
-  static const Field field{kChecksumOffset, 4, "checksum"};
-  return field;
 }
 
 using F = FrameEntry;

@@ -16,35 +16,6 @@ inline constexpr int kProductType = 0;
 inline constexpr std::uint32_t kBankAddress = 0x68000;
 inline constexpr std::size_t kParameterBlockSize = 2048;
 inline constexpr std::size_t kChecksumOffset = 2044;  // u32 sum of bytes 0..2043
-inline constexpr std::size_t kParameterWords = 44;    // offsets 0..175; zeros up to the checksum
-
-// Parameter block, by byte offset.
-enum Offset : std::size_t {
-  kJ1939BitRate = 0,
-  kJ1939BitRateCopy = 4,
-  kModbusBaudRate = 8,
-  kModbusParity = 12,
-  kModbusAddress = 20,
-  kFixed1000 = 28,
-  kFixed1 = 52,
-  kFixed2 = 104,
-  kFixed255 = 112,
-  kJ1939Timeout = 116,
-  kModRegTimeout = 120,
-  kJ1939Flags = 124,  // bit 0 peer-to-peer, bit 1 remote request
-  kRtrPriorityDestination = 128,
-  kRtrPgn1 = 132,
-  kRtrPgn2 = 136,
-  kRtrSourceAddress = 140,
-  kReceiveCount = 144,
-  kTransmitCount = 148,
-  kReceiveMapCount = 152,
-  kTransmitMapCount = 156,
-  kReceiveAddress = 160,
-  kTransmitAddress = 164,
-  kReceiveMapAddress = 168,
-  kTransmitMapAddress = 172,
-};
 
 inline constexpr std::uint32_t kPeerToPeer = 0x01;
 inline constexpr std::uint32_t kRemoteRequest = 0x02;
@@ -74,7 +45,7 @@ struct ParameterBlock {
                 modRegTimeout = 0, j1939Flags = 0, rtrPriorityDestination = 0, rtrPgn1 = 0, rtrPgn2 = 0,
                 rtrSourceAddress = 0, receiveCount = 0, transmitCount = 0, receiveMapCount = 0, transmitMapCount = 0,
                 receiveAddress = kBankAddress + kParameterBlockSize, transmitAddress = 0, receiveMapAddress = 0,
-                transmitMapAddress = 0;
+                transmitMapAddress = 0, checksum = 0;
 };
 
 // A receive or a transmit frame entry; each direction packs its own fields.
@@ -87,8 +58,7 @@ struct MapEntry {
   std::uint32_t index = 0, hiPart = 0, loPart = 0, dataOffset = 0, sendOnWrite = 0, frame = 0;
 };
 
-const EntryLayout<ParameterBlock>& parameterLayout();  // without the checksum
-const Field& checksumField();                          // u32 sum of the block's bytes before it
+const EntryLayout<ParameterBlock>& parameterLayout();
 const EntryLayout<FrameEntry>& receiveFrameLayout();
 const EntryLayout<FrameEntry>& transmitFrameLayout();
 const EntryLayout<MapEntry>& receiveMapLayout();

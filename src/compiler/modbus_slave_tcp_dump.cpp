@@ -5,21 +5,13 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/image_modbus_slave_tcp.hpp"
 #include "compiler/layout_dump.hpp"
+#include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_tcp_layout.hpp"
 #include "compiler/receive_slots.hpp"
 
 namespace tessaro::modbus_slave_tcp {
 
 namespace {
-
-const Layout& parameterPart() {
-  static const Layout layout = [] {
-    Layout l = parameterLayout().fields();
-    l.push_back(checksumField());
-    return l;
-  }();
-  return layout;
-}
 
 bool allEqual(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t to, std::uint8_t v) {
   for (std::size_t i = from; i < to && i < b.size(); ++i)
@@ -47,12 +39,9 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
     return;
   }
   const std::size_t pb = kParameterBlockAt;
-  d.part("parameter block", b, pb, parameterPart());
+  d.part("parameter block", b, pb, parameterLayout().fields());
   const ParameterBlock p = parameterLayout().read(r, pb);
-  const std::uint32_t stored = readField(r, pb, checksumField()),
-                      computed = byteSum(b, pb, pb + checksumField().offset);
-  if (stored != computed)
-    problem("checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+  modbus_slave::checkBlockSum(d, in.name, b, pb, parameterLayout(), &ParameterBlock::checksum);
   // The table addresses are fixed: a fresh block holds them.
   using P = ParameterBlock;
   const ParameterBlock fresh;
@@ -143,13 +132,13 @@ Counts dumpPg(const BankInput& in, LayoutDump& d) {
     f.offset += i * idSize;
     f.name += " " + std::to_string(i + 1);
     ids.push_back(f);
-    const std::uint32_t id = identifierLayout().read(r, pg::Identifiers + i * idSize).value;
+    const std::uint32_t id = identifierLayout().read(r, kPgIdentifiersAt + i * idSize).value;
     if (i > 0 && id < previous) problem("the receive identifiers are not in ascending order");
     previous = id;
   }
-  if (!ids.empty()) d.part("receive identifiers", b, pg::Identifiers, ids);
-  if (!unusedBytesAre(b, pg::Identifiers, pgSettingsLayout().fields(), 0xFF) ||
-      !allEqual(b, pg::Identifiers + idSize * c.rx, b.size(), 0xFF))
+  if (!ids.empty()) d.part("receive identifiers", b, kPgIdentifiersAt, ids);
+  if (!unusedBytesAre(b, kPgIdentifiersAt, pgSettingsLayout().fields(), 0xFF) ||
+      !allEqual(b, kPgIdentifiersAt + idSize * c.rx, b.size(), 0xFF))
     problem("a byte outside the settings and the identifier list is not 0xFF");
   return c;
 }

@@ -6,38 +6,35 @@ const EntryLayout<ParameterBlock>& parameterLayout() {
   using P = ParameterBlock;
   using enum FieldShown;
   static const EntryLayout<P> layout(
-      kChecksumOffset, {
-                           {{param::J1939BitRate, 4, "J1939 bit rate, bit/s"}, &P::j1939BitRate},
-                           {{param::Fixed9600, 4, "fixed 9600"}, &P::fixed9600},
-                           {{param::Fixed8, 2, "fixed 8"}, &P::fixed8},
-                           {{param::DeviceId, 4, "J1939 device address"}, &P::deviceId},
-                           {{param::IpAddress, 4, "IP address", Octets}, &P::ipAddress},
-                           {{param::SubnetMask, 4, "subnet mask", Octets}, &P::subnetMask},
-                           {{param::Gateway, 4, "gateway", Octets}, &P::gateway},
-                           {{param::Fixed10000, 2, "fixed 10000"}, &P::fixed10000},
-                           {{param::Port, 2, "TCP port"}, &P::port},
-                           {{param::PortCopy, 2, "TCP port again"}, &P::portCopy},
-                           {{param::Fixed9600b, 4, "fixed 9600"}, &P::fixed9600b},
-                           {{param::Fixed8b, 2, "fixed 8"}, &P::fixed8b},
-                           {{param::ReceiveCount, 4, "receive frames"}, &P::receiveCount},
-                           {{param::TransmitCount, 4, "transmit frames"}, &P::transmitCount},
-                           {{param::Flags, 4, "flags (1 peer-to-peer, 2 FECA filter)", Hex}, &P::flags},
-                           {{param::ReceiveAddress, 4, "receive frame slots address", Hex}, &P::receiveAddress},
-                           {{param::TransmitAddress, 4, "transmit frame slots address", Hex}, &P::transmitAddress},
-                           {{param::ModRegTimeout, 4, "Modbus register time-out"}, &P::modRegTimeout},
-                           {{param::FecaTimeout, 4, "FECA time-out"}, &P::fecaTimeout},
-                           {{param::ReceiveMapCount, 4, "receive map entries"}, &P::receiveMapCount},
-                           {{param::TransmitMapCount, 4, "transmit map entries"}, &P::transmitMapCount},
-                           {{param::ReceiveMapAddress, 4, "receive map slots address", Hex}, &P::receiveMapAddress},
-                           {{param::TransmitMapAddress, 4, "transmit map slots address", Hex}, &P::transmitMapAddress},
-                           {{param::J1939TimeoutMs, 4, "J1939 time-out, ms"}, &P::j1939TimeoutMs},
-                       });
+      kParameterBlockSize,
+      {
+          {{0, 4, "J1939 bit rate, bit/s"}, &P::j1939BitRate},
+          {{12, 4, "fixed 9600"}, &P::fixed9600},
+          {{16, 2, "fixed 8"}, &P::fixed8},
+          {{28, 4, "J1939 device address"}, &P::deviceId},
+          {{40, 4, "IP address", Octets}, &P::ipAddress},
+          {{44, 4, "subnet mask", Octets}, &P::subnetMask},
+          {{48, 4, "gateway", Octets}, &P::gateway},
+          {{52, 2, "fixed 10000"}, &P::fixed10000},
+          {{54, 2, "TCP port"}, &P::port},
+          {{56, 2, "TCP port again"}, &P::portCopy},
+          {{60, 4, "fixed 9600"}, &P::fixed9600b},
+          {{64, 2, "fixed 8"}, &P::fixed8b},
+          {{144, 4, "receive frames"}, &P::receiveCount},
+          {{148, 4, "transmit frames"}, &P::transmitCount},
+          {{152, 4, "flags (1 peer-to-peer, 2 FECA filter)", Hex}, &P::flags},
+          {{204, 4, "receive frame slots address", Hex}, &P::receiveAddress},
+          {{208, 4, "transmit frame slots address", Hex}, &P::transmitAddress},
+          {{252, 4, "Modbus register time-out"}, &P::modRegTimeout},
+          {{256, 4, "FECA time-out"}, &P::fecaTimeout},
+          {{260, 4, "receive map entries"}, &P::receiveMapCount},
+          {{264, 4, "transmit map entries"}, &P::transmitMapCount},
+          {{268, 4, "receive map slots address", Hex}, &P::receiveMapAddress},
+          {{272, 4, "transmit map slots address", Hex}, &P::transmitMapAddress},
+          {{276, 4, "J1939 time-out, ms"}, &P::j1939TimeoutMs},
+          {{kChecksumOffset, 4, "checksum"}, &P::checksum},  // the sum of the block's bytes before it
+      });
   return layout;
-}
-
-const Field& checksumField() {
-  static const Field field{kChecksumOffset, 4, "checksum"};
-  return field;
 }
 
 const EntryLayout<TransmitFrame>& transmitFrameLayout() {
@@ -69,42 +66,41 @@ const EntryLayout<PgSettings>& pgSettingsLayout() {
   using S = PgSettings;
   using enum FieldShown;
   static const EntryLayout<S> layout(
-      pg::SettingsEnd,
-      {
-          {{pg::BitRateCode, 1, "CAN bit-rate code + 1"}, &S::bitRateCode},
-          {{pg::DataTimeout, 1, "data time-out"}, &S::dataTimeout},
-          {{pg::ModRegTimeout, 2, "Modbus register time-out"}, &S::modRegTimeout},
-          {{pg::PeerToPeer, 1, "peer-to-peer"}, &S::peerToPeer},
-          {{pg::IpAddress, 4, "IP address", Octets}, &S::ipAddress},
-          {{pg::SubnetMask, 4, "subnet mask", Octets}, &S::subnetMask},
-          {{pg::Port, 2, "TCP port"}, &S::port},
-          {{pg::ReceiveRows, 2, "receive frames"}, &S::receiveRows},
-          {{pg::ReceiveMapRows, 2, "receive map records"}, &S::receiveMapRows},
-          {{pg::DeletedFrames, 4, "deleted frames 1-32 (bit map)", Hex}, &S::deleted0},
-          {{pg::DeletedFrames + 4, 4, "deleted frames 33-64", Hex}, &S::deleted1},
-          {{pg::DeletedFrames + 8, 4, "deleted frames 65-96", Hex}, &S::deleted2},
-          {{pg::DeletedFrames + 12, 4, "deleted frames 97-128", Hex}, &S::deleted3},
-          {{pg::DeletedFrames + 16, 4, "deleted frames 129-160", Hex}, &S::deleted4},
-          {{pg::DeletedFrames + 20, 4, "deleted frames 161-192", Hex}, &S::deleted5},
-          {{pg::DeletedFrames + 24, 4, "deleted frames 193-224", Hex}, &S::deleted6},
-          {{pg::DeletedFrames + 28, 4, "deleted frames 225-256", Hex}, &S::deleted7},
-          {{pg::FecaFilter, 1, "FECA filter"}, &S::fecaFilter},
-          {{pg::FecaTimeout, 2, "FECA time-out"}, &S::fecaTimeout},
-          {{pg::TransmitRows, 2, "transmit frames"}, &S::transmitRows},
-          {{pg::TransmitMapRows, 2, "transmit map records"}, &S::transmitMapRows},
-          {{pg::WriteJ1939, 1, "write J1939 on request"}, &S::writeJ1939},
-          {{pg::SendFrameEvery, 1, "send frame every"}, &S::sendFrameEvery},
-          {{pg::SendFrameDelay, 2, "send frame delay, ms"}, &S::sendFrameDelay},
-          {{pg::Gateway, 4, "gateway", Octets}, &S::gateway},
-          {{pg::GatewayEnable, 1, "gateway enabled"}, &S::gatewayEnable},
-          {{pg::FunctionEnable, 1, "Modbus functions 1, 2, 5, 15"}, &S::functionEnable},
-          {{pg::WriteInRead, 1, "write registers in read mode"}, &S::writeInRead},
-          {{pg::RemoteRequest, 1, "remote request"}, &S::remoteRequest},
-          {{pg::RtrPriorityDestination, 2, "remote request: priority and destination"}, &S::rtrPriorityDestination},
-          {{pg::RtrPgn1, 2, "remote request: PGN 1"}, &S::rtrPgn1},
-          {{pg::RtrPgn2, 2, "remote request: PGN 2"}, &S::rtrPgn2},
-          {{pg::RtrSourceAddress, 2, "remote request: source address"}, &S::rtrSourceAddress},
-      });
+      kPgSettingsSize, {
+                           {{0, 1, "CAN bit-rate code + 1"}, &S::bitRateCode},
+                           {{1, 1, "data time-out"}, &S::dataTimeout},
+                           {{2, 2, "Modbus register time-out"}, &S::modRegTimeout},
+                           {{4, 1, "peer-to-peer"}, &S::peerToPeer},
+                           {{5, 4, "IP address", Octets}, &S::ipAddress},
+                           {{9, 4, "subnet mask", Octets}, &S::subnetMask},
+                           {{13, 2, "TCP port"}, &S::port},
+                           {{15, 2, "receive frames"}, &S::receiveRows},
+                           {{17, 2, "receive map records"}, &S::receiveMapRows},
+                           {{19, 4, "deleted frames 1-32 (bit map)", Hex}, &S::deleted0},
+                           {{23, 4, "deleted frames 33-64", Hex}, &S::deleted1},
+                           {{27, 4, "deleted frames 65-96", Hex}, &S::deleted2},
+                           {{31, 4, "deleted frames 97-128", Hex}, &S::deleted3},
+                           {{35, 4, "deleted frames 129-160", Hex}, &S::deleted4},
+                           {{39, 4, "deleted frames 161-192", Hex}, &S::deleted5},
+                           {{43, 4, "deleted frames 193-224", Hex}, &S::deleted6},
+                           {{47, 4, "deleted frames 225-256", Hex}, &S::deleted7},
+                           {{60, 1, "FECA filter"}, &S::fecaFilter},
+                           {{61, 2, "FECA time-out"}, &S::fecaTimeout},
+                           {{63, 2, "transmit frames"}, &S::transmitRows},
+                           {{65, 2, "transmit map records"}, &S::transmitMapRows},
+                           {{67, 1, "write J1939 on request"}, &S::writeJ1939},
+                           {{68, 1, "send frame every"}, &S::sendFrameEvery},
+                           {{69, 2, "send frame delay, ms"}, &S::sendFrameDelay},
+                           {{71, 4, "gateway", Octets}, &S::gateway},
+                           {{75, 1, "gateway enabled"}, &S::gatewayEnable},
+                           {{76, 1, "Modbus functions 1, 2, 5, 15"}, &S::functionEnable},
+                           {{77, 1, "write registers in read mode"}, &S::writeInRead},
+                           {{78, 1, "remote request"}, &S::remoteRequest},
+                           {{79, 2, "remote request: priority and destination"}, &S::rtrPriorityDestination},
+                           {{81, 2, "remote request: PGN 1"}, &S::rtrPgn1},
+                           {{83, 2, "remote request: PGN 2"}, &S::rtrPgn2},
+                           {{85, 2, "remote request: source address"}, &S::rtrSourceAddress},
+                       });
   return layout;
 }
 
