@@ -1,7 +1,9 @@
 #pragma once
-// What the Modbus slave images (product types 0, 1 and 7) share: a table of
-// entries packed one after the other, and its dump entry by entry.
+// What the Modbus slave images (product types 0, 1 and 7) share: tables of
+// entries packed one after the other, and a 2048-byte parameter block closed
+// by the sum of its bytes, which the dumps check.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 

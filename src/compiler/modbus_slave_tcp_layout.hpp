@@ -32,10 +32,7 @@ inline constexpr std::size_t kChecksumOffset = 2044;  // within the block: u32 s
 inline constexpr std::uint32_t kPeerToPeer = 0x01;
 inline constexpr std::uint32_t kFecaFilter = 0x02;
 
-// Frame entry flags (offset 4).
-inline constexpr std::uint8_t kRxTransportProtocol = 0x01;
-inline constexpr std::uint8_t kRxCancelData = 0x02;
-inline constexpr std::uint8_t kRxOnRequest = 0x04;
+// Transmit frame flags (the receive slot's are in receive_slots.hpp).
 inline constexpr std::uint8_t kTxOnRequest = 0x01;
 inline constexpr std::uint8_t kTxDataChange = 0x02;
 inline constexpr std::uint8_t kTxOnTimer = 0x04;
