@@ -14,6 +14,8 @@
 #include "compiler/layout.hpp"
 #include "compiler/layout_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
+#include "compiler/modbus_slave_rtu_layout.hpp"
+#include "compiler/modbus_slave_tcp_layout.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler/receive_slots.hpp"
@@ -79,6 +81,19 @@ TEST(LayoutRecords, EntriesFitTheirPartAndReadBackAsPacked) {
   expectRoundTrip(ethernet::recordLayout(), "type 9 frame record");
   expectRoundTrip(ethernet::settingsLayout(), "type 9 settings section");
   expectRoundTrip(modbus_master::mapLayout(), "type 5 map entry");
+  expectRoundTrip(modbus_slave_rtu::parameterLayout(), "type 0 parameter block");
+  expectRoundTrip(modbus_slave_rtu::receiveFrameLayout(), "type 0 receive frame");
+  expectRoundTrip(modbus_slave_rtu::transmitFrameLayout(), "type 0 transmit frame");
+  expectRoundTrip(modbus_slave_rtu::receiveMapLayout(), "type 0 receive map entry");
+  expectRoundTrip(modbus_slave_rtu::transmitMapLayout(), "type 0 transmit map entry");
+  expectRoundTrip(modbus_slave_tcp::parameterLayout(), "type 1 and 7 parameter block");
+  expectRoundTrip(modbus_slave_tcp::transmitFrameLayout(), "type 1 and 7 transmit frame slot");
+  expectRoundTrip(modbus_slave_tcp::mapLayout(), "type 1 and 7 map slot");
+  expectRoundTrip(modbus_slave_tcp::pgSettingsLayout(), "type 7 bank_pg.bin settings");
+  expectRoundTrip(modbus_slave_tcp::identifierLayout(), "type 7 identifier");
+  expectRoundTrip(modbus_slave_tcp::receiveRecordLayout(), "type 7 receive record");
+  expectRoundTrip(modbus_slave_tcp::receiveMapRecordLayout(), "type 7 receive map record");
+  expectRoundTrip(modbus_slave_tcp::transmitMapRecordLayout(), "type 7 transmit map record");
 }
 
 TEST(LayoutRecords, TablesAndBlocksFitTheirParts) {
