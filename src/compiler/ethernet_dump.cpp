@@ -6,6 +6,7 @@
 #include "compiler/image_ethernet.hpp"
 #include "compiler/layout_dump.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 
 namespace tessaro::ethernet {
 
@@ -22,9 +23,7 @@ void dumpImageA(LayoutDump& d, const BankInput& in) {
   }
   d.part("parameter block", b, 0, parameterLayout().fields());
   const ParameterBlock p = parameterLayout().read(r, 0);
-  const std::uint32_t stored = p.checksum, computed = byteSum(b, 0, kChecksumOffset);
-  if (stored != computed)
-    d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+  checkBlockSum(d, in.name, b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum));
   if (p.bitRateCopy != p.bitRate) d.problem(in.name + ": the two J1939 bit rates differ");
   if (p.portCopy != p.port) d.problem(in.name + ": the two ports differ");
   if (p.receiveAddress != kSlotsAddress)

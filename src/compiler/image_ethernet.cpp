@@ -8,6 +8,7 @@
 #include "compiler/code_tables.hpp"
 #include "compiler/ethernet_layout.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -92,8 +93,7 @@ std::vector<std::uint8_t> buildImageA(const ProjectSource& project, const Produc
   p.receiveBytes = rx.dataBytes;
 
   ByteWriter b(kParameterBlockSize + kReceiveSlotSize * rx.slots.size());
-  parameterLayout().pack(b, 0, p);
-  packField(b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum), b.byteSum(0, kChecksumOffset));
+  packSummedBlock(b, 0, parameterLayout(), p, &ParameterBlock::checksum);
   for (std::size_t i = 0; i < rx.slots.size(); ++i)
     receiveSlotLayout().pack(b, kParameterBlockSize + kReceiveSlotSize * i, rx.slots[i]);
   return b.take();

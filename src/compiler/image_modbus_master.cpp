@@ -9,6 +9,7 @@
 #include "compiler/code_tables.hpp"
 #include "compiler/j1939_frame_entries.hpp"
 #include "compiler/modbus_master_layout.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -160,7 +161,7 @@ std::vector<std::uint8_t> packBank1(const Image& img) {
   ByteWriter b(kBank1Size, 0);
   const Layout& block = parameterLayout();
   for (std::size_t i = 0; i < kParameterWords; ++i) packField(b, 0, block[i], img.words[i]);
-  packField(b, 0, block[kChecksumField], b.byteSum(0, kChecksumOffset));
+  packBlockSum(b, 0, block[kChecksumField]);
   // The default data follow the block as the rows gave them: a data area, not fields.
   std::vector<std::uint8_t> bytes = b.take();
   std::copy(img.defaults.begin(), img.defaults.end(), bytes.begin() + kDefaultsOffset);

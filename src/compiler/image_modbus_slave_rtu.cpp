@@ -6,6 +6,7 @@
 #include "compiler/code_tables.hpp"
 #include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_rtu_layout.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -15,7 +16,6 @@ namespace tessaro::modbus_slave_rtu {
 namespace {
 
 using modbus_slave::packEntries;
-using modbus_slave::packSummedBlock;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 

@@ -10,6 +10,7 @@
 #include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_tcp_layout.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -19,7 +20,6 @@ namespace tessaro::modbus_slave_tcp {
 namespace {
 
 using modbus_slave::packEntries;
-using modbus_slave::packSummedBlock;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 

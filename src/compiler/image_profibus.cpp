@@ -6,6 +6,7 @@
 #include "compiler/layout_dump.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -71,8 +72,7 @@ BankSet buildImage(const ProjectSource& project) {
   p.transmitCount = static_cast<std::uint32_t>(tx.size());
 
   ByteWriter b(kBankSize);
-  parameterLayout().pack(b, 0, p);
-  packField(b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum), b.byteSum(0, kChecksumOffset));
+  packSummedBlock(b, 0, parameterLayout(), p, &ParameterBlock::checksum);
   for (std::size_t i = 0; i < rx.slots.size(); ++i)
     receiveSlotLayout().pack(b, kReceiveSlotsOffset + kSlotSize * i, rx.slots[i]);
   for (std::size_t i = 0; i < tx.size(); ++i) transmitSlotLayout().pack(b, kTransmitSlotsOffset + kSlotSize * i, tx[i]);
@@ -93,10 +93,7 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
     const BankReader r(bytes);
     d.part("parameter block", bytes, 0, parameterLayout().fields());
     const ParameterBlock p = parameterLayout().read(r, 0);
-    const std::uint32_t stored = p.checksum, computed = byteSum(bytes, 0, kChecksumOffset);
-    if (stored != computed)
-      d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) +
-                " computed");
+    checkBlockSum(d, in.name, bytes, 0, parameterLayout().fieldOf(&ParameterBlock::checksum));
     if (p.receiveAddress != kReceiveSlotsAddress || p.transmitAddress != kTransmitSlotsAddress)
       d.problem(in.name + ": the slot addresses are not " + hex(kReceiveSlotsAddress) + " and " +
                 hex(kTransmitSlotsAddress));

@@ -9,6 +9,7 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/layout_dump.hpp"
 #include "compiler/modbus_master_layout.hpp"
+#include "compiler/summed_block.hpp"
 
 namespace tessaro::modbus_master {
 
@@ -35,13 +36,7 @@ std::optional<Bank1> dumpBank1(const BankInput& in, LayoutDump& d) {
   if (b.size() != kBank1Size)
     d.problem(in.name + ": " + std::to_string(b.size()) + " bytes, expected " + std::to_string(kBank1Size));
   d.part("parameter block", b, 0, parameterLayout());
-  const Field& checksum = parameterLayout()[kChecksumField];
-  if (r.has(checksum.offset, checksum.width)) {
-    const std::uint32_t stored = readField(r, 0, checksum), computed = byteSum(b, 0, kChecksumOffset);
-    if (stored != computed)
-      d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) +
-                " computed");
-  }
+  checkBlockSum(d, in.name, b, 0, parameterLayout()[kChecksumField]);
   Bank1 out{in.name, {}, &b, r.has(kDefaultsOffset, kDefaultsSize)};
   if (out.hasDefaults) d.data("default data of the transmit frames", b, kDefaultsOffset, kDefaultsSize, 0xFF);
   if (!r.has(0, 4 * kParameterWords)) return std::nullopt;

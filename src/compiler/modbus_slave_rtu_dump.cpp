@@ -6,8 +6,8 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/image_modbus_slave_rtu.hpp"
 #include "compiler/layout_dump.hpp"
-#include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_rtu_layout.hpp"
+#include "compiler/summed_block.hpp"
 
 namespace tessaro::modbus_slave_rtu {
 
@@ -24,7 +24,7 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
   }
   d.part("parameter block", b, 0, parameterLayout().fields());
   const ParameterBlock p = parameterLayout().read(r, 0);
-  modbus_slave::checkBlockSum(d, in.name, b, 0, parameterLayout(), &ParameterBlock::checksum);
+  checkBlockSum(d, in.name, b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum));
 
   // Each table follows the one before it.
   const std::uint64_t rx = p.receiveCount, tx = p.transmitCount;

@@ -5,9 +5,9 @@
 #include "compiler/dump_format.hpp"
 #include "compiler/image_modbus_slave_tcp.hpp"
 #include "compiler/layout_dump.hpp"
-#include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_tcp_layout.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 
 namespace tessaro::modbus_slave_tcp {
 
@@ -41,7 +41,7 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
   const std::size_t pb = kParameterBlockAt;
   d.part("parameter block", b, pb, parameterLayout().fields());
   const ParameterBlock p = parameterLayout().read(r, pb);
-  modbus_slave::checkBlockSum(d, in.name, b, pb, parameterLayout(), &ParameterBlock::checksum);
+  checkBlockSum(d, in.name, b, pb, parameterLayout().fieldOf(&ParameterBlock::checksum));
   // The table addresses are fixed: a fresh block holds them.
   using P = ParameterBlock;
   const ParameterBlock fresh;

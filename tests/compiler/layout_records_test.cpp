@@ -19,6 +19,7 @@
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/profibus_layout.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/tcp_master_layout.hpp"
 
 using namespace tessaro;
@@ -158,6 +159,33 @@ TEST(LayoutDump, RowsAndDataBeyondTheFileAreProblems) {
       << json;
   EXPECT_NE(json.find("{\"title\":\"tail\",\"offset\":4,\"size\":6,\"hex\":\"03000400FFFF\"}"), std::string::npos)
       << json;
+}
+
+// A block closed by the sum of its bytes, placed after other data: the sum
+// starts at the block, a changed byte is named with both sums, and a file cut
+// before the checksum is left to the size check rather than read past its end.
+TEST(SummedBlock, ClosesTheBlockAndFindsAChangedByte) {
+  const Field sum = checksumField(4);
+  ByteWriter b(2 + 8, 0);
+  packFields(b, 0, {{0, 2, "before the block"}}, {0xFFFF});
+  packFields(b, 2, {{0, 2, "a"}, {2, 2, "b"}}, {0x0102, 0x0304});
+  packBlockSum(b, 2, sum);
+  std::vector<std::uint8_t> bytes = b.take();
+  EXPECT_EQ(BankReader(bytes).u32(6), 1u + 2u + 3u + 4u);
+
+  LayoutDump good(5);
+  checkBlockSum(good, "f.bin", bytes, 2, sum);
+  EXPECT_TRUE(good.ok());
+
+  bytes[3] = 9;
+  LayoutDump changed(5);
+  checkBlockSum(changed, "f.bin", bytes, 2, sum);
+  EXPECT_EQ(changed.report(DumpFormat::Text).output, "PROBLEM: f.bin: checksum 10 stored, 18 computed\n");
+
+  bytes.resize(8);
+  LayoutDump cut(5);
+  checkBlockSum(cut, "f.bin", bytes, 2, sum);
+  EXPECT_TRUE(cut.ok());
 }
 
 }  // namespace
