@@ -33,18 +33,7 @@ void dumpImageA(LayoutDump& d, const BankInput& in) {
   if (count != slots)
     d.problem(in.name + ": " + std::to_string(count) + " receive frames counted, " + std::to_string(slots) +
               " slots in the file");
-  std::uint32_t offset = 0;
-  for (std::size_t i = 0; i < slots; ++i) {
-    const std::size_t at = kParameterBlockSize + kReceiveSlotSize * i;
-    d.part("receive slot " + std::to_string(i + 1) + " (" +
-               hex(kSlotsAddress + static_cast<std::uint32_t>(kReceiveSlotSize * i)) + ")",
-           b, at, receiveSlotLayout().fields());
-    const ReceiveSlot slot = receiveSlotLayout().read(r, at);
-    if (slot.dataOffset != (offset & 0xFFFF))
-      d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +
-                std::to_string(slot.dataOffset) + ", the slots before it hold " + std::to_string(offset) + " bytes");
-    offset += slot.byteCount;
-  }
+  const std::uint32_t offset = dumpReceiveSlots(d, in.name, b, kParameterBlockSize, slots, "slot", kSlotsAddress);
   if (p.receiveBytes != offset)
     d.problem(in.name + ": " + std::to_string(p.receiveBytes) + " receive data bytes counted, the slots hold " +
               std::to_string(offset));

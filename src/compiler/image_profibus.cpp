@@ -103,16 +103,7 @@ DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {
                 " transmit frames counted; there are 30 slots each");
       continue;
     }
-    std::uint32_t offset = 0;
-    for (std::size_t i = 0; i < rxCount; ++i) {
-      const std::size_t at = kReceiveSlotsOffset + kSlotSize * i;
-      d.part("receive slot " + std::to_string(i + 1), bytes, at, receiveSlotLayout().fields());
-      const ReceiveSlot slot = receiveSlotLayout().read(r, at);
-      if (slot.dataOffset != offset)
-        d.problem(in.name + ": receive slot " + std::to_string(i + 1) + " has data offset " +
-                  std::to_string(slot.dataOffset) + ", the slots before it hold " + std::to_string(offset) + " bytes");
-      offset += slot.byteCount;
-    }
+    const std::uint32_t offset = dumpReceiveSlots(d, in.name, bytes, kReceiveSlotsOffset, rxCount, "slot");
     for (std::size_t i = 0; i < txCount; ++i) {
       const std::size_t at = kTransmitSlotsOffset + kSlotSize * i;
       d.part("transmit slot " + std::to_string(i + 1), bytes, at, transmitSlotLayout().fields());

@@ -72,22 +72,18 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
       count = static_cast<std::uint32_t>(tb.slots);
     }
     counts[t] = count;
-    std::uint32_t offset = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::size_t at = tb.at + i * tb.slotSize;
-      d.part(std::string(tb.what) + " " + std::to_string(i + 1), b, at, tb.layout);
-      if (t == 0) {
-        const ReceiveSlot slot = receiveSlotLayout().read(r, at);
-        if (slot.dataOffset != offset)
-          problem("receive frame " + std::to_string(i + 1) + " has data offset " + std::to_string(slot.dataOffset) +
-                  ", the frames before it hold " + std::to_string(offset) + " bytes");
-        offset += slot.byteCount;
-      }
-      if (t >= 2) {
-        const std::uint32_t frame = mapLayout().read(r, at).frame & (t == 3 ? ~kMapWriteFlag : 0xFFFFu);
-        if (frame >= counts[t - 2])
-          problem(std::string(tb.what) + " " + std::to_string(i + 1) + " names frame " + std::to_string(frame + 1) +
-                  " of " + std::to_string(counts[t - 2]));
+    if (t == 0) {
+      dumpReceiveSlots(d, in.name, b, tb.at, count, "frame");
+    } else {
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = tb.at + i * tb.slotSize;
+        d.part(std::string(tb.what) + " " + std::to_string(i + 1), b, at, tb.layout);
+        if (t >= 2) {
+          const std::uint32_t frame = mapLayout().read(r, at).frame & (t == 3 ? ~kMapWriteFlag : 0xFFFFu);
+          if (frame >= counts[t - 2])
+            problem(std::string(tb.what) + " " + std::to_string(i + 1) + " names frame " + std::to_string(frame + 1) +
+                    " of " + std::to_string(counts[t - 2]));
+        }
       }
     }
     if (!allEqual(b, tb.at + count * tb.slotSize, tb.at + tb.slots * tb.slotSize, 0))

@@ -188,4 +188,35 @@ TEST(SummedBlock, ClosesTheBlockAndFindsAChangedByte) {
   EXPECT_TRUE(cut.ok());
 }
 
+// The receive slots' data offsets run over the byte counts of the slots
+// before them. A slot that breaks the run is named once, the run goes on from
+// its own byte count, and an offset that wrapped at 16 bits is a fault too.
+TEST(ReceiveSlotWalk, DataOffsetsFollowTheByteCountsBefore) {
+  auto slots = [](std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> offsetAndCount) {
+    ByteWriter b(2 + kReceiveSlotSize * offsetAndCount.size(), 0);
+    std::size_t at = 2;
+    for (const auto& [offset, count] : offsetAndCount) {
+      ReceiveSlot s;
+      s.dataOffset = offset;
+      s.byteCount = count;
+      receiveSlotLayout().pack(b, at, s);
+      at += kReceiveSlotSize;
+    }
+    return b.take();
+  };
+  LayoutDump good(8);
+  EXPECT_EQ(dumpReceiveSlots(good, "f.bin", slots({{0, 8}, {8, 20}, {28, 8}}), 2, 3, "slot"), 36u);
+  EXPECT_TRUE(good.ok());
+
+  LayoutDump bad(3);
+  EXPECT_EQ(dumpReceiveSlots(bad, "f.bin", slots({{0, 8}, {9, 65530}, {65538 & 0xFFFF, 1}}), 2, 3, "frame", 0x1000),
+            65539u);
+  const std::string text = bad.report(DumpFormat::Text).output;
+  EXPECT_NE(text.find("  receive frame 2 (0x00001020) @34\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("PROBLEM: f.bin: receive frame 2 has data offset 9, the frames before it hold 8 bytes\n"
+                      "PROBLEM: f.bin: receive frame 3 has data offset 2, the frames before it hold 65538 bytes\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
