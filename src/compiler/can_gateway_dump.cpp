@@ -181,14 +181,8 @@ void decodeType10(Bank& v, const std::vector<std::uint8_t>& bytes) {
   for (auto m : {&B::fixed9600a, &B::fixedOne, &B::port10000, &B::port10001a, &B::port10001b, &B::fixed9600b,
                  &B::canReceiveAddress, &B::canTransmitAddress, &B::j1939ReceiveAddress, &B::j1939TransmitAddress})
     expectWord(v, block10Layout().fieldOf(m), k.*m, fresh.*m);
-  std::array<bool, kType10ChecksumOffset> described{};
-  for (const Field& f : block10Layout().fields())
-    for (std::size_t i = 0; i < f.width; ++i) described[f.offset + i] = true;
-  for (std::size_t i = 0; i < kType10ChecksumOffset; ++i)
-    if (!described[i] && bytes[b + i] != 0) {
-      v.problem("block byte " + std::to_string(i) + " is not 0");
-      break;
-    }
+  if (const auto i = uncoveredByte(bytes, b, kType10ChecksumOffset, block10Layout().fields(), 0))
+    v.problem("block byte " + std::to_string(*i) + " is not 0");
   checkBlockSum(v.d, v.name, bytes, b, layout.back());
 
   if (k.canReceiveCount > kSlotsPerDirection || k.canTransmitCount > kSlotsPerDirection ||

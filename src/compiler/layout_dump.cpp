@@ -13,6 +13,16 @@ std::uint32_t byteSum(const std::vector<std::uint8_t>& bytes, std::size_t from, 
   return s;
 }
 
+std::optional<std::size_t> uncoveredByte(const std::vector<std::uint8_t>& bytes, std::size_t base, std::size_t end,
+                                         const Layout& layout, std::uint8_t value) {
+  std::vector<bool> covered(end, false);
+  for (const Field& f : layout)
+    for (std::size_t i = f.offset; i < f.offset + f.width && i < end; ++i) covered[i] = true;
+  for (std::size_t i = 0; i < end && base + i < bytes.size(); ++i)
+    if (!covered[i] && bytes[base + i] != value) return i;
+  return std::nullopt;
+}
+
 void LayoutDump::file(const std::string& name, std::size_t size, const std::string& what) {
   files_.push_back({name, what, size, {}});
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,11 @@ DumpReport dumpBankPair(ProductType type, const std::vector<BankInput>& banks, D
 
 // The 32-bit sum of bytes [from, to) that a parameter block stores as its checksum.
 std::uint32_t byteSum(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to);
+// The first byte of the part at `base`, counted from `base` up to `end`,
+// that no field of `layout` covers and that is not `value`; none when every
+// such byte is `value`. Bytes past the file's end are not looked at.
+std::optional<std::size_t> uncoveredByte(const std::vector<std::uint8_t>& bytes, std::size_t base, std::size_t end,
+                                         const Layout& layout, std::uint8_t value);
 // Bytes [from, from + n) in hex, one space between ("01 02 FF").
 std::string hexBytes(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t n);
 

@@ -19,16 +19,6 @@ bool allEqual(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t 
   return true;
 }
 
-// Whether every byte before `end` that no field of `layout` covers is `v`.
-bool unusedBytesAre(const std::vector<std::uint8_t>& b, std::size_t end, const Layout& layout, std::uint8_t v) {
-  std::vector<bool> used(end, false);
-  for (const Field& f : layout)
-    for (std::size_t i = f.offset; i < f.offset + f.width && i < end; ++i) used[i] = true;
-  for (std::size_t i = 0; i < end && i < b.size(); ++i)
-    if (!used[i] && b[i] != v) return false;
-  return true;
-}
-
 void dumpBank(const BankInput& in, LayoutDump& d) {
   const std::vector<std::uint8_t>& b = in.bytes;
   const BankReader r(b);
@@ -133,7 +123,7 @@ Counts dumpPg(const BankInput& in, LayoutDump& d) {
     previous = id;
   }
   if (!ids.empty()) d.part("receive identifiers", b, kPgIdentifiersAt, ids);
-  if (!unusedBytesAre(b, kPgIdentifiersAt, pgSettingsLayout().fields(), 0xFF) ||
+  if (uncoveredByte(b, 0, kPgIdentifiersAt, pgSettingsLayout().fields(), 0xFF).has_value() ||
       !allEqual(b, kPgIdentifiersAt + idSize * c.rx, b.size(), 0xFF))
     problem("a byte outside the settings and the identifier list is not 0xFF");
   return c;

@@ -54,15 +54,9 @@ std::optional<ParameterBlock> dumpBank1(const BankInput& in, LayoutDump& d) {
   d.part("parameter block", b, 0, parameterPart());
   const ParameterBlock p = parameterLayout().read(r, 0);
 
-  std::vector<bool> inField(kChecksumOffset, false);
-  for (const Field& f : parameterLayout().fields())
-    for (std::size_t i = 0; i < f.width; ++i) inField[f.offset + i] = true;
-  for (std::size_t i = 0; i < kChecksumOffset; ++i)
-    if (!inField[i] && b[i] != 0) {
-      d.problem(in.name + ": byte " + std::to_string(i) + " of the parameter block belongs to no field and is " +
-                std::to_string(b[i]) + ", expected 0");
-      break;
-    }
+  if (const auto i = uncoveredByte(b, 0, kChecksumOffset, parameterLayout().fields(), 0))
+    d.problem(in.name + ": byte " + std::to_string(*i) + " of the parameter block belongs to no field and is " +
+              std::to_string(b[*i]) + ", expected 0");
   checkBlockSum(d, in.name, b, 0, parameterPart().back());
 
   // The fixed fields hold what a fresh block holds; the port copy its port.

@@ -3,6 +3,7 @@
 // value in every member reads back the same.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -217,6 +218,27 @@ TEST(ReceiveSlotWalk, DataOffsetsFollowTheByteCountsBefore) {
                       "PROBLEM: f.bin: receive frame 3 has data offset 2, the frames before it hold 65538 bytes\n"),
             std::string::npos)
       << text;
+}
+
+// Bytes of a part that no field covers hold a fixed value: the first other
+// one is found counted from the part, covered bytes and bytes past the file
+// are not looked at.
+TEST(LayoutDump, UncoveredByteIsTheFirstOutsideTheFields) {
+  const Layout two = {{0, 2, "a"}, {4, 1, "b"}};
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::size_t base, end;
+    std::uint8_t value;
+    std::optional<std::size_t> found;
+  } cases[] = {
+      {{9, 1, 1, 0, 0, 0xFF, 0, 0}, 1, 6, 0, std::nullopt},  // only covered bytes differ
+      {{9, 1, 1, 0, 0, 0xFF, 7, 7}, 1, 7, 0, 5},             // the first of two
+      {{9, 1, 1, 0xFF, 0xFF, 0, 0xFF}, 1, 6, 0xFF, std::nullopt},
+      {{9, 1, 1, 0xFF, 2}, 1, 8, 0xFF, 3},  // the part runs past the file
+      {{9, 1, 1, 0xFF}, 1, 8, 0xFF, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(uncoveredByte(c.bytes, c.base, c.end, two, c.value), c.found) << c.bytes.size() << " " << c.end;
 }
 
 }  // namespace
