@@ -73,9 +73,10 @@ BENCHMARK(BM_BuildAndSaveLargestProject)->Unit(benchmark::kMillisecond);
 
 void BM_DumpLargestProject(benchmark::State& state) {
   BankSet banks = Build_Bank(ProjectInMemory(largeProject()), 5);
-  const modbus_master::DumpInput b1{"bank1.bin", banks[0].bytes}, b2{"bank2.bin", banks[1].bytes};
+  const std::vector<BankInput> inputs = {{"bank1.bin", "bank1.bin", banks[0].bytes},
+                                         {"bank2.bin", "bank2.bin", banks[1].bytes}};
   for (auto _ : state) {
-    auto text = modbus_master::dumpText(modbus_master::decodeBanks(b1, b2));
+    auto text = modbus_master::dumpBanks(inputs, DumpFormat::Text);
     benchmark::DoNotOptimize(text);
   }
 }

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const BuildError&) {
     return 0;
   }
-  const auto dump = modbus_master::decodeBanks(modbus_master::DumpInput{banks[0].name, banks[0].bytes},
-                                               modbus_master::DumpInput{banks[1].name, banks[1].bytes});
-  if (!dump.ok()) std::abort();
-  (void)modbus_master::dumpJson(dump);
+  const DumpReport dump = modbus_master::dumpBanks(
+      {{banks[0].name, banks[0].name, banks[0].bytes}, {banks[1].name, banks[1].name, banks[1].bytes}},
+      DumpFormat::Json);
+  if (!dump.ok) std::abort();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "compiler/layout_dump.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 
 namespace tessaro::can_gateway {
 
@@ -171,7 +172,7 @@ void decodeType10(Bank& v, const std::vector<std::uint8_t>& bytes) {
   const BankReader r(bytes);
   const std::size_t b = kType10BlockOffset;
   Layout layout = block10Layout().fields();
-  layout.push_back({kType10ChecksumOffset, 4, "checksum"});
+  layout.push_back(checksumField(kType10ChecksumOffset));
   v.d.part("parameter block", bytes, b, layout);
 
   // The fixed words and table addresses hold what a fresh block holds.
@@ -180,16 +181,9 @@ void decodeType10(Bank& v, const std::vector<std::uint8_t>& bytes) {
   for (auto m : {&B::fixed9600a, &B::fixedOne, &B::port10000, &B::port10001a, &B::port10001b, &B::fixed9600b,
                  &B::canReceiveAddress, &B::canTransmitAddress, &B::j1939ReceiveAddress, &B::j1939TransmitAddress})
     expectWord(v, block10Layout().fieldOf(m), k.*m, fresh.*m);
-  std::array<bool, kType10ChecksumOffset> described{};
-  for (const Field& f : block10Layout().fields())
-    for (std::size_t i = 0; i < f.width; ++i) described[f.offset + i] = true;
-  for (std::size_t i = 0; i < kType10ChecksumOffset; ++i)
-    if (!described[i] && bytes[b + i] != 0) {
-      v.problem("block byte " + std::to_string(i) + " is not 0");
-      break;
-    }
-  const std::uint32_t stored = r.u32(b + kType10ChecksumOffset), sum = byteSum(bytes, b, b + kType10ChecksumOffset);
-  if (stored != sum) v.problem("checksum " + std::to_string(stored) + " stored, " + std::to_string(sum) + " computed");
+  if (const auto i = uncoveredByte(bytes, b, kType10ChecksumOffset, block10Layout().fields(), 0))
+    v.problem("block byte " + std::to_string(*i) + " is not 0");
+  checkBlockSum(v.d, v.name, bytes, b, layout.back());
 
   if (k.canReceiveCount > kSlotsPerDirection || k.canTransmitCount > kSlotsPerDirection ||
       k.j1939ReceiveCount > kSlotsPerDirection || k.j1939TransmitCount > kSlotsPerDirection) {

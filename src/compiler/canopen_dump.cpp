@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "compiler/can_gateway_layout.hpp"
 #include "compiler/canopen_layout.hpp"
 #include "compiler/dump_format.hpp"
 #include "compiler/layout_dump.hpp"
@@ -137,7 +138,7 @@ void decode(const BankInput& in, LayoutDump& d) {
 }  // namespace
 
 const char* parameterWordName(std::size_t i) {
-  static const char* const names[pb::kWordCount] = {
+  static const char* const names[pb::kCanReceiveId] = {
       "J1939 bit rate",
       "J1939 time-out (ms)",
       "peer-to-peer",
@@ -176,15 +177,11 @@ const char* parameterWordName(std::size_t i) {
       "fixed 0x64000",
       "fixed 0",
       "fixed 0x66000",
-      "fixed 1442",
-      "fixed 1184",
-      "fixed 0x0CFFC400",
-      "fixed 0x0CFFB9C6",
-      "fixed 0x18FFC7C6",
-      "fixed 1000",
-      "fixed 1000",
   };
-  return i < pb::kWordCount ? names[i] : "";
+  if (i < pb::kCanReceiveId) return names[i];
+  // The fixed words from here on are those of the CAN gateway's block.
+  static const Layout canBlock = can_gateway::blockLayout(can_gateway::kCanType);
+  return i < pb::kWordCount ? canBlock[i].name.c_str() : "";
 }
 
 DumpReport dumpBanks(const std::vector<BankInput>& banks, DumpFormat format) {

@@ -7,6 +7,7 @@
 #include "compiler/code_tables.hpp"
 #include "compiler/parameter_block_45.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/catalogue.hpp"
 #include "shell/project_vocabulary.hpp"
@@ -161,7 +162,7 @@ void packEthernetBlock(ByteWriter& out, std::size_t at, const EthernetSettings& 
   k.deviceId = e.deviceId;
   k.timeoutMs = e.timeoutMs;
   block10Layout().pack(out, at, k);
-  out.u32(at + kType10ChecksumOffset, out.byteSum(at, at + kType10ChecksumOffset));
+  packBlockSum(out, at, checksumField(kType10ChecksumOffset));
 }
 
 BankSet single(int productType, std::vector<std::uint8_t> bytes) {

@@ -10,14 +10,10 @@
 
 namespace tessaro::ethernet {
 
-// Image A of product type 3 or 9: parameter block and receive slots, from
-// ParGen.xml and the receive table (J1939_Receive.xml / RCobDef.xml).
-std::vector<std::uint8_t> buildImageA(const ProjectSource& project, ProductType type);
-// Image B of product type 9: frame records, and with ParGen.xml the
-// settings section and the sorted identifier list.
-std::vector<std::uint8_t> buildImageB(const ProjectSource& project);
-
-// The image registry's build: bank files in the catalogue's order. Throw BuildError.
+// The image registry's build: bank files in the catalogue's order. Product
+// type 3 has image A (parameter block and receive slots); product type 9 has
+// image A and image B (frame records, settings section and the sorted
+// identifier list). Throw BuildError.
 BankSet buildType3(const ProjectSource& project);
 BankSet buildType9(const ProjectSource& project);
 

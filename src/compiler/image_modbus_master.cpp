@@ -1,5 +1,6 @@
 #include "compiler/image_modbus_master.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "common/byte_writer.hpp"
@@ -8,6 +9,7 @@
 #include "compiler/code_tables.hpp"
 #include "compiler/j1939_frame_entries.hpp"
 #include "compiler/modbus_master_layout.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -80,7 +82,7 @@ void readReceiveFrames(const ProjectSource& project, Image& img) {
   }
   img.words[kReceiveCount] = count;
   img.words[kReceiveBytes] = static_cast<std::uint32_t>(dataOffset);
-  img.words[kTransmitAddress] = kBank2Address + 32u * count;
+  img.words[kTransmitAddress] = kBank2Address + static_cast<std::uint32_t>(kFrameEntrySize * count);
 }
 
 void readTransmitFrames(const ProjectSource& project, Image& img) {
@@ -102,7 +104,7 @@ void readTransmitFrames(const ProjectSource& project, Image& img) {
   }
   img.words[kTransmitCount] = count;
   img.words[kTransmitBytes] = static_cast<std::uint32_t>(dataOffset);
-  img.words[kWriteAddress] = img.words[kTransmitAddress] + 32u * count;
+  img.words[kWriteAddress] = img.words[kTransmitAddress] + static_cast<std::uint32_t>(kFrameEntrySize * count);
 }
 
 std::uint8_t writeFunction(const std::string& type, std::int32_t points) {
@@ -157,10 +159,13 @@ std::uint32_t readRequests(const ProjectSource& project, const char* file, bool 
 
 std::vector<std::uint8_t> packBank1(const Image& img) {
   ByteWriter b(kBank1Size, 0);
-  for (std::size_t i = 0; i < kParameterWords; ++i) b.u32(4 * i, img.words[i]);
-  b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
-  for (std::size_t i = 0; i < kDefaultsSize; ++i) b.u8(kDefaultsOffset + i, img.defaults[i]);
-  return b.take();
+  const Layout& block = parameterLayout();
+  for (std::size_t i = 0; i < kParameterWords; ++i) packField(b, 0, block[i], img.words[i]);
+  packBlockSum(b, 0, block[kChecksumField]);
+  // The default data follow the block as the rows gave them: a data area, not fields.
+  std::vector<std::uint8_t> bytes = b.take();
+  std::copy(img.defaults.begin(), img.defaults.end(), bytes.begin() + kDefaultsOffset);
+  return bytes;
 }
 
 std::vector<std::uint8_t> packBank2(const Image& img) {
@@ -181,8 +186,7 @@ std::vector<std::uint8_t> packBank2(const Image& img) {
     requestLayout().pack(b, at, packed);
     at += kRequestEntrySize;
     for (const MapPoint& p : parseStatusMap(q.map, q.points, q.statusPoints)) {
-      b.u16(mapPos + 0, p.hiByte);
-      b.u16(mapPos + 2, p.loByte);
+      mapLayout().pack(b, mapPos, p);
       mapPos += kMapEntrySize;
     }
   }
@@ -235,38 +239,11 @@ BankSet buildImage(const ProjectSource& project) {
   readReceiveFrames(project, img);
   readTransmitFrames(project, img);
   img.words[kWriteCount] = readRequests(project, projectFileName(kProductType, ProjectFile::ModbusWriteReq), true, img);
-  img.words[kReadAddress] = img.words[kWriteAddress] + 20u * img.words[kWriteCount];
+  img.words[kReadAddress] =
+      img.words[kWriteAddress] + static_cast<std::uint32_t>(kRequestEntrySize * img.words[kWriteCount]);
   img.words[kReadCount] = readRequests(project, projectFileName(kProductType, ProjectFile::ModbusReadReq), false, img);
   const ProductInfo& info = productInfoOrDefault(kProductType);
   return {{info.bankFiles[kBank1], packBank1(img)}, {info.bankFiles[kBank2], packBank2(img)}};
-}
-
-const char* parameterWordName(std::size_t i) {
-  static const char* const names[kParameterWords] = {
-      "J1939 bit rate (bit/s)",
-      "J1939 time-out (ms)",
-      "J1939 flags (bit 0 peer-to-peer)",
-      "J1939 device address",
-      "Modbus baud rate",
-      "Modbus parity (0 none, 3 odd, 2 even)",
-      "Modbus response time-out (ms)",
-      "Modbus delay between polls (ms)",
-      "Modbus stop bits (0 one, 2 two)",
-      "reserved",
-      "reserved",
-      "receive frames",
-      "receive frame entries address",
-      "transmit frames",
-      "transmit frame entries address",
-      "write requests",
-      "write request entries address",
-      "read requests",
-      "read request entries address",
-      "receive data bytes",
-      "transmit data bytes",
-      "J1939 bit rate (copy)",
-  };
-  return i < kParameterWords ? names[i] : "";
 }
 
 }  // namespace tessaro::modbus_master

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/bank_set.hpp"
+#include "compiler/modbus_master_layout.hpp"
 #include "compiler/project_source.hpp"
 
 namespace tessaro::modbus_master {
@@ -17,12 +18,6 @@ BankSet buildImage(const ProjectSource& project);
 // A transmit frame's default data: comma-separated integers 0..255, blank
 // items skipped. nullopt when an item is not such a number.
 std::optional<std::vector<std::uint8_t>> parseDefaultValues(std::string_view text);
-
-struct MapPoint {
-  std::uint16_t hiByte = 0;  // register: J1939 position of the high byte; status: the byte
-  std::uint16_t loByte = 0;  // register: position of the low byte; status: bit 1..8
-  friend bool operator==(const MapPoint&, const MapPoint&) = default;
-};
 
 // The `slots` status-map entries of one request from its map string "[a,b]...".
 // Pairs out of range are skipped; parsing stops at the first malformed pair;

@@ -7,8 +7,10 @@
 #include "common/text.hpp"
 #include "compiler/build_error.hpp"
 #include "compiler/code_tables.hpp"
+#include "compiler/modbus_slave_layout.hpp"
 #include "compiler/modbus_slave_tcp_layout.hpp"
 #include "compiler/receive_slots.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "shell/projects.hpp"
@@ -16,6 +18,8 @@
 namespace tessaro::modbus_slave_tcp {
 
 namespace {
+
+using modbus_slave::packEntries;
 
 std::uint32_t u32(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
@@ -72,66 +76,44 @@ void checkCapacity(const RowFields& r, std::size_t used, std::size_t capacity, c
 
 // ---- bank.bin ----------------------------------------------------------
 
-// A transmit frame entry.
-struct Frame {
-  std::uint32_t identifier = 0;
-  std::uint8_t flags = 0;
-  std::uint32_t byteCount = 0, dataOffset = 0;
-  std::uint32_t onTimerTime = 0;
-};
-
-struct MapEntry {
-  std::uint32_t index = 0, frame = 0, hiPosition = 0, loPosition = 0;
-};
-
 struct Image {
-  ByteWriter param{kParameterBlockSize, 0};
+  ParameterBlock block;
   std::vector<ReceiveSlot> receive;
-  std::vector<Frame> transmit;
+  std::vector<TransmitFrame> transmit;
   std::vector<MapEntry> receiveMap, transmitMap;
 };
 
-void resetParameterBlock(ByteWriter& p) {
-  // The fields this image does not fill keep the block's reset values.
-  p.u32(param::Fixed9600, 9600);
-  p.u16(param::Fixed8, 8);
-  p.u16(param::Fixed10000, 10000);
-  p.u32(param::Fixed9600b, 9600);
-  p.u16(param::Fixed8b, 8);
-  // Settings defaults.
-  p.u32(param::J1939BitRate, 250000);
-  p.u32(param::ReceiveAddress, kBankAddress + kReceiveFramesAt);
-  p.u32(param::TransmitAddress, kBankAddress + kTransmitFramesAt);
-  p.u32(param::ReceiveMapAddress, kBankAddress + kReceiveMapAt);
-  p.u32(param::TransmitMapAddress, kBankAddress + kTransmitMapAt);
+// Four octets stored first octet first: the little-endian word of a.b.c.d,
+// each kept to its byte.
+std::uint32_t octetsWord(const std::array<std::uint32_t, 4>& o) {
+  return (o[0] & 0xFF) | (o[1] & 0xFF) << 8 | (o[2] & 0xFF) << 16 | (o[3] & 0xFF) << 24;
 }
 
-void readSettings(const ProjectSource& project, const Names& n, ByteWriter& p) {
+// The octets of an address kept in four elements named `element` 1 to 4.
+template <class Read>
+std::uint32_t addressOf(const std::string& element, Read read) {
+  std::array<std::uint32_t, 4> o{};
+  for (int i = 0; i < 4; ++i) o[i] = read((element + std::to_string(i + 1)).c_str(), i);
+  return octetsWord(o);
+}
+
+void readSettings(const ProjectSource& project, const Names& n, ParameterBlock& p) {
   const SettingsFile s = SettingsFile::open(project, fileName(n, ProjectFile::ParGen));
   if (!s.present()) return;
-  auto bytes4 = [&](std::size_t at, const char* element, std::array<int, 4> defaults) {
-    for (int i = 0; i < 4; ++i)
-      p.u8(at + i, u32(s.integer((std::string(element) + std::to_string(i + 1)).c_str(), defaults[i])));
+  auto address = [&](const char* element, std::array<int, 4> defaults) {
+    return addressOf(element, [&](const char* name, int i) { return u32(s.integer(name, defaults[i])); });
   };
-  p.u32(param::J1939BitRate, j1939BitRate(s.integer(n.bitRate, 5), n.type));
-  p.u32(param::DeviceId, u32(s.integer("J1939_Device_ID", 1)));
-  bytes4(param::IpAddress, n.ip, {192, 168, 0, 10});
-  bytes4(param::SubnetMask, n.subnet, {255, 255, 255, 0});
-  if (s.text(n.gatewayEnable) == "1") {
-    bytes4(param::Gateway, n.gateway, {192, 168, 0, 1});
-  } else {
-    for (int i = 0; i < 4; ++i) p.u8(param::Gateway + i, 255);
-  }
-  const std::uint32_t port = u32(s.integer(n.port, 502));
-  p.u16(param::Port, port);
-  p.u16(param::PortCopy, port);
-  std::uint32_t flags = 0;
-  if (s.text(n.peerToPeer) == "1") flags |= kPeerToPeer;
-  if (n.type == kType7 && s.text("Filter_FECA") == "1") flags |= kFecaFilter;
-  p.u32(param::Flags, flags);
-  p.u32(param::ModRegTimeout, u32(s.integer(n.modRegTimeout, 0)));
-  if (n.type == kType7) p.u32(param::FecaTimeout, u32(s.integer("TimeOut_FECA", 50)));
-  p.u32(param::J1939TimeoutMs, u32(s.integer(n.j1939Timeout, 5)) * 1000u);
+  p.j1939BitRate = j1939BitRate(s.integer(n.bitRate, 5), n.type);
+  p.deviceId = u32(s.integer("J1939_Device_ID", 1));
+  p.ipAddress = address(n.ip, {192, 168, 0, 10});
+  p.subnetMask = address(n.subnet, {255, 255, 255, 0});
+  p.gateway = s.text(n.gatewayEnable) == "1" ? address(n.gateway, {192, 168, 0, 1}) : 0xFFFFFFFFu;
+  p.port = p.portCopy = u32(s.integer(n.port, 502));
+  if (s.text(n.peerToPeer) == "1") p.flags |= kPeerToPeer;
+  if (n.type == kType7 && s.text("Filter_FECA") == "1") p.flags |= kFecaFilter;
+  p.modRegTimeout = u32(s.integer(n.modRegTimeout, 0));
+  if (n.type == kType7) p.fecaTimeout = u32(s.integer("TimeOut_FECA", 50));
+  p.j1939TimeoutMs = u32(s.integer(n.j1939Timeout, 5)) * 1000u;
 }
 
 void readFrames(const ProjectSource& project, const Names& n, Image& img) {
@@ -146,7 +128,7 @@ void readFrames(const ProjectSource& project, const Names& n, Image& img) {
     std::uint64_t offset = 0;
     for (const RowFields& r : table.rows()) {
       checkCapacity(r, img.transmit.size(), kFrameSlots, "the transmit frame table of bank.bin", "frames");
-      Frame f;
+      TransmitFrame f;
       const std::uint32_t priority = u32(r.integer(attr::Priority, 0));
       const std::uint32_t dataPage = u32(r.integer(n.txDataPage, 0));
       f.identifier =
@@ -181,7 +163,7 @@ void readMaps(const ProjectSource& project, const Names& n, Image& img) {
     // The data offsets of the frames the map rows may name.
     std::vector<std::uint32_t> offsets;
     if (transmit)
-      for (const Frame& f : img.transmit) offsets.push_back(f.dataOffset);
+      for (const TransmitFrame& f : img.transmit) offsets.push_back(f.dataOffset);
     else
       for (const ReceiveSlot& f : img.receive) offsets.push_back(f.dataOffset);
     auto& map = transmit ? img.transmitMap : img.receiveMap;
@@ -218,44 +200,24 @@ void readMaps(const ProjectSource& project, const Names& n, Image& img) {
 }
 
 std::vector<std::uint8_t> packBank(Image& img) {
-  ByteWriter p = std::move(img.param);
-  p.u32(param::ReceiveCount, static_cast<std::uint32_t>(img.receive.size()));
-  p.u32(param::TransmitCount, static_cast<std::uint32_t>(img.transmit.size()));
-  p.u32(param::ReceiveMapCount, static_cast<std::uint32_t>(img.receiveMap.size()));
-  p.u32(param::TransmitMapCount, static_cast<std::uint32_t>(img.transmitMap.size()));
-  p.u32(kChecksumOffset, p.byteSum(0, kChecksumOffset));
+  ParameterBlock& p = img.block;
+  p.receiveCount = static_cast<std::uint32_t>(img.receive.size());
+  p.transmitCount = static_cast<std::uint32_t>(img.transmit.size());
+  p.receiveMapCount = static_cast<std::uint32_t>(img.receiveMap.size());
+  p.transmitMapCount = static_cast<std::uint32_t>(img.transmitMap.size());
 
   ByteWriter b(kBankSize, 0);
-  for (std::size_t i = 0; i < img.receive.size(); ++i)
-    receiveSlotLayout().pack(b, kReceiveFramesAt + i * kFrameEntrySize, img.receive[i]);
-  std::size_t at = kTransmitFramesAt;
-  for (const Frame& f : img.transmit) {
-    b.u32(at, f.identifier);
-    b.u8(at + 4, f.flags);
-    b.u16(at + 8, f.byteCount);
-    b.u16(at + 10, f.dataOffset);
-    b.u32(at + 16, f.onTimerTime);
-    at += kFrameEntrySize;
-  }
-  auto maps = [&](std::size_t at, const std::vector<MapEntry>& list) {
-    for (const MapEntry& m : list) {
-      b.u16(at, m.index);
-      b.u16(at + 2, m.frame);
-      b.u16(at + 4, m.hiPosition);
-      b.u16(at + 6, m.loPosition);
-      at += kMapEntrySize;
-    }
-  };
-  maps(kReceiveMapAt, img.receiveMap);
-  maps(kTransmitMapAt, img.transmitMap);
-  for (std::size_t i = 0; i < kParameterBlockSize; ++i) b.u8(kParameterBlockAt + i, p.bytes()[i]);
+  packEntries(b, kReceiveFramesAt, kFrameEntrySize, receiveSlotLayout(), img.receive);
+  packEntries(b, kTransmitFramesAt, kFrameEntrySize, transmitFrameLayout(), img.transmit);
+  packEntries(b, kReceiveMapAt, kMapEntrySize, mapLayout(), img.receiveMap);
+  packEntries(b, kTransmitMapAt, kMapEntrySize, mapLayout(), img.transmitMap);
+  packSummedBlock(b, kParameterBlockAt, parameterLayout(), p, &ParameterBlock::checksum);
   return b.take();
 }
 
 std::vector<std::uint8_t> buildBank(const ProjectSource& project, const Names& n) {
   Image img;
-  resetParameterBlock(img.param);
-  readSettings(project, n, img.param);
+  readSettings(project, n, img.block);
   readFrames(project, n, img);
   readMaps(project, n, img);
   return packBank(img);
@@ -264,58 +226,50 @@ std::vector<std::uint8_t> buildBank(const ProjectSource& project, const Names& n
 // ---- bank_pg.bin and bank_data.bin (type 7) ----------------------------
 
 struct Packed {
-  ByteWriter pg{kPgSize, 0xFF};
-  ByteWriter data{kDataSize, 0xFF};
-  std::vector<std::uint32_t> identifiers;
-  std::array<std::uint8_t, kDeletedFramesBytes> deleted{};
-  std::vector<std::uint32_t> receiveOffsets;
-  std::size_t transmitFrames = 0;
-  std::size_t receiveMapRecords = 0, transmitMapRecords = 0;
+  std::vector<ReceiveRecord> receive;
+  std::vector<Identifier> transmit;
+  std::vector<ReceiveMapRecord> receiveMap;
+  std::vector<TransmitMapRecord> transmitMap;
+  std::vector<std::uint32_t> identifiers;  // of the receive frames, in table order
+  std::array<std::uint32_t, std::size(kDeletedWords)> deleted{};
 };
 
 void packFrames(const ProjectSource& project, Packed& k) {
   const TableFile rx = TableFile::open(project, fileName(kNames7, ProjectFile::J1939Receive));
   std::uint64_t offset = 0;
   for (const RowFields& r : rx.rows()) {
-    const std::size_t i = k.receiveOffsets.size();
+    const std::size_t i = k.receive.size();
     checkCapacity(r, i, kMaxIdentifiers, "the receive identifier list of bank_pg.bin", "identifiers");
     checkCapacity(r, i, kMaxReceiveRecords, "the receive frame area of bank_data.bin", "records");
     checkCapacity(r, i, kDeletedFramesBytes * 8, "the deleted-frame bit map of bank_pg.bin", "frames");
     checkDataOffset(r, offset, "receive");
-    const std::uint32_t dataPage = u32(r.strictInteger(attr::DataPage));
-    const std::uint32_t pgn = u32(r.strictInteger(attr::PGN));
-    const std::uint32_t source = u32(r.strictInteger(attr::ID_DEV));
-    const bool multi = r.flagUpper(attr::MultiFrame);
-    std::uint32_t start = 0, count = 0, size = 8;
-    if (multi) {
-      start = fitting16(r, attr::StartByte, r.strictInteger(attr::StartByte), "start byte of the frame record");
-      count = fitting16(r, attr::NByte, r.strictInteger(attr::NByte), "byte count of the frame record");
-      size = count;
+    ReceiveRecord f;
+    f.dataPage = u32(r.strictInteger(attr::DataPage));
+    f.pgn = u32(r.strictInteger(attr::PGN));
+    f.source = u32(r.strictInteger(attr::ID_DEV));
+    std::uint32_t size = 8;
+    if (r.flagUpper(attr::MultiFrame)) {
+      f.multiFrame = 1;
+      f.startByte = fitting16(r, attr::StartByte, r.strictInteger(attr::StartByte), "start byte of the frame record");
+      f.byteCount = fitting16(r, attr::NByte, r.strictInteger(attr::NByte), "byte count of the frame record");
+      size = f.byteCount;
     }
-    const std::size_t at = kReceiveRecordsAt + kReceiveRecordSize * i;
-    k.data.u8(at, dataPage);
-    k.data.u16(at + 1, pgn);
-    k.data.u8(at + 3, source);
-    k.data.u8(at + 4, multi ? 1 : 0);
-    k.data.u16(at + 5, start);
-    k.data.u16(at + 7, count);
-    k.data.u16(at + 9, static_cast<std::uint32_t>(offset));
-    k.receiveOffsets.push_back(static_cast<std::uint32_t>(offset));
+    f.dataOffset = static_cast<std::uint32_t>(offset);
     offset += size;
-    if (r.flagUpper(attr::Delete)) k.deleted[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
-    k.identifiers.push_back(((dataPage % 256u) * 65536u + pgn % 65536u) * 256u + source % 256u);
+    if (r.flagUpper(attr::Delete)) k.deleted[i / 32] |= 1u << (i % 32);
+    k.identifiers.push_back(((f.dataPage % 256u) * 65536u + f.pgn % 65536u) * 256u + f.source % 256u);
+    k.receive.push_back(f);
   }
 
   const TableFile tx = TableFile::open(project, fileName(kNames7, ProjectFile::J1939Transmit));
   for (const RowFields& r : tx.rows()) {
-    checkCapacity(r, k.transmitFrames, kMaxTransmitIds, "the transmit identifier area of bank_data.bin", "identifiers");
+    checkCapacity(r, k.transmit.size(), kMaxTransmitIds, "the transmit identifier area of bank_data.bin",
+                  "identifiers");
     const std::uint32_t priority = u32(r.strictInteger(attr::Priority));
     const std::uint32_t dataPage = u32(r.strictInteger(attr::DP));
     const std::uint32_t pgn = u32(r.strictInteger(attr::PGN));
     const std::uint32_t source = u32(r.strictInteger(attr::ID_DEV));
-    k.data.u32(kTransmitIdsAt + kTransmitIdSize * k.transmitFrames,
-               source + dataPage * (1u << 24) + priority * (1u << 26) + pgn * 256u);
-    ++k.transmitFrames;
+    k.transmit.push_back({source + dataPage * (1u << 24) + priority * (1u << 26) + pgn * 256u});
   }
 }
 
@@ -327,72 +281,77 @@ void packMaps(const ProjectSource& project, Packed& k) {
     const std::int32_t index = r.strictInteger(attr::Index);
     const std::int64_t frame = static_cast<std::int64_t>(r.strictInteger(attr::NrPdo)) - 1;
     const std::uint32_t pos = u32(r.strictInteger(attr::PosComp));
-    if (frame < 0 || frame >= static_cast<std::int64_t>(k.receiveOffsets.size())) continue;
-    checkCapacity(r, k.receiveMapRecords, kMaxReceiveMapRecords, "the receive map area of bank_data.bin", "records");
-    const std::size_t at = kReceiveMapRecordsAt + kReceiveMapRecordSize * k.receiveMapRecords++;
-    k.data.u16(at, u32(index));
-    k.data.u16(at + 2, k.receiveOffsets[static_cast<std::size_t>(frame)]);
-    k.data.u16(at + 4, pos / 65536u);
-    k.data.u16(at + 6, pos % 65536u);
+    if (frame < 0 || frame >= static_cast<std::int64_t>(k.receive.size())) continue;
+    checkCapacity(r, k.receiveMap.size(), kMaxReceiveMapRecords, "the receive map area of bank_data.bin", "records");
+    k.receiveMap.push_back(
+        {u32(index), k.receive[static_cast<std::size_t>(frame)].dataOffset, pos / 65536u, pos % 65536u});
   }
   const TableFile tx = TableFile::open(project, fileName(kNames7, ProjectFile::DefineJ1939Tra));
   for (const RowFields& r : tx.rows()) {
     const std::int32_t index = r.strictInteger(attr::Index);
     const std::int32_t nr = r.strictInteger(attr::NrPdo);
     const std::int32_t pos = r.strictInteger(attr::PosComp);
-    if (nr < 1 || static_cast<std::size_t>(nr) > k.transmitFrames) continue;
-    checkCapacity(r, k.transmitMapRecords, kMaxTransmitMapRecords, "the transmit map area of bank_data.bin", "records");
-    const std::size_t at = kTransmitMapRecordsAt + kTransmitMapRecordSize * k.transmitMapRecords++;
-    k.data.u16(at, u32(index));
-    k.data.u8(at + 2, u32(nr));
-    k.data.u8(at + 3, u32(pos));
-    k.data.u8(at + 4, u32(r.integer(attr::Write_J1939, 0)));
+    if (nr < 1 || static_cast<std::size_t>(nr) > k.transmit.size()) continue;
+    checkCapacity(r, k.transmitMap.size(), kMaxTransmitMapRecords, "the transmit map area of bank_data.bin", "records");
+    k.transmitMap.push_back({u32(index), u32(nr), u32(pos), u32(r.integer(attr::Write_J1939, 0))});
   }
 }
 
-void packSettings(const ProjectSource& project, Packed& k, std::size_t receiveRows, std::size_t transmitRows) {
+std::vector<std::uint8_t> packData(const Packed& k) {
+  ByteWriter data(kDataSize, 0xFF);
+  packEntries(data, kReceiveRecordsAt, kReceiveRecordSize, receiveRecordLayout(), k.receive);
+  packEntries(data, kTransmitIdsAt, kTransmitIdSize, identifierLayout(), k.transmit);
+  packEntries(data, kReceiveMapRecordsAt, kReceiveMapRecordSize, receiveMapRecordLayout(), k.receiveMap);
+  packEntries(data, kTransmitMapRecordsAt, kTransmitMapRecordSize, transmitMapRecordLayout(), k.transmitMap);
+  return data.take();
+}
+
+// bank_pg.bin; all 0xFF when the project has no settings file.
+std::vector<std::uint8_t> packPg(const ProjectSource& project, const Packed& k) {
+  ByteWriter out(kPgSize, 0xFF);
   const SettingsFile s = SettingsFile::open(project, fileName(kNames7, ProjectFile::ParGen));
-  if (!s.present()) return;
+  if (!s.present()) return out.take();
   auto strict = [&](const char* element) { return u32(s.strictInteger(element)); };
   auto guarded = [&](const char* element, std::int32_t fallback) {
     const std::optional<std::string> t = s.text(element);
     const std::optional<std::int32_t> v = t ? textToIntStrict(*t) : std::nullopt;
     return u32(v.value_or(fallback));
   };
-  ByteWriter& p = k.pg;
-  p.u8(pg::BitRateCode, strict("BaudRateCAN") + 1);
-  p.u8(pg::DataTimeout, strict("TimeOut_Data"));
-  p.u16(pg::ModRegTimeout, strict("TO_ModReg"));
-  const std::uint32_t peer = strict("Peer_to_Peer");
-  p.u8(pg::PeerToPeer, peer);
-  for (int i = 0; i < 4; ++i) p.u8(pg::IpAddress + i, strict(("IP" + std::to_string(i + 1)).c_str()));
-  for (int i = 0; i < 4; ++i) p.u8(pg::SubnetMask + i, strict(("SN" + std::to_string(i + 1)).c_str()));
-  p.u16(pg::Port, strict("PORT"));
-  p.u16(pg::ReceiveRows, static_cast<std::uint32_t>(receiveRows));
-  p.u16(pg::ReceiveMapRows, static_cast<std::uint32_t>(k.receiveMapRecords));
-  for (std::size_t i = 0; i < kDeletedFramesBytes; ++i) p.u8(pg::DeletedFrames + i, k.deleted[i]);
-  p.u8(pg::FecaFilter, guarded("Filter_FECA", 0));
-  p.u16(pg::FecaTimeout, guarded("TimeOut_FECA", 50));
-  p.u16(pg::TransmitRows, static_cast<std::uint32_t>(transmitRows));
-  p.u16(pg::TransmitMapRows, static_cast<std::uint32_t>(k.transmitMapRecords));
-  p.u8(pg::WriteJ1939, guarded("Write_J1939", 0));
-  p.u8(pg::SendFrameEvery, guarded("Enable_SFE", 0));
-  p.u16(pg::SendFrameDelay, guarded("Deley_FE", 100));
-  for (int i = 0; i < 4; ++i) p.u8(pg::Gateway + i, guarded(("GA" + std::to_string(i + 1)).c_str(), 255));
-  p.u8(pg::GatewayEnable, guarded("Enable_GAT", 0));
-  p.u8(pg::FunctionEnable, guarded("Enable_FUN", 0));
-  p.u8(pg::WriteInRead, guarded("WMR_in_Read", 0));
-  p.u8(pg::RemoteRequest, guarded("En_Rem_Req", 0));
-  p.u16(pg::RtrPriorityDestination, guarded("Pri_Des", 0));
-  p.u16(pg::RtrPgn1, guarded("PGN1", 0));
-  p.u16(pg::RtrPgn2, guarded("PGN2", 0));
-  p.u16(pg::RtrSourceAddress, guarded("SA", 0));
+  PgSettings p;
+  p.bitRateCode = strict("BaudRateCAN") + 1;
+  p.dataTimeout = strict("TimeOut_Data");
+  p.modRegTimeout = strict("TO_ModReg");
+  p.peerToPeer = strict("Peer_to_Peer");
+  p.ipAddress = addressOf("IP", [&](const char* name, int) { return strict(name); });
+  p.subnetMask = addressOf("SN", [&](const char* name, int) { return strict(name); });
+  p.port = strict("PORT");
+  p.receiveRows = static_cast<std::uint32_t>(k.receive.size());
+  p.receiveMapRows = static_cast<std::uint32_t>(k.receiveMap.size());
+  for (std::size_t w = 0; w < k.deleted.size(); ++w) p.*kDeletedWords[w] = k.deleted[w];
+  p.fecaFilter = guarded("Filter_FECA", 0);
+  p.fecaTimeout = guarded("TimeOut_FECA", 50);
+  p.transmitRows = static_cast<std::uint32_t>(k.transmit.size());
+  p.transmitMapRows = static_cast<std::uint32_t>(k.transmitMap.size());
+  p.writeJ1939 = guarded("Write_J1939", 0);
+  p.sendFrameEvery = guarded("Enable_SFE", 0);
+  p.sendFrameDelay = guarded("Deley_FE", 100);
+  p.gateway = addressOf("GA", [&](const char* name, int) { return guarded(name, 255); });
+  p.gatewayEnable = guarded("Enable_GAT", 0);
+  p.functionEnable = guarded("Enable_FUN", 0);
+  p.writeInRead = guarded("WMR_in_Read", 0);
+  p.remoteRequest = guarded("En_Rem_Req", 0);
+  p.rtrPriorityDestination = guarded("Pri_Des", 0);
+  p.rtrPgn1 = guarded("PGN1", 0);
+  p.rtrPgn2 = guarded("PGN2", 0);
+  p.rtrSourceAddress = guarded("SA", 0);
+  pgSettingsLayout().pack(out, 0, p);
 
-  std::vector<std::uint32_t> ids = k.identifiers;
-  if (peer == 1)
-    for (std::uint32_t& id : ids) id &= ~0xFFu;
-  std::sort(ids.begin(), ids.end());
-  for (std::size_t i = 0; i < ids.size(); ++i) p.u32(pg::Identifiers + 4 * i, ids[i]);
+  // Peer-to-peer frames are received from any source.
+  std::vector<Identifier> ids;
+  for (std::uint32_t id : k.identifiers) ids.push_back({p.peerToPeer == 1 ? id & ~0xFFu : id});
+  std::sort(ids.begin(), ids.end(), [](const Identifier& a, const Identifier& b) { return a.value < b.value; });
+  packEntries(out, kPgIdentifiersAt, identifierLayout().size(), identifierLayout(), ids);
+  return out.take();
 }
 
 }  // namespace
@@ -405,10 +364,10 @@ BankSet buildImageType7(const ProjectSource& project) {
   Packed k;
   packFrames(project, k);
   packMaps(project, k);
-  packSettings(project, k, k.receiveOffsets.size(), k.transmitFrames);
+  std::vector<std::uint8_t> pgBank = packPg(project, k);
   const ProductInfo& info = productInfoOrDefault(kType7);
-  return {{info.bankFiles[0], k.pg.take()},
-          {info.bankFiles[1], k.data.take()},
+  return {{info.bankFiles[0], std::move(pgBank)},
+          {info.bankFiles[1], packData(k)},
           {info.bankFiles[2], buildBank(project, kNames7)}};
 }
 

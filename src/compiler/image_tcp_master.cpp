@@ -10,6 +10,7 @@
 #include "compiler/build_error.hpp"
 #include "compiler/code_tables.hpp"
 #include "compiler/j1939_frame_entries.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/table_reader.hpp"
 #include "compiler/tcp_master_layout.hpp"
 #include "shell/catalogue.hpp"
@@ -269,7 +270,7 @@ std::vector<std::uint8_t> packBank1(const Image& img) {
   p.stopSendFails = s.stopSendFails;
   p.readCount = img.readCount;
   parameterLayout().pack(b, 0, p);
-  b.u32(kChecksumOffset, b.byteSum(0, kChecksumOffset));
+  packBlockSum(b, 0, checksumField(kChecksumOffset));
 
   for (std::size_t i = 0; i < img.requests.size(); ++i)
     requestLayout().pack(b, kRequestsOffset + i * kRequestEntrySize, img.requests[i]);

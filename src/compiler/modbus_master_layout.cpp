@@ -27,6 +27,65 @@ const EntryLayout<RequestFields>& requestLayout() {
   return layout;
 }
 
-std::string requestFlagsText(std::uint32_t flags) { return explainRequestFlags(flags); }
+const Layout& parameterLayout() {
+  static const Layout layout = [] {
+    static const char* const names[kParameterWords] = {
+        "J1939 bit rate (bit/s)",
+        "J1939 time-out (ms)",
+        "J1939 flags (bit 0 peer-to-peer)",
+        "J1939 device address",
+        "Modbus baud rate",
+        "Modbus parity (0 none, 3 odd, 2 even)",
+        "Modbus response time-out (ms)",
+        "Modbus delay between polls (ms)",
+        "Modbus stop bits (0 one, 2 two)",
+        "reserved",
+        "reserved",
+        "receive frames",
+        "receive frame entries address",
+        "transmit frames",
+        "transmit frame entries address",
+        "write requests",
+        "write request entries address",
+        "read requests",
+        "read request entries address",
+        "receive data bytes",
+        "transmit data bytes",
+        "J1939 bit rate (copy)",
+    };
+    Layout l;
+    for (std::size_t i = 0; i < kParameterWords; ++i) {
+      const bool address = i == kReceiveAddress || i == kTransmitAddress || i == kWriteAddress || i == kReadAddress;
+      l.push_back({4 * i, 4, names[i], address ? FieldShown::Hex : FieldShown::Decimal});
+    }
+    l.push_back({kChecksumOffset, 4, "checksum"});
+    return l;
+  }();
+  return layout;
+}
+
+const std::string& parameterWordName(std::size_t i) {
+  static const std::string none;
+  return i < kParameterWords ? parameterLayout()[i].name : none;
+}
+
+const EntryLayout<MapPoint>& mapLayout() {
+  using M = MapPoint;
+  static const EntryLayout<M> layout(kMapEntrySize, {
+                                                        {{0, 2, "high byte"}, &M::hiByte},
+                                                        {{2, 2, "low byte"}, &M::loByte},
+                                                    });
+  return layout;
+}
+
+const Layout& statusMapFields() {
+  static const Layout layout = [] {
+    Layout l = mapLayout().fields();
+    l[0].name = "byte";
+    l[1].name = "bit";
+    return l;
+  }();
+  return layout;
+}
 
 }  // namespace tessaro::modbus_master

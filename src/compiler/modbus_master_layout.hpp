@@ -51,8 +51,12 @@ enum Word : std::size_t {
   kJ1939BitRateCopy = 21,
 };
 
+// The parameter block: word i (0..21) at offset 4 i, then the checksum at
+// kChecksumOffset (field kChecksumField). Table addresses are shown in hex.
+inline constexpr std::size_t kChecksumField = kParameterWords;
+const Layout& parameterLayout();
 // Readable name of parameter word i (0..21), for dumps.
-const char* parameterWordName(std::size_t i);
+const std::string& parameterWordName(std::size_t i);
 
 // bank2.bin entries
 using j1939_frames::kFrameEntrySize;
@@ -78,7 +82,16 @@ struct RequestFields {
   std::uint32_t pollTime = 0, maxError = 0;
 };
 const EntryLayout<RequestFields>& requestLayout();
-std::string requestFlagsText(std::uint32_t flags);  // "on change, on command", or "none"
+
+// One status-map entry: each request owns `points` of them, right after the
+// request entries, in request order.
+struct MapPoint {
+  std::uint32_t hiByte = 0;  // u16; register: J1939 position of the high byte; status: the byte
+  std::uint32_t loByte = 0;  // u16; register: position of the low byte; status: bit 1..8
+  friend bool operator==(const MapPoint&, const MapPoint&) = default;
+};
+const EntryLayout<MapPoint>& mapLayout();  // named for registers
+const Layout& statusMapFields();           // the same fields named for status points
 
 // Capacities of the device's tables.
 inline constexpr std::size_t kMaxFrames = 1024;    // receive and transmit together

@@ -7,50 +7,11 @@
 #include "compiler/image_modbus_slave_rtu.hpp"
 #include "compiler/layout_dump.hpp"
 #include "compiler/modbus_slave_rtu_layout.hpp"
+#include "compiler/summed_block.hpp"
 
 namespace tessaro::modbus_slave_rtu {
 
 namespace {
-
-const Layout& parameterLayout() {
-  static const Layout layout = [] {
-    Layout l;
-    for (std::size_t offset = 0; offset < 4 * kParameterWords; offset += 4) {
-      const std::string name = parameterName(offset);
-      if (name == "zero") continue;
-      const bool address = offset >= kReceiveAddress && offset <= kTransmitMapAddress;
-      l.push_back({offset, 4, name, address ? FieldShown::Hex : FieldShown::Decimal});
-    }
-    l.push_back({kChecksumOffset, 4, "checksum"});
-    return l;
-  }();
-  return layout;
-}
-
-const Layout kReceiveFrame = {
-    {0, 4, "identifier", FieldShown::Hex},
-    {4, 2, "start byte"},
-    {6, 2, "byte count"},
-    {10, 2, "data offset"},
-    {12, 1, "flags (1 transport protocol, 2 cancel data)", FieldShown::Hex},
-};
-const Layout kTransmitFrame = {
-    {0, 4, "identifier", FieldShown::Hex},
-    {6, 2, "byte count"},
-    {8, 2, "send period, ms"},
-    {10, 2, "data offset"},
-    {12, 1, "transmission (4 on data change, 8 timed)"},
-};
-const Layout kReceiveMap = {
-    {0, 2, "Modbus register"},
-    {2, 2, "high byte"},
-    {4, 2, "low byte"},
-    {6, 2, "frame data offset"},
-};
-const Layout kTransmitMap = {
-    {0, 2, "Modbus register"},   {2, 2, "high byte"},     {4, 2, "low byte"},
-    {6, 2, "frame data offset"}, {8, 1, "send on write"}, {9, 1, "frame"},
-};
 
 void dumpBank(const BankInput& in, LayoutDump& d) {
   const std::vector<std::uint8_t>& b = in.bytes;
@@ -61,24 +22,24 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
               std::to_string(kParameterBlockSize) + "-byte parameter block");
     return;
   }
-  d.part("parameter block", b, 0, parameterLayout());
-  const std::uint32_t stored = r.u32(kChecksumOffset), computed = byteSum(b, 0, kChecksumOffset);
-  if (stored != computed)
-    d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+  d.part("parameter block", b, 0, parameterLayout().fields());
+  const ParameterBlock p = parameterLayout().read(r, 0);
+  checkBlockSum(d, in.name, b, 0, parameterLayout().fieldOf(&ParameterBlock::checksum));
 
   // Each table follows the one before it.
-  const std::uint64_t rx = r.u32(kReceiveCount), tx = r.u32(kTransmitCount);
-  const std::uint64_t rxm = r.u32(kReceiveMapCount), txm = r.u32(kTransmitMapCount);
+  const std::uint64_t rx = p.receiveCount, tx = p.transmitCount;
+  const std::uint64_t rxm = p.receiveMapCount, txm = p.transmitMapCount;
   const std::uint64_t base = kBankAddress + kParameterBlockSize;
-  const std::pair<Offset, std::uint64_t> addresses[] = {
-      {kReceiveAddress, base},
-      {kTransmitAddress, base + kFrameEntrySize * rx},
-      {kReceiveMapAddress, base + kFrameEntrySize * (rx + tx)},
-      {kTransmitMapAddress, base + kFrameEntrySize * (rx + tx) + kMapEntrySize * rxm},
+  using P = ParameterBlock;
+  const std::pair<std::uint32_t P::*, std::uint64_t> addresses[] = {
+      {&P::receiveAddress, base},
+      {&P::transmitAddress, base + kFrameEntrySize * rx},
+      {&P::receiveMapAddress, base + kFrameEntrySize * (rx + tx)},
+      {&P::transmitMapAddress, base + kFrameEntrySize * (rx + tx) + kMapEntrySize * rxm},
   };
-  for (const auto& [offset, expected] : addresses)
-    if (r.u32(offset) != expected)
-      d.problem(in.name + ": " + parameterName(offset) + " is " + hex(r.u32(offset)) + ", expected " +
+  for (const auto& [address, expected] : addresses)
+    if (p.*address != expected)
+      d.problem(in.name + ": " + parameterLayout().fieldOf(address).name + " is " + hex(p.*address) + ", expected " +
                 hex(static_cast<std::uint32_t>(expected)));
   const std::uint64_t size = kParameterBlockSize + kFrameEntrySize * (rx + tx) + kMapEntrySize * (rxm + txm);
   if (size != b.size()) {
@@ -87,35 +48,39 @@ void dumpBank(const BankInput& in, LayoutDump& d) {
     if (size > b.size()) return;
   }
 
+  // Every table fits the file from here on.
   std::size_t at = kParameterBlockSize;
   std::uint32_t offset = 0;
   std::vector<std::uint32_t> rxOffsets;
   for (std::uint64_t i = 0; i < rx; ++i, at += kFrameEntrySize) {
-    d.part("receive frame " + std::to_string(i + 1), b, at, kReceiveFrame);
-    rxOffsets.push_back(r.u16(at + 10));
-    if (r.u16(at + 10) != offset)
+    d.part("receive frame " + std::to_string(i + 1), b, at, receiveFrameLayout().fields());
+    const FrameEntry f = receiveFrameLayout().read(r, at);
+    rxOffsets.push_back(f.dataOffset);
+    if (f.dataOffset != offset)
       d.problem(in.name + ": receive frame " + std::to_string(i + 1) + " has data offset " +
-                std::to_string(r.u16(at + 10)) + ", the frames before it hold " + std::to_string(offset) + " bytes");
-    offset += r.u16(at + 6);
+                std::to_string(f.dataOffset) + ", the frames before it hold " + std::to_string(offset) + " bytes");
+    offset += f.byteCount;
   }
   for (std::uint64_t i = 0; i < tx; ++i, at += kFrameEntrySize) {
-    d.part("transmit frame " + std::to_string(i + 1), b, at, kTransmitFrame);
-    if (r.u16(at + 10) != 8 * i)
+    d.part("transmit frame " + std::to_string(i + 1), b, at, transmitFrameLayout().fields());
+    const FrameEntry f = transmitFrameLayout().read(r, at);
+    if (f.dataOffset != 8 * i)
       d.problem(in.name + ": transmit frame " + std::to_string(i + 1) + " has data offset " +
-                std::to_string(r.u16(at + 10)));
+                std::to_string(f.dataOffset));
   }
   for (std::uint64_t i = 0; i < rxm; ++i, at += kMapEntrySize) {
-    d.part("receive map " + std::to_string(i + 1), b, at, kReceiveMap);
-    if (std::find(rxOffsets.begin(), rxOffsets.end(), r.u16(at + 6)) == rxOffsets.end())
+    d.part("receive map " + std::to_string(i + 1), b, at, receiveMapLayout().fields());
+    const MapEntry m = receiveMapLayout().read(r, at);
+    if (std::find(rxOffsets.begin(), rxOffsets.end(), m.dataOffset) == rxOffsets.end())
       d.problem(in.name + ": receive map " + std::to_string(i + 1) + " has frame data offset " +
-                std::to_string(r.u16(at + 6)) + ", which no receive frame has");
+                std::to_string(m.dataOffset) + ", which no receive frame has");
   }
   for (std::uint64_t i = 0; i < txm; ++i, at += kMapEntrySize) {
-    d.part("transmit map " + std::to_string(i + 1), b, at, kTransmitMap);
-    const std::uint32_t frame = r.u8(at + 9);
-    if (frame >= tx || r.u16(at + 6) != 8 * frame)
-      d.problem(in.name + ": transmit map " + std::to_string(i + 1) + " names frame " + std::to_string(frame) +
-                " at data offset " + std::to_string(r.u16(at + 6)));
+    d.part("transmit map " + std::to_string(i + 1), b, at, transmitMapLayout().fields());
+    const MapEntry m = transmitMapLayout().read(r, at);
+    if (m.frame >= tx || m.dataOffset != 8 * m.frame)
+      d.problem(in.name + ": transmit map " + std::to_string(i + 1) + " names frame " + std::to_string(m.frame) +
+                " at data offset " + std::to_string(m.dataOffset));
   }
 }
 

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/layout.hpp"
+
 namespace tessaro::modbus_slave_rtu {
 
 inline constexpr int kProductType = 0;
@@ -14,38 +16,6 @@ inline constexpr int kProductType = 0;
 inline constexpr std::uint32_t kBankAddress = 0x68000;
 inline constexpr std::size_t kParameterBlockSize = 2048;
 inline constexpr std::size_t kChecksumOffset = 2044;  // u32 sum of bytes 0..2043
-inline constexpr std::size_t kParameterWords = 44;    // offsets 0..175; zeros up to the checksum
-
-// Parameter block, by byte offset.
-enum Offset : std::size_t {
-  kJ1939BitRate = 0,
-  kJ1939BitRateCopy = 4,
-  kModbusBaudRate = 8,
-  kModbusParity = 12,
-  kModbusAddress = 20,
-  kFixed1000 = 28,
-  kFixed1 = 52,
-  kFixed2 = 104,
-  kFixed255 = 112,
-  kJ1939Timeout = 116,
-  kModRegTimeout = 120,
-  kJ1939Flags = 124,  // bit 0 peer-to-peer, bit 1 remote request
-  kRtrPriorityDestination = 128,
-  kRtrPgn1 = 132,
-  kRtrPgn2 = 136,
-  kRtrSourceAddress = 140,
-  kReceiveCount = 144,
-  kTransmitCount = 148,
-  kReceiveMapCount = 152,
-  kTransmitMapCount = 156,
-  kReceiveAddress = 160,
-  kTransmitAddress = 164,
-  kReceiveMapAddress = 168,
-  kTransmitMapAddress = 172,
-};
-
-// Readable name of the parameter word at `offset` (a multiple of 4 below 176), for dumps.
-const char* parameterName(std::size_t offset);
 
 inline constexpr std::uint32_t kPeerToPeer = 0x01;
 inline constexpr std::uint32_t kRemoteRequest = 0x02;
@@ -66,5 +36,32 @@ inline constexpr std::size_t kMaxReceiveFrames = 250;        // the device's tab
 inline constexpr std::size_t kMaxBankSize = 100000;          // bytes
 inline constexpr std::uint32_t kMaxDataOffset = 0xFFFF;      // 16-bit data offsets
 inline constexpr std::uint32_t kMaxTransmitMapFrame = 0xFF;  // 8-bit frame number of a transmit map entry
+
+// The parameter block as the image packs it; the fixed words hold their
+// values from the start, the words it does not name stay zero.
+struct ParameterBlock {
+  std::uint32_t j1939BitRate = 250000, j1939BitRateCopy = 250000, modbusBaudRate = 9600, modbusParity = 0,
+                modbusAddress = 0, fixed1000 = 1000, fixed1 = 1, fixed2 = 2, fixed255 = 255, j1939Timeout = 0,
+                modRegTimeout = 0, j1939Flags = 0, rtrPriorityDestination = 0, rtrPgn1 = 0, rtrPgn2 = 0,
+                rtrSourceAddress = 0, receiveCount = 0, transmitCount = 0, receiveMapCount = 0, transmitMapCount = 0,
+                receiveAddress = kBankAddress + kParameterBlockSize, transmitAddress = 0, receiveMapAddress = 0,
+                transmitMapAddress = 0, checksum = 0;
+};
+
+// A receive or a transmit frame entry; each direction packs its own fields.
+struct FrameEntry {
+  std::uint32_t identifier = 0, startByte = 0, byteCount = 0, period = 0, dataOffset = 0, flags = 0;
+};
+
+// A receive or a transmit map entry; only the transmit entry has the last two.
+struct MapEntry {
+  std::uint32_t index = 0, hiPart = 0, loPart = 0, dataOffset = 0, sendOnWrite = 0, frame = 0;
+};
+
+const EntryLayout<ParameterBlock>& parameterLayout();
+const EntryLayout<FrameEntry>& receiveFrameLayout();
+const EntryLayout<FrameEntry>& transmitFrameLayout();
+const EntryLayout<MapEntry>& receiveMapLayout();
+const EntryLayout<MapEntry>& transmitMapLayout();
 
 }  // namespace tessaro::modbus_slave_rtu

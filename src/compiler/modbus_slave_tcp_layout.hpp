@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/layout.hpp"
+
 namespace tessaro::modbus_slave_tcp {
 
 inline constexpr int kType1 = 1;
@@ -27,43 +29,10 @@ inline constexpr std::size_t kParameterBlockAt = kTransmitMapAt + kMapSlots * kM
 inline constexpr std::size_t kParameterBlockSize = 2048;
 inline constexpr std::size_t kChecksumOffset = 2044;  // within the block: u32 sum of its bytes 0..2043
 
-// Parameter block, by byte offset within the block.
-namespace param {
-enum : std::size_t {
-  J1939BitRate = 0,          // u32
-  Fixed9600 = 12,            // u32
-  Fixed8 = 16,               // u16
-  DeviceId = 28,             // u32
-  IpAddress = 40,            // 4 x u8
-  SubnetMask = 44,           // 4 x u8
-  Gateway = 48,              // 4 x u8
-  Fixed10000 = 52,           // u16
-  Port = 54,                 // u16
-  PortCopy = 56,             // u16
-  Fixed9600b = 60,           // u32
-  Fixed8b = 64,              // u16
-  ReceiveCount = 144,        // u32
-  TransmitCount = 148,       // u32
-  Flags = 152,               // u32: bit 0 peer-to-peer, bit 1 FECA filter (type 7)
-  ReceiveAddress = 204,      // u32
-  TransmitAddress = 208,     // u32
-  ModRegTimeout = 252,       // u32
-  FecaTimeout = 256,         // u32 (type 7)
-  ReceiveMapCount = 260,     // u32
-  TransmitMapCount = 264,    // u32
-  ReceiveMapAddress = 268,   // u32
-  TransmitMapAddress = 272,  // u32
-  J1939TimeoutMs = 276,      // u32
-};
-}
-
 inline constexpr std::uint32_t kPeerToPeer = 0x01;
 inline constexpr std::uint32_t kFecaFilter = 0x02;
 
-// Frame entry flags (offset 4).
-inline constexpr std::uint8_t kRxTransportProtocol = 0x01;
-inline constexpr std::uint8_t kRxCancelData = 0x02;
-inline constexpr std::uint8_t kRxOnRequest = 0x04;
+// Transmit frame flags (the receive slot's are in receive_slots.hpp).
 inline constexpr std::uint8_t kTxOnRequest = 0x01;
 inline constexpr std::uint8_t kTxDataChange = 0x02;
 inline constexpr std::uint8_t kTxOnTimer = 0x04;
@@ -76,38 +45,8 @@ inline constexpr std::uint32_t kMaxDataOffset = 0xFFFF;
 
 // bank_pg.bin (type 7)
 inline constexpr std::size_t kPgSize = 3000;
-namespace pg {
-enum : std::size_t {
-  BitRateCode = 0,              // u8, code + 1
-  DataTimeout = 1,              // u8
-  ModRegTimeout = 2,            // u16
-  PeerToPeer = 4,               // u8
-  IpAddress = 5,                // 4 x u8
-  SubnetMask = 9,               // 4 x u8
-  Port = 13,                    // u16
-  ReceiveRows = 15,             // u16
-  ReceiveMapRows = 17,          // u16
-  DeletedFrames = 19,           // 32-byte bit map
-  FecaFilter = 60,              // u8
-  FecaTimeout = 61,             // u16
-  TransmitRows = 63,            // u16
-  TransmitMapRows = 65,         // u16
-  WriteJ1939 = 67,              // u8
-  SendFrameEvery = 68,          // u8
-  SendFrameDelay = 69,          // u16
-  Gateway = 71,                 // 4 x u8
-  GatewayEnable = 75,           // u8
-  FunctionEnable = 76,          // u8
-  WriteInRead = 77,             // u8
-  RemoteRequest = 78,           // u8
-  RtrPriorityDestination = 79,  // u16
-  RtrPgn1 = 81,                 // u16
-  RtrPgn2 = 83,                 // u16
-  RtrSourceAddress = 85,        // u16
-  SettingsEnd = 87,
-  Identifiers = 500,  // u32 each, ascending
-};
-}
+inline constexpr std::size_t kPgSettingsSize = 87;    // the settings from offset 0, 0xFF between them
+inline constexpr std::size_t kPgIdentifiersAt = 500;  // the receive identifiers, u32 each, ascending
 inline constexpr std::size_t kDeletedFramesBytes = 32;
 inline constexpr std::size_t kMaxIdentifiers = 250;
 
@@ -127,5 +66,67 @@ inline constexpr std::size_t kMaxReceiveMapRecords =
     (kTransmitMapRecordsAt - kReceiveMapRecordsAt) / kReceiveMapRecordSize;  // 3750
 inline constexpr std::size_t kMaxTransmitMapRecords =
     (kDataSize - kTransmitMapRecordsAt) / kTransmitMapRecordSize;  // 5107
+
+// ---- records of the parts ----
+
+// bank.bin's parameter block as the image packs it: the fixed fields and the
+// table addresses hold their values from the start.
+struct ParameterBlock {
+  std::uint32_t j1939BitRate = 250000, fixed9600 = 9600, fixed8 = 8, deviceId = 0, ipAddress = 0, subnetMask = 0,
+                gateway = 0, fixed10000 = 10000, port = 0, portCopy = 0, fixed9600b = 9600, fixed8b = 8,
+                receiveCount = 0, transmitCount = 0, flags = 0, receiveAddress = kBankAddress + kReceiveFramesAt,
+                transmitAddress = kBankAddress + kTransmitFramesAt, modRegTimeout = 0, fecaTimeout = 0,
+                receiveMapCount = 0, transmitMapCount = 0, receiveMapAddress = kBankAddress + kReceiveMapAt,
+                transmitMapAddress = kBankAddress + kTransmitMapAt, j1939TimeoutMs = 0, checksum = 0;
+};
+
+// A transmit frame slot of bank.bin (the receive slot is the shared one of receive_slots.hpp).
+struct TransmitFrame {
+  std::uint32_t identifier = 0, flags = 0, byteCount = 0, dataOffset = 0, onTimerTime = 0;
+};
+
+// A map slot of bank.bin, both directions.
+struct MapEntry {
+  std::uint32_t index = 0, frame = 0, hiPosition = 0, loPosition = 0;
+};
+
+// bank_pg.bin's settings. The deleted-frame bit map is kept as eight words,
+// frame i at bit i % 32 of word i / 32.
+struct PgSettings {
+  std::uint32_t bitRateCode = 0, dataTimeout = 0, modRegTimeout = 0, peerToPeer = 0, ipAddress = 0, subnetMask = 0,
+                port = 0, receiveRows = 0, receiveMapRows = 0, deleted0 = 0, deleted1 = 0, deleted2 = 0, deleted3 = 0,
+                deleted4 = 0, deleted5 = 0, deleted6 = 0, deleted7 = 0, fecaFilter = 0, fecaTimeout = 0,
+                transmitRows = 0, transmitMapRows = 0, writeJ1939 = 0, sendFrameEvery = 0, sendFrameDelay = 0,
+                gateway = 0, gatewayEnable = 0, functionEnable = 0, writeInRead = 0, remoteRequest = 0,
+                rtrPriorityDestination = 0, rtrPgn1 = 0, rtrPgn2 = 0, rtrSourceAddress = 0;
+};
+inline constexpr std::uint32_t PgSettings::*kDeletedWords[kDeletedFramesBytes / 4] = {
+    &PgSettings::deleted0, &PgSettings::deleted1, &PgSettings::deleted2, &PgSettings::deleted3,
+    &PgSettings::deleted4, &PgSettings::deleted5, &PgSettings::deleted6, &PgSettings::deleted7};
+
+// A 32-bit J1939 identifier: bank_pg.bin's receive list, bank_data.bin's transmit identifiers.
+struct Identifier {
+  std::uint32_t value = 0;
+};
+
+// bank_data.bin's records.
+struct ReceiveRecord {
+  std::uint32_t dataPage = 0, pgn = 0, source = 0, multiFrame = 0, startByte = 0, byteCount = 0, dataOffset = 0;
+};
+struct ReceiveMapRecord {
+  std::uint32_t index = 0, frameDataOffset = 0, hiPart = 0, loPart = 0;
+};
+struct TransmitMapRecord {
+  std::uint32_t index = 0, frame = 0, packedBytes = 0, writeJ1939 = 0;
+};
+
+const EntryLayout<ParameterBlock>& parameterLayout();
+const EntryLayout<TransmitFrame>& transmitFrameLayout();
+const EntryLayout<MapEntry>& mapLayout();
+const EntryLayout<PgSettings>& pgSettingsLayout();
+const EntryLayout<Identifier>& identifierLayout();
+const EntryLayout<ReceiveRecord>& receiveRecordLayout();
+const EntryLayout<ReceiveMapRecord>& receiveMapRecordLayout();
+const EntryLayout<TransmitMapRecord>& transmitMapRecordLayout();
 
 }  // namespace tessaro::modbus_slave_tcp

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "compiler/layout.hpp"
+
 namespace tessaro::profibus {
 
 inline constexpr std::uint32_t kBankAddress = 0x68000;
@@ -43,5 +45,31 @@ inline constexpr std::size_t kTransmitAddress = 192;
 inline constexpr std::uint8_t kTxOnRequest = 0x01;
 inline constexpr std::uint8_t kTxDataChange = 0x02;
 inline constexpr std::uint8_t kTxOnTimer = 0x04;
+
+// Parameter block flags (kFlags).
+inline constexpr std::uint32_t kFlagPeerToPeer = 0x01;
+inline constexpr std::uint32_t kFlagFilterFeca = 0x02;
+
+// The parameter block as the image packs it: the fixed words and the slot
+// addresses hold their values from the start, the settings their defaults
+// for a project without ParGen.xml.
+struct ParameterBlock {
+  std::uint32_t bitRate = 250000, bitRateCopy = 250000, fixed9600 = 9600, fixed1000 = 1000, fixed100 = 100, station = 0,
+                inputLength = 0, outputLength = 0, modulePerFrame = 0, sendJ1939 = 0, timeoutMs = 5000, flags = 0,
+                deviceId = 1, fecaTime = 100, receiveCount = 0, transmitCount = 0,
+                receiveAddress = kReceiveSlotsAddress, transmitAddress = kTransmitSlotsAddress;
+  std::uint32_t checksum = 0;  // the sum of the bytes before it, packed last
+};
+const EntryLayout<ParameterBlock>& parameterLayout();
+
+// A transmit slot's first 20 bytes; the rest stay zero.
+struct TransmitSlot {
+  std::uint32_t identifier = 0;  // with priority
+  std::uint32_t flags = 0;       // u8 (kTx*)
+  std::uint32_t byteCount = 8;   // u16
+  std::uint32_t dataOffset = 0;  // u16: 8 x the slot's index
+  std::uint32_t timerMs = 1000;
+};
+const EntryLayout<TransmitSlot>& transmitSlotLayout();
 
 }  // namespace tessaro::profibus

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compiler/dump_format.hpp"
 #include "shell/project_vocabulary.hpp"
 
 namespace tessaro {
@@ -71,6 +72,26 @@ const EntryLayout<ReceiveSlot>& receiveSlotLayout() {
               {{12, 4, "on-request time, ms"}, &S::onRequestTime},
           });
   return layout;
+}
+
+std::uint32_t dumpReceiveSlots(LayoutDump& d, const std::string& file, const std::vector<std::uint8_t>& bytes,
+                               std::size_t at, std::size_t count, const std::string& noun,
+                               std::optional<std::uint32_t> address) {
+  const BankReader r(bytes);
+  std::uint32_t held = 0;
+  for (std::size_t i = 0; i < count; ++i, at += kReceiveSlotSize) {
+    const std::string name = "receive " + noun + " " + std::to_string(i + 1);
+    const std::string shown =
+        address ? name + " (" + hex(*address + static_cast<std::uint32_t>(kReceiveSlotSize * i)) + ")" : name;
+    d.part(shown, bytes, at, receiveSlotLayout().fields());
+    const ReceiveSlot slot = receiveSlotLayout().read(r, at);
+    // The build refuses data past a 16-bit offset, so a wrapped offset is a fault too.
+    if (slot.dataOffset != held)
+      d.problem(file + ": " + name + " has data offset " + std::to_string(slot.dataOffset) + ", the " + noun +
+                "s before it hold " + std::to_string(held) + " bytes");
+    held += slot.byteCount;
+  }
+  return held;
 }
 
 }  // namespace tessaro

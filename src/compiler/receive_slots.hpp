@@ -5,10 +5,13 @@
 // (product types 1 and 7) have the same slot in their bank.bin.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/byte_writer.hpp"
 #include "compiler/layout.hpp"
+#include "compiler/layout_dump.hpp"
 #include "compiler/table_reader.hpp"
 #include "shell/catalogue.hpp"
 
@@ -43,5 +46,14 @@ ReceiveSlots readReceiveSlots(const TableFile& table, ProductType type, std::siz
 
 // The slot's first 16 bytes; the rest stay zero.
 const EntryLayout<ReceiveSlot>& receiveSlotLayout();
+
+// Shows the `count` receive slots of `file` from `at`, one part each named
+// "receive <noun> N" (with the slot's device address when `address` gives
+// the first), and reports a slot whose data offset is not the sum of the byte
+// counts of the slots before it. Returns the byte counts of all the slots.
+// The caller checks that the slots fit the file.
+std::uint32_t dumpReceiveSlots(LayoutDump& d, const std::string& file, const std::vector<std::uint8_t>& bytes,
+                               std::size_t at, std::size_t count, const std::string& noun,
+                               std::optional<std::uint32_t> address = std::nullopt);
 
 }  // namespace tessaro

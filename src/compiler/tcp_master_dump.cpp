@@ -5,6 +5,7 @@
 
 #include "compiler/dump_format.hpp"
 #include "compiler/layout_dump.hpp"
+#include "compiler/summed_block.hpp"
 #include "compiler/tcp_master_layout.hpp"
 #include "shell/catalogue.hpp"
 
@@ -25,7 +26,7 @@ bool allZero(const std::vector<std::uint8_t>& b, std::size_t from, std::size_t n
 const Layout& parameterPart() {
   static const Layout layout = [] {
     Layout l = parameterLayout().fields();
-    l.push_back({kChecksumOffset, 4, "checksum"});
+    l.push_back(checksumField(kChecksumOffset));
     return l;
   }();
   return layout;
@@ -53,18 +54,10 @@ std::optional<ParameterBlock> dumpBank1(const BankInput& in, LayoutDump& d) {
   d.part("parameter block", b, 0, parameterPart());
   const ParameterBlock p = parameterLayout().read(r, 0);
 
-  std::vector<bool> inField(kChecksumOffset, false);
-  for (const Field& f : parameterLayout().fields())
-    for (std::size_t i = 0; i < f.width; ++i) inField[f.offset + i] = true;
-  for (std::size_t i = 0; i < kChecksumOffset; ++i)
-    if (!inField[i] && b[i] != 0) {
-      d.problem(in.name + ": byte " + std::to_string(i) + " of the parameter block belongs to no field and is " +
-                std::to_string(b[i]) + ", expected 0");
-      break;
-    }
-  const std::uint32_t stored = r.u32(kChecksumOffset), computed = byteSum(b, 0, kChecksumOffset);
-  if (stored != computed)
-    d.problem(in.name + ": checksum " + std::to_string(stored) + " stored, " + std::to_string(computed) + " computed");
+  if (const auto i = uncoveredByte(b, 0, kChecksumOffset, parameterLayout().fields(), 0))
+    d.problem(in.name + ": byte " + std::to_string(*i) + " of the parameter block belongs to no field and is " +
+              std::to_string(b[*i]) + ", expected 0");
+  checkBlockSum(d, in.name, b, 0, parameterPart().back());
 
   // The fixed fields hold what a fresh block holds; the port copy its port.
   using P = ParameterBlock;

@@ -441,6 +441,7 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
       {6, 3 * 32, 1, "CAN slot 3 is past the frame count but not empty"},
       {10, 32768 + 12, 0x81, "fixed 9600"},
       {10, 16384 + 3 * 32, 1, "J1939 slot 3 is past the frame count but not empty"},
+      {10, 32768 + 1000, 1, "block byte 1000 is not 0"},
       {1006, 4 * 16, 9, "fixed 10"},
   };
   for (const Damage& d : damages) {

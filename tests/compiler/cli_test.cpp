@@ -172,12 +172,12 @@ TEST(TessaroCli, DumpDecodesAndVerifies) {
 
   CliRun text = cli({"dump", b1, b2});
   EXPECT_EQ(text.code, 0) << text.out;
-  EXPECT_TRUE(contains(text.out, "checksum @2044: 1464 stored, 1464 computed, ok")) << text.out;
+  EXPECT_TRUE(contains(text.out, "@2044  checksum                                     1464\n")) << text.out;
   EXPECT_TRUE(contains(text.out, "read request 3")) << text.out;
 
   CliRun alone = cli({"dump", "--json", b2});  // bank1.bin is found beside it
   EXPECT_EQ(alone.code, 0) << alone.out;
-  EXPECT_TRUE(contains(alone.out, "\"read_requests\":[")) << alone.out;
+  EXPECT_TRUE(contains(alone.out, "{\"title\":\"read request 3\",")) << alone.out;
 
   {
     std::fstream f(b1, std::ios::in | std::ios::out | std::ios::binary);
@@ -186,7 +186,7 @@ TEST(TessaroCli, DumpDecodesAndVerifies) {
   }
   CliRun corrupt = cli({"dump", b1});
   EXPECT_EQ(corrupt.code, 1);
-  EXPECT_TRUE(contains(corrupt.out, "MISMATCH")) << corrupt.out;
+  EXPECT_TRUE(contains(corrupt.out, "bank1.bin: checksum 1464 stored, 1465 computed")) << corrupt.out;
 
   EXPECT_EQ(cli({"dump", (p.dir / "missing.bin").string()}).code, 1);
 }

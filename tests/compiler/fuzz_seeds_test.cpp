@@ -112,14 +112,18 @@ TEST(FuzzSeeds, MaximalProjectReachesEveryCapacityAndIsCommitted) {
   const std::string seed = compilerSeed();
   EXPECT_LT(seed.size(), 200u * 1024) << "the fuzz targets read inputs up to 200 KiB";
   const BankSet banks = Build_Bank(projectOf(seed), 5);
-  const BankDump d = decodeBanks(DumpInput{"bank1.bin", banks[0].bytes}, DumpInput{"bank2.bin", banks[1].bytes});
-  ASSERT_TRUE(d.ok()) << dumpText(d);
-  EXPECT_EQ(d.bank2->receive.size() + d.bank2->transmit.size(), kMaxFrames);
-  EXPECT_EQ(d.bank2->writes.size() + d.bank2->reads.size(), kMaxRequests);
-  EXPECT_EQ(d.bank1->words[kTransmitBytes], kDefaultsSize);
-  EXPECT_EQ(d.bank2->receive.back().dataOffset, j1939_frames::kMaxField);
+  const DumpReport d = dumpBanks(
+      {{"bank1.bin", "bank1.bin", banks[0].bytes}, {"bank2.bin", "bank2.bin", banks[1].bytes}}, DumpFormat::Text);
+  ASSERT_TRUE(d.ok) << d.output;
+  const BankReader b1(banks[0].bytes), b2(banks[1].bytes);
+  auto word = [&](std::size_t i) { return readField(b1, 0, parameterLayout()[i]); };
+  EXPECT_EQ(word(kReceiveCount) + word(kTransmitCount), kMaxFrames);
+  EXPECT_EQ(word(kWriteCount) + word(kReadCount), kMaxRequests);
+  EXPECT_EQ(word(kTransmitBytes), kDefaultsSize);
+  const std::size_t lastReceive = (word(kReceiveCount) - 1) * kFrameEntrySize;
+  EXPECT_EQ(j1939_frames::frameLayout().read(b2, lastReceive).dataOffset, j1939_frames::kMaxField);
   EXPECT_EQ(banks[1].bytes.size(), kMaxBank2Size);
-  EXPECT_NE(d.bank1->defaults.back(), 0xFF) << "the default-values table is full";
+  EXPECT_NE(banks[0].bytes.back(), 0xFF) << "the default-values table is full";
 
   const fs::path corpus = fs::path(TESSARO_SOURCE_DIR) / "fuzz" / "corpus";
   expectCommitted(corpus / "compiler" / "maximal.bin", seed);

@@ -440,7 +440,7 @@ TEST(ModbusMasterImage, Bank2FillsTheDeviceAreaAndNoMore) {
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "24571")}));
   Image img = build(p);
   EXPECT_EQ(img.b2.size(), 98304u);
-  EXPECT_TRUE(decodeBanks(DumpInput{"bank1.bin", img.b1}, DumpInput{"bank2.bin", img.b2}).ok());
+  EXPECT_TRUE(dumpBanks({{"bank1.bin", "bank1.bin", img.b1}, {"bank2.bin", "bank2.bin", img.b2}}, DumpFormat::Text).ok);
 
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "24572")}));
   BuildError e = buildError(p);
