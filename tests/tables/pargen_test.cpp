@@ -1090,9 +1090,9 @@ void add(SettingRows& r, const std::string& element, const std::string& control,
 }
 
 // IP, mask, gateway flag, gateway bytes and (optionally) the port.
-void addAddress(SettingRows& r, const std::string& ip, const std::string& sm, const std::string& en, const std::string& gat,
-                const std::string& port, const std::string& ipCtl, const std::string& smCtl, const std::string& enCtl,
-                const std::string& gatCtl, const std::string& portCtl) {
+void addAddress(SettingRows& r, const std::string& ip, const std::string& sm, const std::string& en,
+                const std::string& gat, const std::string& port, const std::string& ipCtl, const std::string& smCtl,
+                const std::string& enCtl, const std::string& gatCtl, const std::string& portCtl) {
   const char* ipDef[] = {"192", "168", "0", "10"};
   const char* smDef[] = {"255", "255", "255", "0"};
   const char* gatDef[] = {"192", "168", "0", "1"};

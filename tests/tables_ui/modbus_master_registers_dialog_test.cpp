@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "common/atomic_file.hpp"
-#include "tables/ui/table_dialog.hpp"
 #include "on_modal.hpp"
+#include "tables/ui/table_dialog.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
 #include "uikit/snapshot.hpp"
@@ -139,7 +139,7 @@ TEST_F(ConfRegs806DialogTest, StatusMapPicksBitsFromItsListAndNeverImportsIntoTh
   EXPECT_EQ(editor->count(), 9);
   EXPECT_EQ(editor->currentText(), "<None>");
   editor->setCurrentIndex(4);
-  d->setCurrentCell(2, 1);       // leaving the cell keeps the choice
+  d->setCurrentCell(2, 1);             // leaving the cell keeps the choice
   clickButton(d.get(), "Btn_Import");  // first frame, byte 1
   EXPECT_EQ(d->map().mapString(), "[9,1][1,4]");
   EXPECT_FALSE(saveSnapshot(d.get(), "TFConf_Regs_806_status").isEmpty());
