@@ -353,7 +353,7 @@ TEST(AutoSequenceMachine, StatusLooks) {
 
 // --- the whole sequence against the device model ---
 
-std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
+std::vector<std::uint8_t> sequencePattern(std::size_t n, int seed) {
   std::vector<std::uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 13 + seed);
   return v;
@@ -366,9 +366,9 @@ struct ConsoleRun {
 
 struct ModelRig {
   explicit ModelRig(std::uint32_t rate = 250000, gatewaysim::Faults f = {}) : model(rate, f) {
-    fw = pattern(1000, 1);
-    b1 = pattern(4096, 2);
-    b2 = pattern(700, 3);
+    fw = sequencePattern(1000, 1);
+    b1 = sequencePattern(4096, 2);
+    b2 = sequencePattern(700, 3);
     writeFileAtomic(dir.path() / "fw.sim", fw);
     std::filesystem::create_directories(dir.path() / "bin");
     writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1);
@@ -549,7 +549,7 @@ TEST(ConsoleWithModel, FileLargerThanItsSectionIsRefusedBeforeTheBootLoader) {
 // bank 1, which was written just before it.
 TEST(ConsoleWithModel, Bank2FillingItsSectionLeavesBank1Intact) {
   ModelRig rig;
-  rig.b2 = pattern(0x68000 - 0x50000, 7);
+  rig.b2 = sequencePattern(0x68000 - 0x50000, 7);
   writeFileAtomic(rig.dir.path() / "bin" / "bank2.bin", rig.b2);
   ConsoleRun r = rig.run({"sim", "8", "NO", "NO", "PW", "PR", "fw.sim", "bin"});
   EXPECT_EQ(r.code, 0) << r.out << r.err;

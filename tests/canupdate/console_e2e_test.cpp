@@ -24,7 +24,7 @@ namespace {
 
 using test::SimProcess;
 
-std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
+std::vector<std::uint8_t> consolePattern(std::size_t n, int seed) {
   std::vector<std::uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 8));
   return v;
@@ -33,9 +33,9 @@ std::vector<std::uint8_t> pattern(std::size_t n, int seed) {
 class ConsoleE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    fw = pattern(1000, 1);
-    b1 = pattern(4096, 2);
-    b2 = pattern(300, 3);
+    fw = consolePattern(1000, 1);
+    b1 = consolePattern(4096, 2);
+    b2 = consolePattern(300, 3);
     ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", fw));
     std::filesystem::create_directories(dir.path() / "bin");
     ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1));
@@ -292,7 +292,7 @@ TEST_F(ConsoleE2E, ChatteringBusEndsAsAnErrorAfterThePollLimit) {
 // the signal comes: 1 s after it began, while its first block waits up to 11 s
 // for a reply. At the real timing: about 10 s.
 TEST_F(ConsoleE2E, ShippedProgramStoppedDuringTheReadBackLeavesNoReadBackFile) {
-  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", pattern(256, 9)));
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", consolePattern(256, 9)));
   SimProcess sim({"--silent-after", "6"});
   auto a = args(sim, "8", "FW FR NO NO");
   a.insert(a.begin(), "--console");
@@ -310,9 +310,9 @@ TEST_F(ConsoleE2E, ShippedProgramStoppedDuringTheReadBackLeavesNoReadBackFile) {
 // device ends with firmware, check record and banks, and started; the exit
 // code says OK. At the real timing: about 15 s.
 TEST_F(ConsoleE2E, ShippedProgramWhoseReaderLeavesRunsToTheEnd) {
-  fw = pattern(256, 9);
-  b1 = pattern(128, 4);
-  b2 = pattern(64, 5);
+  fw = consolePattern(256, 9);
+  b1 = consolePattern(128, 4);
+  b2 = consolePattern(64, 5);
   ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", fw));
   ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank1.bin", b1));
   ASSERT_TRUE(writeFileAtomic(dir.path() / "bin" / "bank2.bin", b2));
@@ -333,14 +333,14 @@ TEST_F(ConsoleE2E, ShippedProgramWhoseReaderLeavesRunsToTheEnd) {
 
 // The shipped program at the protocol's real timing (about 8 s).
 TEST_F(ConsoleE2E, ShippedProgramAtRealTimingLeavesTheDeviceInTheBootLoader) {
-  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", pattern(256, 9)));
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", consolePattern(256, 9)));
   SimProcess sim;
   auto a = args(sim, "8", "FW NO NO NO");
   a.insert(a.begin(), "--console");
   test::ProgramRun r = test::runProgram(std::string(TESSARO_BIN_DIR) + "/CAN_40806_Update", a);
   EXPECT_EQ(r.code, 0) << r.out;
   sim.stop();
-  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, 256), pattern(256, 9));
+  EXPECT_EQ(sim.memoryAt(kFirmwareAddress, 256), consolePattern(256, 9));
   EXPECT_EQ(sim.memoryAt(kFirmwareAddress + 256, 64), std::vector<std::uint8_t>(64, 0));
   EXPECT_EQ(sim.state("check_record"), "1");
   EXPECT_EQ(sim.state("mode"), "boot");

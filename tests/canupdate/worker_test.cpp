@@ -163,7 +163,7 @@ struct Rig {
   }
 };
 
-std::vector<std::uint8_t> pattern(std::size_t n, int seed = 1) {
+std::vector<std::uint8_t> workerPattern(std::size_t n, int seed = 1) {
   std::vector<std::uint8_t> v(n);
   for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 7 + seed);
   return v;
@@ -172,7 +172,7 @@ std::vector<std::uint8_t> pattern(std::size_t n, int seed = 1) {
 TEST(Transfer, FirmwareOf128BytesIsThreeBlocksTheLastAllZeros) {
   Rig rig;
   rig.boot();
-  auto fw = pattern(128);
+  auto fw = workerPattern(128);
   ASSERT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", fw)), TransferResult::Ok);
   EXPECT_EQ(rig.model.blockCommands(), 3);
   EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, 128), fw);
@@ -193,7 +193,7 @@ TEST(Transfer, BlockCountFollowsFileSize) {
   for (std::size_t size : {0u, 1u, 63u, 64u, 65u, 4096u}) {
     Rig rig;
     rig.boot();
-    auto data = pattern(size);
+    auto data = workerPattern(size);
     ASSERT_EQ(rig.ops.writeFile(2, rig.file("bank2.bin", data)), TransferResult::Ok);
     EXPECT_EQ(rig.model.blockCommands(), static_cast<int>(size / 64 + 1)) << size;
     EXPECT_EQ(rig.model.memoryAt(kBank2Address, size), data);
@@ -216,7 +216,7 @@ TEST(Transfer, DroppedCorruptedAndRefusedRepliesAreRetried) {
   for (const Faults& f : faults) {
     Rig rig(f);
     rig.boot();
-    auto fw = pattern(1000, 3);
+    auto fw = workerPattern(1000, 3);
     ASSERT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", fw)), TransferResult::Ok);
     EXPECT_EQ(rig.model.memoryAt(kFirmwareAddress, fw.size()), fw);
     auto back = rig.dir.path() / "fw.b79";
@@ -235,7 +235,7 @@ TEST(Transfer, GivesUpAfterTenFailuresOfOneBlock) {
   refuseAll.refuseEvery = 1;
   Rig rig(refuseAll);
   rig.boot();
-  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(200))), TransferResult::Failed);
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", workerPattern(200))), TransferResult::Failed);
   EXPECT_EQ(rig.model.blockCommands(), kBlockRetryLimit);
   EXPECT_NE(rig.ops.lastError().find("0x008000"), std::string::npos);
   EXPECT_FALSE(rig.ops.writeCheckRecord());
@@ -246,7 +246,7 @@ TEST(Transfer, SilentDeviceEndsTheTransferAsFailed) {
   silent.silentAfter = 2;
   Rig rig(silent);
   rig.boot();
-  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(640))), TransferResult::Failed);
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", workerPattern(640))), TransferResult::Failed);
   auto back = rig.dir.path() / "fw.b79";
   EXPECT_EQ(rig.ops.readFile(0, back, 640), TransferResult::Failed);
   EXPECT_FALSE(std::filesystem::exists(back));  // no half read-back left behind
@@ -304,13 +304,13 @@ TEST(Transfer, FilesThatCannotBeUsedSayWhy) {
 TEST(Transfer, FilesStayInsideTheirSection) {
   Rig rig;
   rig.boot();
-  EXPECT_EQ(rig.ops.writeFile(0, rig.file("big.sim", pattern(0x48001))), TransferResult::NotStarted);
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("big.sim", workerPattern(0x48001))), TransferResult::NotStarted);
   EXPECT_NE(rig.ops.lastError().find("big.sim is 294913 bytes; the firmware section"), std::string::npos)
       << rig.ops.lastError();
   EXPECT_EQ(rig.model.blockCommands(), 0);
 
   const auto bank1 = rig.model.memoryAt(kBank1Address, 64);
-  const auto bank2 = pattern(0x18000, 3);
+  const auto bank2 = workerPattern(0x18000, 3);
   ASSERT_EQ(rig.ops.writeFile(2, rig.file("bank2.bin", bank2)), TransferResult::Ok);
   EXPECT_EQ(rig.model.blockCommands(), 0x18000 / 64);
   EXPECT_EQ(rig.model.memoryAt(kBank2Address, bank2.size()), bank2);
@@ -325,7 +325,7 @@ TEST(Transfer, NoPortNoTransfer) {
   Rig rig;
   EXPECT_FALSE(rig.ops.connect("missing"));
   EXPECT_EQ(rig.ops.searchSlave(8), -1);
-  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(64))), TransferResult::Failed);
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", workerPattern(64))), TransferResult::Failed);
 }
 
 TEST(Transfer, CancelEndsARunningTransfer) {
@@ -335,7 +335,7 @@ TEST(Transfer, CancelEndsARunningTransfer) {
   RealClock clock(0.01);
   UpdaterOps ops(gatewaysim::modelTransportFactory(model), clock);
   TempDir dir;
-  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", pattern(640)));
+  ASSERT_TRUE(writeFileAtomic(dir.path() / "fw.sim", workerPattern(640)));
   ASSERT_TRUE(ops.connect("sim"));
   std::thread canceller([&] {
     while (ops.progress().stato == kIdle) std::this_thread::yield();
@@ -415,7 +415,7 @@ TEST(ChatteringBus, TransfersEndAsFailedAfterTheRetryLimit) {
   f.chatterAfter = 2;
   Rig rig(f);
   rig.boot();
-  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", pattern(640))), TransferResult::Failed);
+  EXPECT_EQ(rig.ops.writeFile(0, rig.file("fw.sim", workerPattern(640))), TransferResult::Failed);
   EXPECT_EQ(rig.model.blockCommands(), 2 + kBlockRetryLimit);
   EXPECT_NE(rig.ops.lastError().find("0x008080 after 10 attempts; in 10 of them the bus never went quiet"),
             std::string::npos)

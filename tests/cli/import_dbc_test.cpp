@@ -10,6 +10,7 @@
 #include "common/atomic_file.hpp"
 #include "compiler/image_registry.hpp"
 #include "compiler/project_source.hpp"
+#include "example_projects.hpp"
 #include "shell/project_vocabulary.hpp"
 #include "tables/dbc_import.hpp"
 #include "tables/modbus_master_j1939.hpp"
@@ -22,7 +23,6 @@ using test::CliRun;
 namespace {
 
 const fs::path kDbc = fs::path(TESSARO_TEST_DATA) / "tables" / "engine.dbc";
-const fs::path kPump = fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump";
 
 std::string cellOf(const TableSchema& schema, const TableGrid& grid, int row, const char* attribute) {
   const int c = schema.columnOf(attribute);
@@ -34,8 +34,7 @@ CliRun importDbc(std::vector<std::string> args, std::optional<ProductType> type 
 }
 
 fs::path copyOfPump(const TempDir& dir) {
-  const fs::path p = dir.path() / "Pump";
-  fs::copy(kPump, p, fs::copy_options::recursive);
+  const fs::path p = test::copyExample(test::exampleDir("Pump"), dir.path());
   fs::remove_all(p / "bin");
   fs::create_directories(p / "bin");
   return p;

@@ -22,15 +22,7 @@ CliRun table(std::vector<std::string> args, std::optional<ProductType> type = st
   return test::captured([&](std::ostream& out, std::ostream& err) { return runTableCommand(args, type, 5, out, err); });
 }
 
-fs::path copyOf(const fs::path& example, const TempDir& dir) {
-  const fs::path p = dir.path() / example.filename();
-  fs::copy(example, p, fs::copy_options::recursive);
-  return p;
-}
-
 std::string bytesOf(const fs::path& file) { return readFileBytes(file).value_or("<unreadable>"); }
-
-const fs::path kPump = fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump";
 
 }  // namespace
 
@@ -40,7 +32,7 @@ TEST(TableCommand, EveryGridTableOfEveryExampleSurvivesARoundTripByteForByte) {
     SCOPED_TRACE(example.name);
     ASSERT_GE(example.type, 0);
     TempDir dir;
-    const fs::path project = copyOf(example.dir, dir);
+    const fs::path project = test::copyExample(example.dir, dir.path());
     for (const std::string& window : windowsOfType(example.type)) {
       const TableRecord* record = findTableRecord(window);
       if (!record || !record->isGrid() || !openedForProject(example.type, window, project)) continue;
@@ -65,7 +57,7 @@ TEST(TableCommand, EveryGridTableOfEveryExampleSurvivesARoundTripByteForByte) {
 
 TEST(TableCommand, ExportAndImportSayWhatTheyDid) {
   TempDir dir;
-  const fs::path pump = copyOf(kPump, dir);
+  const fs::path pump = test::copyExample(test::exampleDir("Pump"), dir.path());
   const fs::path csv = dir.path() / "read.csv";
   const CliRun out = table({"export", pump.string(), "TFModbusReadReq_806", csv.string()});
   ASSERT_EQ(out.code, 0) << out.err;
@@ -87,7 +79,7 @@ TEST(TableCommand, ExportAndImportSayWhatTheyDid) {
 
 TEST(TableCommand, RefusalsChangeNothing) {
   TempDir dir;
-  const fs::path pump = copyOf(kPump, dir);
+  const fs::path pump = test::copyExample(test::exampleDir("Pump"), dir.path());
   const fs::path csv = dir.path() / "in.csv";
   const std::string before = bytesOf(pump / "Modbus_Read_Req.xml");
   const std::string header = "Slave ID;Type;Address;NPoint;Poll Time;Max Error;Registers / Status Map;Mnemonic\n";

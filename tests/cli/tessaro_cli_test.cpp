@@ -34,9 +34,8 @@ std::string joined(const std::vector<std::string>& args) {
   return s;
 }
 
-fs::path copyOf(const fs::path& example, const TempDir& dir) {
-  const fs::path p = dir.path() / example.filename();
-  fs::copy(example, p, fs::copy_options::recursive);
+fs::path copyWithoutBin(const fs::path& example, const TempDir& dir) {
+  const fs::path p = test::copyExample(example, dir.path());
   fs::remove_all(p / "bin");
   return p;
 }
@@ -167,7 +166,7 @@ TEST(TessaroCliInProcess, EveryExampleChecksBuildsAndDumpsWithItsResultsOnStanda
   for (const test::ExampleProject& e : examples) {
     SCOPED_TRACE(e.name);
     TempDir tmp;
-    const fs::path dir = copyOf(e.dir, tmp);
+    const fs::path dir = copyWithoutBin(e.dir, tmp);
     const CliRun check = cli({"check", dir.string()});
     EXPECT_EQ(check.code, 0) << check.out << check.err;
     EXPECT_TRUE(contains(check.out, "tables checked, no errors\n")) << check.out;
@@ -206,8 +205,8 @@ TEST(TessaroCliInProcess, EveryExampleChecksBuildsAndDumpsWithItsResultsOnStanda
 // exit code says why.
 TEST(TessaroCliInProcess, RefusalsGoToStandardErrorAndWriteNothing) {
   TempDir tmp;
-  const fs::path pump = copyOf(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump", tmp);
-  const fs::path crane = copyOf(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Crane", tmp);
+  const fs::path pump = copyWithoutBin(test::exampleDir("Pump"), tmp);
+  const fs::path crane = copyWithoutBin(test::exampleDir("Crane"), tmp);
   ASSERT_TRUE(writeFileAtomic(pump / "Modbus_Read_Req.xml", std::string("<ModbusWriteRequest><row SlaveID=\"x\"/>"
                                                                         "</ModbusWriteRequest>")));
   const fs::path none = tmp.path() / "none";
@@ -246,7 +245,7 @@ TEST(TessaroCliInProcess, RefusalsGoToStandardErrorAndWriteNothing) {
 // --type follows.
 TEST(TessaroCliInProcess, UpdateCommandWorksBesideTheProgramAndTakesTheTypeGivenBeforeIt) {
   TempDir program, master, tmp;
-  const fs::path pump = copyOf(fs::path(TESSARO_SOURCE_DIR) / "examples" / "Pump", tmp);
+  const fs::path pump = copyWithoutBin(test::exampleDir("Pump"), tmp);
   for (const char* p : {"CAN_40806_Update", "NetLoader"})
     ASSERT_TRUE(writeFileAtomic(program.path() / (std::string(p) + PathStyle::native().programSuffix), ""));
   for (const char* f : {"sim40806.sim", "sim40803.sim"}) ASSERT_TRUE(writeFileAtomic(master.path() / f, ""));

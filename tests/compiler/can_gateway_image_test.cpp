@@ -27,7 +27,7 @@ ProjectInMemory projectFrom(const fs::path& dir) {
   return p;
 }
 
-Bytes build(int type, const ProjectSource& p) {
+Bytes buildCanGateway(int type, const ProjectSource& p) {
   const BankSet banks = Build_Bank(p, type);
   EXPECT_EQ(banks.size(), 1u);
   EXPECT_EQ(banks.at(0).name, "bank.bin");
@@ -57,7 +57,7 @@ std::string dumpOf(int type, const Bytes& bytes, DumpFormat f = DumpFormat::Text
 }  // namespace
 
 TEST(CanGatewayImage, Type6ProjectByteForByte) {
-  const Bytes bank = build(6, projectFrom(fixture("type6")));
+  const Bytes bank = buildCanGateway(6, projectFrom(fixture("type6")));
   const Bytes expected = readExpectedImage(fixture("expected") / "type6_bank.txt");
   ASSERT_EQ(bank.size(), expected.size());
   EXPECT_EQ(bank, expected);
@@ -67,7 +67,7 @@ TEST(CanGatewayImage, Type6ProjectByteForByte) {
 }
 
 TEST(CanGatewayImage, Type10ProjectByteForByte) {
-  const Bytes bank = build(10, projectFrom(fixture("type10")));
+  const Bytes bank = buildCanGateway(10, projectFrom(fixture("type10")));
   const Bytes expected = readExpectedImage(fixture("expected") / "type10_bank.txt");
   ASSERT_EQ(expected.size(), 34816u);
   ASSERT_EQ(bank.size(), expected.size());
@@ -90,7 +90,7 @@ TEST(CanGatewayImage, Type1006SettingsWordForWord) {
                                    {"CUSTOM_CAN_TIMEOUT", "250"}}));
   // Tables of other product types are not read.
   p.set("CAN_Define_Receive.xml", "<Receive_CAN><row/>");
-  const Bytes bank = build(1006, p);
+  const Bytes bank = buildCanGateway(1006, p);
   ASSERT_EQ(bank.size(), 2048u);
   const std::uint32_t words[45] = {
       250000,     0,     0, 0,     10,  10000, 0,   0,     0,    0,  // code 9 is not a J1939 code here; J1939 words 0
@@ -116,7 +116,7 @@ TEST(CanGatewayImage, Type1006SettingsWordForWord) {
 // without elements changes.
 TEST(CanGatewayImage, EmptyProjects) {
   const ProjectInMemory none;
-  const Bytes b6 = build(6, none);
+  const Bytes b6 = buildCanGateway(6, none);
   ASSERT_EQ(b6.size(), 18432u);
   for (std::size_t s = 0; s < 512; ++s) {
     ASSERT_EQ(u32At(b6, 32 * s), 0u) << s;
@@ -128,13 +128,13 @@ TEST(CanGatewayImage, EmptyProjects) {
   for (std::size_t at : {60, 68, 76, 84, 92}) EXPECT_EQ(u32At(b6, 16384 + at), 0x800u) << at;
   EXPECT_EQ(u32At(b6, 16384 + 2044), 3761u);
 
-  const Bytes b1006 = build(1006, none);
+  const Bytes b1006 = buildCanGateway(1006, none);
   ASSERT_EQ(b1006.size(), 2048u);
   for (std::size_t at = 44; at <= 92; at += 8) EXPECT_EQ(u32At(b1006, at), 0x800u) << at;
   EXPECT_EQ(u32At(b1006, 160), 0x0CFFC400u);  // bit 31 clear without a settings file
   EXPECT_EQ(u32At(b1006, 2044), 3493u);
 
-  const Bytes b10 = build(10, none);
+  const Bytes b10 = buildCanGateway(10, none);
   ASSERT_EQ(b10.size(), 34816u);
   EXPECT_EQ(u32At(b10, 0), 0u);  // CAN slot 0 empty ...
   EXPECT_EQ(u16At(b10, 16), 0xFFFFu);
@@ -150,22 +150,22 @@ TEST(CanGatewayImage, EmptyProjects) {
   // A settings file without elements: element defaults.
   ProjectInMemory empty;
   empty.set("ParGen.xml", settingsXml({}));
-  const Bytes s6 = build(6, empty);
+  const Bytes s6 = buildCanGateway(6, empty);
   EXPECT_EQ(u32At(s6, 16384 + 0), 250000u);
   EXPECT_EQ(u32At(s6, 16384 + 20), 1000000u);
-  const Bytes s1006 = build(1006, empty);
+  const Bytes s1006 = buildCanGateway(1006, empty);
   EXPECT_EQ(u32At(s1006, 160), 0x8CFFC400u);
   EXPECT_EQ(u32At(s1006, 164), 0x8CFFB9C6u);
   EXPECT_EQ(u32At(s1006, 168), 0x98FFC7C6u);
   EXPECT_EQ(u32At(s1006, 20), 1000000u);
-  const Bytes s10 = build(10, empty);
+  const Bytes s10 = buildCanGateway(10, empty);
   EXPECT_EQ(u32At(s10, blk + 356), 0u);  // not 5000
   EXPECT_EQ(u32At(s10, blk + 4), 1000000u);
   EXPECT_EQ(u32At(s10, blk + 40), 0x0A00A8C0u);  // 192.168.0.10
   EXPECT_EQ(u32At(s10, blk + 48), 0xFFFFFFFFu);  // no ETHERNET_EN_GAT: not "1"
 
   // Pressing "Update Device" twice gives the same bytes.
-  EXPECT_EQ(build(6, projectFrom(fixture("type6"))), build(6, projectFrom(fixture("type6"))));
+  EXPECT_EQ(buildCanGateway(6, projectFrom(fixture("type6"))), buildCanGateway(6, projectFrom(fixture("type6"))));
 }
 
 TEST(CanGatewayImage, SettingsByProductType) {
@@ -194,7 +194,7 @@ TEST(CanGatewayImage, SettingsByProductType) {
   for (const Case& c : cases) {
     ProjectInMemory p;
     p.set("ParGen.xml", settingsXml(c.settings));
-    EXPECT_EQ(u32At(build(c.type, p), c.offset), c.expected) << c.type << " @" << c.offset;
+    EXPECT_EQ(u32At(buildCanGateway(c.type, p), c.offset), c.expected) << c.type << " @" << c.offset;
   }
 }
 
@@ -216,7 +216,7 @@ TEST(CanGatewayImage, CanSlotsOfBothTables) {
   p.set("CAN_Define_Transmit.xml", tableXml("Transmit_CAN", {tx, tx2}));
   for (int type : {6, 10}) {
     SCOPED_TRACE(type);
-    const Bytes b = build(type, p);
+    const Bytes b = buildCanGateway(type, p);
     EXPECT_EQ(u32At(b, 0), 0x98FF0001u);
     EXPECT_EQ(u16At(b, 16), 10u);
     EXPECT_EQ(u16At(b, 18), 11u);
@@ -249,7 +249,7 @@ TEST(CanGatewayImage, TransmitFramesOfType10) {
         tableXml("ReceiveNMEA2000", {{{"PGN", "1"}, {"TransportProtocol", "N"}, {"StartByte", "3"}, {"NumBytes", "4"}},
                                      {{"PGN", "2"}, {"TransportProtocol", "Y"}, {"StartByte", "3"}, {"NumBytes", "4"}},
                                      {{"PGN", "3"}}}));
-  const Bytes b = build(10, p);
+  const Bytes b = buildCanGateway(10, p);
   const std::size_t tx = 24576, rx = 16384;
   EXPECT_EQ(u16At(b, tx + 8), 20u);
   EXPECT_EQ(u16At(b, tx + 10), 0u);
@@ -369,7 +369,7 @@ TEST(CanGatewayImage, RefusedProjects) {
   // 256 rows fill a direction exactly; the other direction is untouched.
   ProjectInMemory full;
   full.set("CAN_Define_Receive.xml", tableXml("Receive_CAN", rows(256)));
-  const Bytes b = build(10, full);
+  const Bytes b = buildCanGateway(10, full);
   EXPECT_EQ(u32At(b, 255 * 32), 255u);
   EXPECT_EQ(u32At(b, 8192), 0u);
   EXPECT_EQ(u32At(b, 32768 + 308), 256u);
@@ -380,7 +380,7 @@ TEST(CanGatewayImage, Type6J1939EntriesFillTheBankUpTo100000Bytes) {
   std::vector<Row> rx(5098, Row{{"PGN", "1"}});
   ProjectInMemory p;
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", rx));
-  EXPECT_EQ(build(6, p).size(), 18432u + 16 * 5098);
+  EXPECT_EQ(buildCanGateway(6, p).size(), 18432u + 16 * 5098);
   rx.push_back(Row{{"PGN", "1"}});
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", rx));
   EXPECT_THROW(Build_Bank(p, 6), BuildError);
@@ -398,7 +398,7 @@ TEST(CanGatewayImage, Type6J1939EntriesFillTheBankUpTo100000Bytes) {
 }
 
 TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
-  const Bytes b6 = build(6, projectFrom(fixture("type6")));
+  const Bytes b6 = buildCanGateway(6, projectFrom(fixture("type6")));
   const std::string text = dumpOf(6, b6);
   const struct {
     const std::string& dump;
@@ -418,7 +418,7 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
     EXPECT_EQ(shownField(s.dump, s.part, s.field), s.shown) << s.part << " / " << s.field << "\n" << s.dump;
   EXPECT_NE(text.find("J1939 transmit frame 1 @18480\n"), std::string::npos) << text;
   EXPECT_NE(text.find("banks consistent"), std::string::npos) << text;
-  const Bytes b10 = build(10, projectFrom(fixture("type10")));
+  const Bytes b10 = buildCanGateway(10, projectFrom(fixture("type10")));
   const std::string text10 = dumpOf(10, b10);
   for (const auto& [field, value] : {std::pair{"IP address", "10.0.1.20"}, std::pair{"subnet mask", "255.255.0.0"},
                                      std::pair{"default gateway", "10.0.0.254"}})
@@ -445,9 +445,9 @@ TEST(CanGatewayDump, ShowsFramesAndFindsDamage) {
       {1006, 4 * 16, 9, "fixed 10"},
   };
   for (const Damage& d : damages) {
-    const Bytes good = d.type == 1006 ? build(1006, ProjectInMemory{})
+    const Bytes good = d.type == 1006 ? buildCanGateway(1006, ProjectInMemory{})
                        : d.type == 6  ? b6
-                                      : build(10, projectFrom(fixture("type10")));
+                                      : buildCanGateway(10, projectFrom(fixture("type10")));
     Bytes bad = good;
     bad[d.offset] = d.value;
     const DumpReport r = findImage(d.type)->dump({{"bank.bin", "bank.bin", bad}}, DumpFormat::Text);
@@ -511,7 +511,7 @@ TEST(CanGatewayImage, RandomValidCanTablesFillTheirSlots) {
     p.set("CAN_Define_Transmit.xml", tableXml("Transmit_CAN", txRows));
     for (int type : {6, 10}) {
       SCOPED_TRACE(type);
-      const Bytes b = build(type, p);
+      const Bytes b = buildCanGateway(type, p);
       for (int half = 0; half < 2; ++half) {
         const std::vector<Can>& rows = half ? tx : rx;
         for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -13,15 +13,14 @@
 
 using namespace tessaro;
 using namespace tessaro::testing;
-using namespace tessaro::canopen;
 namespace pb = tessaro::parameter_block;
 
 namespace {
 
 const std::filesystem::path kFull = dataDir() / "canopen_full";
 
-Bytes build(const ProjectSource& p) {
-  const BankSet banks = Build_Bank(p, kProductType);
+Bytes buildCanopen(const ProjectSource& p) {
+  const BankSet banks = Build_Bank(p, canopen::kProductType);
   EXPECT_EQ(banks.size(), 1u);
   EXPECT_EQ(banks.at(0).name, "bank.bin");
   return banks.at(0).bytes;
@@ -37,9 +36,9 @@ ProjectInMemory fullProject() {
 
 std::uint32_t word(const Bytes& b, std::size_t w) { return u32At(b, 4 * w); }
 
-BuildError buildError(const ProjectSource& p) {
+BuildError canopenError(const ProjectSource& p) {
   try {
-    Build_Bank(p, kProductType);
+    Build_Bank(p, canopen::kProductType);
   } catch (const BuildError& e) {
     return e;
   }
@@ -54,7 +53,7 @@ std::string rows(int n, const std::string& row) {
 }
 
 DumpReport dumpOf(const Bytes& b, DumpFormat f = DumpFormat::Text) {
-  return dumpBanks({{"bank.bin", "bank.bin", b}}, f);
+  return canopen::dumpBanks({{"bank.bin", "bank.bin", b}}, f);
 }
 
 }  // namespace
@@ -62,15 +61,15 @@ DumpReport dumpOf(const Bytes& b, DumpFormat f = DumpFormat::Text) {
 TEST(CanopenImage, HandWrittenFixtureByteForByte) {
   const Bytes expected = readExpectedImage(dataDir() / "canopen_full_expected.txt");
   ASSERT_EQ(expected.size(), 2236u);
-  const Bytes built = build(ProjectFolder(kFull));
+  const Bytes built = buildCanopen(ProjectFolder(kFull));
   ASSERT_EQ(built.size(), expected.size());
   for (std::size_t i = 0; i < built.size(); ++i) ASSERT_EQ(built[i], expected[i]) << "byte " << i;
   // A second build gives the same bytes: nothing of the first one stays.
-  EXPECT_EQ(build(ProjectFolder(kFull)), built);
+  EXPECT_EQ(buildCanopen(ProjectFolder(kFull)), built);
 }
 
 TEST(CanopenImage, EmptyProjectGivesTheParameterBlockAlone) {
-  const Bytes b = build(ProjectInMemory{});
+  const Bytes b = buildCanopen(ProjectInMemory{});
   ASSERT_EQ(b.size(), 2048u);
   for (const pb::TablePair& p : pb::kTablePairs) {
     EXPECT_EQ(word(b, p.count), 0u);
@@ -85,21 +84,21 @@ TEST(CanopenImage, EmptyProjectGivesTheParameterBlockAlone) {
 TEST(CanopenImage, ASettingsFileWithoutElementsGivesTheElementDefaults) {
   ProjectInMemory p;
   p.set("ParGen.xml", "<Par_Gen/>");
-  const Bytes b = build(p);
+  const Bytes b = buildCanopen(p);
   const std::pair<std::size_t, std::uint32_t> expected[] = {
       {pb::kJ1939BitRate, 250000},    {pb::kJ1939Timeout, 0},       {pb::kNodeId, 5},
       {pb::kSecondBitRate, 1000000},  {pb::kCanopenFlags, 0},       {pb::kCanopenDelay, 10000},
       {pb::kSdoClientTimeout, 10000}, {pb::kNodeGuardPeriod, 1000}, {pb::kSdoClientIds, 257},
       {pb::kNodeGuardIds + 4, 1285},
   };
-  for (const auto& [w, v] : expected) EXPECT_EQ(word(b, w), v) << parameterWordName(w);
+  for (const auto& [w, v] : expected) EXPECT_EQ(word(b, w), v) << canopen::parameterWordName(w);
   // Flags count only when the text is exactly "1".
   p.set(
       "ParGen.xml",
       "<Par_Gen><CANopen_Set_Operational> 1</CANopen_Set_Operational><CANopen_Net_Operational>1"
       "</CANopen_Net_Operational><J1939_PEER_TO_PEER>01</J1939_PEER_TO_PEER><CANopen_Baud>9</CANopen_Baud></Par_Gen>");
-  const Bytes f = build(p);
-  EXPECT_EQ(word(f, pb::kCanopenFlags), kNetOperational);
+  const Bytes f = buildCanopen(p);
+  EXPECT_EQ(word(f, pb::kCanopenFlags), canopen::kNetOperational);
   EXPECT_EQ(word(f, pb::kPeerToPeer), 0u);
   EXPECT_EQ(word(f, pb::kSecondBitRate), 250000u);  // code 9 is type 6's only
 }
@@ -112,7 +111,7 @@ TEST(CanopenImage, TablesThatNeedFramesAreNotReadWithoutThem) {
   for (const char* f : {"CANopen_TPDO.xml", "CANopen_RPDO.xml", "CANopen_Define_Server_SDO_Read.xml",
                         "CANopen_Define_Server_SDO_Write.xml"})
     p.set(f, "<damaged");
-  const Bytes b = build(p);
+  const Bytes b = buildCanopen(p);
   for (const pb::TablePair& t : pb::kTablePairs) {
     if (t.count != pb::kNodeGuardCount) {
       EXPECT_EQ(word(b, t.count), 0u) << t.count;
@@ -127,7 +126,7 @@ TEST(CanopenImage, NodesOnlyWhenNodeGuardingIsEnabled) {
   ProjectInMemory p = fullProject();
   for (const char* text : {"0", "", " 1"}) {
     p.set("ParGen.xml", std::string("<Par_Gen><CANopen_En_NodeGuard>") + text + "</CANopen_En_NodeGuard></Par_Gen>");
-    const Bytes b = build(p);
+    const Bytes b = buildCanopen(p);
     EXPECT_EQ(word(b, pb::kNodeGuardCount), 0u) << text;
     EXPECT_EQ(b.size(), 2228u) << text;
   }
@@ -136,7 +135,7 @@ TEST(CanopenImage, NodesOnlyWhenNodeGuardingIsEnabled) {
   p.set("CANopen_Define_NodeGuard.xml",
         "<!--n--><Node_Guarding><row NodeID=\"1\" GuardTime=\"x\" LifeTimeFactor=\"2\" Mnemonic=\"\"/>"
         "<node/></Node_Guarding>");
-  const Bytes b = build(p);
+  const Bytes b = buildCanopen(p);
   EXPECT_EQ(word(b, pb::kNodeGuardCount), 2u);
   EXPECT_EQ(Bytes(b.begin() + 2228, b.end()), (Bytes{1, 2, 0, 0, 0, 0, 0, 0}));
 }
@@ -177,7 +176,7 @@ TEST(CanopenImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
   for (const Case& c : cases) {
     ProjectInMemory p = fullProject();
     p.set(c.file, c.text);
-    const BuildError e = buildError(p);
+    const BuildError e = canopenError(p);
     EXPECT_EQ(std::string(e.what()).substr(0, c.expected.size()), c.expected) << c.name << "\n" << e.what();
   }
   // 251 receive frames and 10 PDOs each are fine.
@@ -185,7 +184,7 @@ TEST(CanopenImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
   p.set("J1939_Receive.xml", "<R>" + rows(251, rx) + "</R>");
   p.set("CANopen_TPDO.xml",
         "<T>" + rows(10, "<row COB-ID=\"1\" Dimension=\"1\" Offset=\"1\" Frame_J1939=\"251\"/>") + "</T>");
-  const Bytes b = build(p);
+  const Bytes b = buildCanopen(p);
   EXPECT_EQ(word(b, pb::kReceiveCount), 251u);
   EXPECT_EQ(word(b, pb::kTpdoCount), 10u);
   EXPECT_TRUE(dumpOf(b).ok);
@@ -195,7 +194,7 @@ TEST(CanopenImage, IdentifiersOfTheClientAndNodeGuardingFramesFallBackOneByOne) 
   ProjectInMemory p = fullProject();
   // Without the settings file neither frame file is read.
   p.remove("ParGen.xml");
-  Bytes b = build(p);
+  Bytes b = buildCanopen(p);
   for (std::size_t k = 0; k < 5; ++k) {
     EXPECT_EQ(word(b, pb::kSdoClientIds + k), 257u * (k + 1));
     EXPECT_EQ(word(b, pb::kNodeGuardIds + k), 257u * (k + 1));
@@ -206,7 +205,7 @@ TEST(CanopenImage, IdentifiersOfTheClientAndNodeGuardingFramesFallBackOneByOne) 
         "<NG_J1939_Frames><row Priority=\"1\" DataPage=\"0\" PGN=\"0x10\" SA=\"2\"/><row DataPage=\"0\" PGN=\"1\" "
         "SA=\"2\"/>"
         "<row Priority=\"-1\" DataPage=\"$1\" PGN=\"0\" SA=\"0\"/></NG_J1939_Frames>");
-  b = build(p);
+  b = buildCanopen(p);
   EXPECT_EQ(word(b, pb::kSdoClientIds + 1), 514u);
   EXPECT_EQ(word(b, pb::kNodeGuardIds + 0), 0x04001002u);
   EXPECT_EQ(word(b, pb::kNodeGuardIds + 1), 514u);                       // no Priority
@@ -214,7 +213,7 @@ TEST(CanopenImage, IdentifiersOfTheClientAndNodeGuardingFramesFallBackOneByOne) 
 }
 
 TEST(CanopenDump, DecodesTheFixtureAndFindsDamage) {
-  const Bytes b = build(ProjectFolder(kFull));
+  const Bytes b = buildCanopen(ProjectFolder(kFull));
   DumpReport r = dumpOf(b);
   EXPECT_TRUE(r.ok) << r.output;
   const struct {
@@ -335,7 +334,7 @@ TEST(CanopenImage, RandomValidProjectsGiveConsistentBanks) {
     p.set("ParGen.xml",
           std::string("<Par_Gen><CANopen_En_NodeGuard>") + (guard ? "1" : "0") + "</CANopen_En_NodeGuard></Par_Gen>");
 
-    const Bytes b = build(p);
+    const Bytes b = buildCanopen(p);
     const std::uint32_t counts[7] = {word(b, pb::kReceiveCount),  word(b, pb::kTransmitCount),
                                      word(b, pb::kSdoReadCount),  word(b, pb::kSdoWriteCount),
                                      word(b, pb::kTpdoCount),     word(b, pb::kRpdoCount),

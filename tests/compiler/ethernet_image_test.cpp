@@ -9,7 +9,6 @@
 
 using namespace tessaro;
 using namespace tessaro::testing;
-using namespace tessaro::ethernet;
 
 namespace {
 
@@ -37,7 +36,7 @@ std::map<std::string, std::string> type9Settings() {
           {"GAT4", "1"},         {"PORT", "502"},      {"Protocol", "1"}};
 }
 
-BuildError buildError(const ProjectSource& p, int type) {
+BuildError ethernetError(const ProjectSource& p, int type) {
   try {
     Build_Bank(p, type);
   } catch (const BuildError& e) {
@@ -47,7 +46,7 @@ BuildError buildError(const ProjectSource& p, int type) {
   return BuildError("", 0, "", "");
 }
 
-std::size_t slotAt(std::size_t i) { return kParameterBlockSize + 32 * i; }
+std::size_t slotAt(std::size_t i) { return ethernet::kParameterBlockSize + 32 * i; }
 
 }  // namespace
 
@@ -68,30 +67,30 @@ TEST(EthernetImage, HandComputedFixtures) {
 TEST(EthernetImage, DefaultsWithoutAndWithASettingsFile) {
   const Bytes empty = bank(Build_Bank(ProjectInMemory{}, 3), "bank.bin");
   ASSERT_EQ(empty.size(), 2048u);
-  EXPECT_EQ(u32At(empty, kIpAddress), 0x0A00A8C0u);  // 192.168.0.10
-  EXPECT_EQ(u32At(empty, kGateway), 0xFFFFFFFFu);
-  EXPECT_EQ(u16At(empty, kPort), 10001u);
-  EXPECT_EQ(u16At(empty, kPortCopy), 10001u);
-  EXPECT_EQ(u32At(empty, kTimeout), 0u);
-  EXPECT_EQ(u32At(empty, kChecksumOffset), 3741u);
+  EXPECT_EQ(u32At(empty, ethernet::kIpAddress), 0x0A00A8C0u);  // 192.168.0.10
+  EXPECT_EQ(u32At(empty, ethernet::kGateway), 0xFFFFFFFFu);
+  EXPECT_EQ(u16At(empty, ethernet::kPort), 10001u);
+  EXPECT_EQ(u16At(empty, ethernet::kPortCopy), 10001u);
+  EXPECT_EQ(u32At(empty, ethernet::kTimeout), 0u);
+  EXPECT_EQ(u32At(empty, ethernet::kChecksumOffset), 3741u);
 
   // A settings file without the elements: the element defaults.
   ProjectInMemory p({{"ParGen.xml", settingsXml({{"J1939_BAUDRATE", "9"}, {"ETHERNET_GAT1", "10"}})}});
   const Bytes b = bank(Build_Bank(p, 3), "bank.bin");
-  EXPECT_EQ(u32At(b, kBitRate), 250000u);  // code 9 is product type 6's
-  EXPECT_EQ(u32At(b, kBitRateCopy), 250000u);
-  EXPECT_EQ(u16At(b, kPort), 502u);
-  EXPECT_EQ(u32At(b, kTimeout), 5000u);
-  EXPECT_EQ(u32At(b, kDeviceId), 1u);
-  EXPECT_EQ(u32At(b, kGateway), 0xFFFFFFFFu);  // the switch is missing
-  EXPECT_EQ(u32At(b, kSubnetMask), 0x00FFFFFFu);
+  EXPECT_EQ(u32At(b, ethernet::kBitRate), 250000u);  // code 9 is product type 6's
+  EXPECT_EQ(u32At(b, ethernet::kBitRateCopy), 250000u);
+  EXPECT_EQ(u16At(b, ethernet::kPort), 502u);
+  EXPECT_EQ(u32At(b, ethernet::kTimeout), 5000u);
+  EXPECT_EQ(u32At(b, ethernet::kDeviceId), 1u);
+  EXPECT_EQ(u32At(b, ethernet::kGateway), 0xFFFFFFFFu);  // the switch is missing
+  EXPECT_EQ(u32At(b, ethernet::kSubnetMask), 0x00FFFFFFu);
 
   p.set("ParGen.xml", settingsXml({{"ETHERNET_Port", "8000"}, {"ETHERNET_EN_GAT", "1"}, {"ETHERNET_IP4", "0x1FF"}}));
   const Bytes c = bank(Build_Bank(p, 3), "bank.bin");
-  EXPECT_EQ(u16At(c, kPort), 8000u);
-  EXPECT_EQ(u16At(c, kPortCopy), 8000u);
-  EXPECT_EQ(u32At(c, kGateway), 0x0100A8C0u);  // 192.168.0.1, switched on
-  EXPECT_EQ(c[kIpAddress + 3], 0xFF);          // the low 8 bits
+  EXPECT_EQ(u16At(c, ethernet::kPort), 8000u);
+  EXPECT_EQ(u16At(c, ethernet::kPortCopy), 8000u);
+  EXPECT_EQ(u32At(c, ethernet::kGateway), 0x0100A8C0u);  // 192.168.0.1, switched on
+  EXPECT_EQ(c[ethernet::kIpAddress + 3], 0xFF);          // the low 8 bits
 }
 
 TEST(EthernetImage, Type9StartByteCountsFromOneInTheTableOnly) {
@@ -126,7 +125,7 @@ TEST(EthernetImage, BothImagesTakeTheDocumentElementAsTheRoot) {
   const std::string table = tableXml("COBID", {cobRow("1"), cobRow("2")});
   const BankSet plain = Build_Bank(ProjectInMemory({{"RCobDef.xml", table}}), 9);
   const BankSet decorated = Build_Bank(ProjectInMemory({{"RCobDef.xml", "<!-- note -->" + table}}), 9);
-  EXPECT_GT(bank(plain, "bank_k.bin").size(), kParameterBlockSize);
+  EXPECT_GT(bank(plain, "bank_k.bin").size(), ethernet::kParameterBlockSize);
   EXPECT_EQ(bank(decorated, "bank_k.bin"), bank(plain, "bank_k.bin"));
   EXPECT_EQ(bank(decorated, "bank.bin"), bank(plain, "bank.bin"));
 }
@@ -205,34 +204,35 @@ TEST(EthernetImage, ImageBStopsOnFieldsThatAreNotNumbers) {
       EXPECT_NO_THROW(Build_Bank(p, 9)) << c.name;
       continue;
     }
-    EXPECT_EQ(std::string(buildError(p, 9).what()), c.expected) << c.name;
+    EXPECT_EQ(std::string(ethernetError(p, 9).what()), c.expected) << c.name;
   }
 }
 
 TEST(EthernetImage, CapacitiesAreRefusedWithTableRowAndLimit) {
   std::vector<Row> rows(256, rxRow("61444"));
   ProjectInMemory p({{"J1939_Receive.xml", tableXml("ReceiveNMEA2000", rows)}});
-  EXPECT_EQ(bank(Build_Bank(p, 3), "bank.bin").size(), kLargestImageA);
+  EXPECT_EQ(bank(Build_Bank(p, 3), "bank.bin").size(), ethernet::kLargestImageA);
   rows.push_back(rxRow("61444"));
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", rows));
-  EXPECT_EQ(std::string(buildError(p, 3).what()),
+  EXPECT_EQ(std::string(ethernetError(p, 3).what()),
             "J1939_Receive.xml, row 257: the receive table holds at most 256 frames");
 
   std::vector<Row> cob(257, cobRow("61444"));
   ProjectInMemory p9({{"RCobDef.xml", tableXml("COBID", cob)}});
-  EXPECT_EQ(std::string(buildError(p9, 9).what()), "RCobDef.xml, row 257: the receive table holds at most 256 frames");
+  EXPECT_EQ(std::string(ethernetError(p9, 9).what()),
+            "RCobDef.xml, row 257: the receive table holds at most 256 frames");
 
   // 16-bit fields of the slots and records.
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", {rxRow("1", "0", "Y", "0", "65536")}));
-  EXPECT_EQ(std::string(buildError(p, 3).what()),
+  EXPECT_EQ(std::string(ethernetError(p, 3).what()),
             "J1939_Receive.xml, row 1, attribute \"NumBytes\": 65536 does not fit the 16-bit field of the receive "
             "slot (0 to 65535)");
   p.set("J1939_Receive.xml", tableXml("ReceiveNMEA2000", {rxRow("1", "0", "Y", "0", "65535"), rxRow("2"), rxRow("3")}));
-  EXPECT_EQ(std::string(buildError(p, 3).what()),
+  EXPECT_EQ(std::string(ethernetError(p, 3).what()),
             "J1939_Receive.xml, row 3: the frames before this row hold 65543 data bytes; a receive slot's data "
             "offset reaches at most 65535");
   p9.set("RCobDef.xml", tableXml("COBID", {cobRow("1", "0", "Y", "-1", "8")}));
-  EXPECT_EQ(std::string(buildError(p9, 9).what()),
+  EXPECT_EQ(std::string(ethernetError(p9, 9).what()),
             "RCobDef.xml, row 1, attribute \"StartByte\": -1 does not fit the 16-bit field of the frame record (0 to "
             "65535)");
 }
@@ -257,7 +257,7 @@ TEST(EthernetImage, DumpDecodesAndChecksTheBanks) {
     const char* problem;
   } const tampers[] = {
       {"checksum", 0, 100, 1, "bank_k.bin: checksum 4560 stored, 4561 computed"},
-      {"slot data offset", 0, kParameterBlockSize + 32 + 10, 9,
+      {"slot data offset", 0, ethernet::kParameterBlockSize + 32 + 10, 9,
        "bank_k.bin: receive slot 2 has data offset 9, the slots before it hold 8 bytes"},
       {"unsorted list", 1, 8 + 33 + 53 + 3, 0x7F, "bank.bin: the identifier list is not in ascending order at entry 2"},
       {"record count", 1, 8 + 33 + 17, 2, "bank.bin: the settings count 2 frame records, the file holds 3"},

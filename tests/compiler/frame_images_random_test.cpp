@@ -15,15 +15,15 @@ using namespace tessaro::testing;
 
 namespace {
 
-struct Frame {
+struct RandomFrame {
   int dataPage, pgn, source, bytes;  // bytes 0: single frame
   int start;
 };
 
-std::string receiveXml(ProductType type, const std::vector<Frame>& frames) {
+std::string receiveXml(ProductType type, const std::vector<RandomFrame>& frames) {
   const bool cob = type == 9;
   std::vector<Row> rows;
-  for (const Frame& f : frames) {
+  for (const RandomFrame& f : frames) {
     const bool tp = f.bytes > 0;
     rows.push_back({{"DataPage", std::to_string(f.dataPage)},
                     {"PGN", std::to_string(f.pgn)},
@@ -40,13 +40,13 @@ std::string receiveXml(ProductType type, const std::vector<Frame>& frames) {
 }
 
 // Frames within the editor's limits: 250 rows (30 in type 8) and the byte budget.
-std::vector<Frame> randomFrames(std::mt19937& rng, ProductType type) {
+std::vector<RandomFrame> randomFrames(std::mt19937& rng, ProductType type) {
   const int rows = static_cast<int>(rng() % (type == 8 ? 31 : 251));
   const int budget = type == 8 ? 244 : 2000;
-  std::vector<Frame> frames;
+  std::vector<RandomFrame> frames;
   int sum = 0;
   for (int i = 0; i < rows; ++i) {
-    Frame f{static_cast<int>(rng() % 2), static_cast<int>(rng() % 65536), static_cast<int>(rng() % 256), 0, 0};
+    RandomFrame f{static_cast<int>(rng() % 2), static_cast<int>(rng() % 65536), static_cast<int>(rng() % 256), 0, 0};
     if (rng() % 4 == 0) {
       f.bytes = 1 + static_cast<int>(rng() % 40);
       f.start = (type == 9 ? 1 : 0) + static_cast<int>(rng() % 10);
@@ -66,7 +66,7 @@ TEST(FrameImages, RandomValidProjectsGiveConsistentBanks) {
   for (int round = 0; round < 60; ++round) {
     for (ProductType type : {3, 8, 9}) {
       SCOPED_TRACE("type " + std::to_string(type) + " round " + std::to_string(round));
-      const std::vector<Frame> frames = randomFrames(rng, type);
+      const std::vector<RandomFrame> frames = randomFrames(rng, type);
       ProjectInMemory p;
       p.set(projectFileName(type, ProjectFile::J1939Receive), receiveXml(type, frames));
       if (type == 8) {
@@ -86,7 +86,7 @@ TEST(FrameImages, RandomValidProjectsGiveConsistentBanks) {
       ASSERT_EQ(u32At(a, type == 8 ? 180 : 404), frames.size());
       std::uint32_t offset = 0;
       for (std::size_t i = 0; i < frames.size(); ++i) {
-        const Frame& f = frames[i];
+        const RandomFrame& f = frames[i];
         const std::size_t at = 2048 + 32 * i;
         EXPECT_EQ(u32At(a, at), static_cast<std::uint32_t>(f.source + f.pgn * 256 + f.dataPage * 16777216));
         EXPECT_EQ(u16At(a, at + 6), f.bytes ? static_cast<std::uint32_t>(type == 9 ? f.start - 1 : f.start) : 0u);

@@ -16,7 +16,6 @@
 #include "compiler_test_util.hpp"
 
 using namespace tessaro;
-using namespace tessaro::modbus_master;
 namespace fs = std::filesystem;
 
 namespace {
@@ -112,17 +111,17 @@ TEST(FuzzSeeds, MaximalProjectReachesEveryCapacityAndIsCommitted) {
   const std::string seed = compilerSeed();
   EXPECT_LT(seed.size(), 200u * 1024) << "the fuzz targets read inputs up to 200 KiB";
   const BankSet banks = Build_Bank(projectOf(seed), 5);
-  const DumpReport d = dumpBanks(
+  const DumpReport d = modbus_master::dumpBanks(
       {{"bank1.bin", "bank1.bin", banks[0].bytes}, {"bank2.bin", "bank2.bin", banks[1].bytes}}, DumpFormat::Text);
   ASSERT_TRUE(d.ok) << d.output;
   const BankReader b1(banks[0].bytes), b2(banks[1].bytes);
-  auto word = [&](std::size_t i) { return readField(b1, 0, parameterLayout()[i]); };
-  EXPECT_EQ(word(kReceiveCount) + word(kTransmitCount), kMaxFrames);
-  EXPECT_EQ(word(kWriteCount) + word(kReadCount), kMaxRequests);
-  EXPECT_EQ(word(kTransmitBytes), kDefaultsSize);
-  const std::size_t lastReceive = (word(kReceiveCount) - 1) * kFrameEntrySize;
+  auto word = [&](std::size_t i) { return readField(b1, 0, modbus_master::parameterLayout()[i]); };
+  EXPECT_EQ(word(modbus_master::kReceiveCount) + word(modbus_master::kTransmitCount), modbus_master::kMaxFrames);
+  EXPECT_EQ(word(modbus_master::kWriteCount) + word(modbus_master::kReadCount), modbus_master::kMaxRequests);
+  EXPECT_EQ(word(modbus_master::kTransmitBytes), modbus_master::kDefaultsSize);
+  const std::size_t lastReceive = (word(modbus_master::kReceiveCount) - 1) * modbus_master::kFrameEntrySize;
   EXPECT_EQ(j1939_frames::frameLayout().read(b2, lastReceive).dataOffset, j1939_frames::kMaxField);
-  EXPECT_EQ(banks[1].bytes.size(), kMaxBank2Size);
+  EXPECT_EQ(banks[1].bytes.size(), modbus_master::kMaxBank2Size);
   EXPECT_NE(banks[0].bytes.back(), 0xFF) << "the default-values table is full";
 
   const fs::path corpus = fs::path(TESSARO_SOURCE_DIR) / "fuzz" / "corpus";

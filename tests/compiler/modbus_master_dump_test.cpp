@@ -11,7 +11,6 @@
 
 using namespace tessaro;
 using namespace tessaro::testing;
-using namespace tessaro::modbus_master;
 
 namespace {
 
@@ -23,8 +22,8 @@ struct Fixture {
   }
   std::vector<std::uint8_t>& b1() { return banks[0].bytes; }
   std::vector<std::uint8_t>& b2() { return banks[1].bytes; }
-  DumpReport text() const { return dumpBanks(banks, DumpFormat::Text); }
-  DumpReport json() const { return dumpBanks(banks, DumpFormat::Json); }
+  DumpReport text() const { return modbus_master::dumpBanks(banks, DumpFormat::Text); }
+  DumpReport json() const { return modbus_master::dumpBanks(banks, DumpFormat::Json); }
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -199,13 +198,14 @@ TEST(BankDump, FlagsABank2LargerThanItsDeviceArea) {
                                   {"bank2.bin", "bank2.bin", built[1].bytes}};
   std::vector<std::uint8_t>& b2 = banks[1].bytes;
   ASSERT_EQ(b2.size(), 98304u);
-  EXPECT_TRUE(dumpBanks(banks, DumpFormat::Text).ok) << dumpBanks(banks, DumpFormat::Text).output;
+  EXPECT_TRUE(modbus_master::dumpBanks(banks, DumpFormat::Text).ok)
+      << modbus_master::dumpBanks(banks, DumpFormat::Text).output;
 
   // One point more: the request entry and its map grow together.
   b2[8] = static_cast<std::uint8_t>(24572 & 0xFF);
   b2[9] = static_cast<std::uint8_t>(24572 >> 8);
   b2.insert(b2.end(), 4, 0);
-  const std::string text = dumpBanks(banks, DumpFormat::Text).output;
+  const std::string text = modbus_master::dumpBanks(banks, DumpFormat::Text).output;
   std::size_t problems = 0;
   for (std::size_t at = text.find("PROBLEM: "); at != std::string::npos; at = text.find("PROBLEM: ", at + 1))
     ++problems;

@@ -12,20 +12,20 @@
 
 using namespace tessaro;
 using namespace tessaro::testing;
-using namespace tessaro::modbus_master;
 
 namespace {
 
-struct Image {
+struct MasterBanks {
   Bytes b1, b2;
   std::uint32_t word(std::size_t i) const { return u32At(b1, 4 * i); }
-  std::size_t frameAt(std::size_t i) const { return kFrameEntrySize * i; }
+  std::size_t frameAt(std::size_t i) const { return modbus_master::kFrameEntrySize * i; }
   std::size_t requestAt(std::size_t i) const {
-    return kFrameEntrySize * (word(kReceiveCount) + word(kTransmitCount)) + kRequestEntrySize * i;
+    return modbus_master::kFrameEntrySize * (word(modbus_master::kReceiveCount) + word(modbus_master::kTransmitCount)) +
+           modbus_master::kRequestEntrySize * i;
   }
 };
 
-Image build(const ProjectSource& p) {
+MasterBanks buildModbusMaster(const ProjectSource& p) {
   BankSet banks = Build_Bank(p, 5);
   EXPECT_EQ(banks.size(), 2u);
   EXPECT_EQ(banks[0].name, "bank1.bin");
@@ -48,14 +48,14 @@ std::optional<BuildError> buildStop(const ProjectSource& p) {
   return std::nullopt;
 }
 
-BuildError buildError(const ProjectSource& p) {
+BuildError modbusMasterError(const ProjectSource& p) {
   if (auto e = buildStop(p)) return *e;
   ADD_FAILURE() << "the build did not stop";
   return BuildError("", 0, "", "");
 }
 
 TEST(ModbusMasterImage, EmptyProjectUsesSettingsDefaults) {
-  Image img = build(ProjectInMemory{});
+  MasterBanks img = buildModbusMaster(ProjectInMemory{});
   ASSERT_EQ(img.b1.size(), 4096u);
   const std::uint32_t words[22] = {1000000, 0,       0, 0,       9600, 0,       1000, 100,     0, 0, 0,
                                    0,       0x50000, 0, 0x50000, 0,    0x50000, 0,    0x50000, 0, 0, 1000000};
@@ -69,7 +69,7 @@ TEST(ModbusMasterImage, EmptyProjectUsesSettingsDefaults) {
 TEST(ModbusMasterImage, SettingsFileWithoutElementsUsesElementDefaults) {
   ProjectInMemory p;
   p.set("ParGen.xml", settingsXml({}));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   const std::uint32_t words[9] = {250000, 5000, 0, 1, 115200, 0, 1000, 100, 0};
   for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(img.word(i), words[i]) << "word " << i;
   EXPECT_EQ(img.word(21), 250000u);
@@ -97,7 +97,7 @@ TEST(ModbusMasterImage, SettingsConversions) {
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set("ParGen.xml", settingsXml({{c.element, c.text}}));
-    EXPECT_EQ(build(p).word(c.word), c.expected) << c.element << "=" << c.text;
+    EXPECT_EQ(buildModbusMaster(p).word(c.word), c.expected) << c.element << "=" << c.text;
   }
 }
 
@@ -114,7 +114,7 @@ TEST(ModbusMasterImage, ReceiveFrames) {
                 {{"DataPage", "1"}, {"PGN", "3"}, {"TransportProtocol", "Y"}},
                 {{"DataPage", "0"}, {"PGN", "4"}, {"TransportProtocol", "y"}, {"StartByte", "1"}, {"NumBytes", "30"}},
             }));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   struct Expect {
     std::uint32_t id, cancel, offset, start, count, tp;
   } expect[] = {
@@ -134,13 +134,13 @@ TEST(ModbusMasterImage, ReceiveFrames) {
     EXPECT_EQ(u16At(img.b2, at + 16), expect[i].count) << i;
     EXPECT_EQ(u16At(img.b2, at + 28), expect[i].tp) << i;
   }
-  EXPECT_EQ(img.word(kReceiveCount), 5u);
-  EXPECT_EQ(img.word(kReceiveBytes), 49u);
-  EXPECT_EQ(img.word(kTransmitAddress), 0x50000u + 5 * 32);
+  EXPECT_EQ(img.word(modbus_master::kReceiveCount), 5u);
+  EXPECT_EQ(img.word(modbus_master::kReceiveBytes), 49u);
+  EXPECT_EQ(img.word(modbus_master::kTransmitAddress), 0x50000u + 5 * 32);
 
   // Peer-to-peer leaves the source address out of the identifier.
   p.set("ParGen.xml", settingsXml({{"J1939_PEER_TO_PEER", "1"}}));
-  EXPECT_EQ(u32At(build(p).b2, 0), 0x00FEF100u);
+  EXPECT_EQ(u32At(buildModbusMaster(p).b2, 0), 0x00FEF100u);
 }
 
 TEST(ModbusMasterImage, TransmitFrames) {
@@ -162,7 +162,7 @@ TEST(ModbusMasterImage, TransmitFrames) {
                                                              {"DataChange", "y"}},
                                                             {{"PGN", "2"}, {"SendTimer", "99"}},
                                                         }));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   struct Expect {
     std::uint32_t id, period, offset, count, multi, flags;
   } expect[] = {
@@ -182,9 +182,9 @@ TEST(ModbusMasterImage, TransmitFrames) {
     EXPECT_EQ(img.b2[at + 30], expect[i].flags) << i;
     EXPECT_EQ(img.b2[at + 31], 0) << i;
   }
-  EXPECT_EQ(img.word(kTransmitCount), 3u);
-  EXPECT_EQ(img.word(kTransmitBytes), 28u);
-  EXPECT_EQ(img.word(kWriteAddress), 0x50000u + 3 * 32);
+  EXPECT_EQ(img.word(modbus_master::kTransmitCount), 3u);
+  EXPECT_EQ(img.word(modbus_master::kTransmitBytes), 28u);
+  EXPECT_EQ(img.word(modbus_master::kWriteAddress), 0x50000u + 3 * 32);
 }
 
 TEST(ModbusMasterImage, DefaultValuesAcceptedOrRejectedAsAWhole) {
@@ -201,7 +201,7 @@ TEST(ModbusMasterImage, DefaultValuesAcceptedOrRejectedAsAWhole) {
     // A first frame of 5 bytes puts this frame's data at offset 5.
     p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {{{"NumByte", "5"}, {"DefaultValues", "9,9,9,9"}},
                                                            {{"NumByte", "3"}, {"DefaultValues", c.text}}}));
-    Image img = build(p);
+    MasterBanks img = buildModbusMaster(p);
     EXPECT_EQ(Bytes(img.b1.begin() + 2048, img.b1.begin() + 2056),
               (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, c.stored[0], c.stored[1], c.stored[2]}))
         << c.text;
@@ -226,7 +226,7 @@ TEST(ModbusMasterImage, FunctionCodesAndFlags) {
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set(c.file, tableXml("ModbusWriteRequest", {requestRow(c.type, c.npoint)}));
-    EXPECT_EQ(build(p).b2[5], c.function) << c.file << " " << c.type << " " << c.npoint;
+    EXPECT_EQ(buildModbusMaster(p).b2[5], c.function) << c.file << " " << c.type << " " << c.npoint;
   }
 
   ProjectInMemory p;
@@ -237,7 +237,7 @@ TEST(ModbusMasterImage, FunctionCodesAndFlags) {
   lower.insert(lower.end(), {{"OnChange", "y"}, {"OnCMD", "y"}});
   p.set("Modbus_Write_Req.xml", tableXml("ModbusWriteRequest", {onChange, onCmd, both, lower}));
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {both}));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   const std::uint8_t flags[] = {0x01, 0x02, 0x03, 0x00, 0x00};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(img.b2[img.requestAt(i) + 10], flags[i]) << i;
 }
@@ -250,7 +250,7 @@ TEST(ModbusMasterImage, RequestFields) {
                                                                 {"NPoint", "2"},
                                                                 {"PollTime", "100000000"},
                                                                 {"MaxError", "$10"}}}));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   EXPECT_EQ(u32At(img.b2, 0), 0x50000u + 20);  // the map follows the only entry
   EXPECT_EQ(img.b2[4], 0x2F);
   EXPECT_EQ(u16At(img.b2, 6), 65535u);
@@ -264,7 +264,7 @@ TEST(ModbusMasterImage, RequestFields) {
 }
 
 TEST(ModbusMasterImage, MapRule) {
-  using P = std::vector<MapPoint>;
+  using P = std::vector<modbus_master::MapPoint>;
   struct Case {
     const char* map;
     std::size_t slots;
@@ -283,7 +283,7 @@ TEST(ModbusMasterImage, MapRule) {
       {"", 2, true, {{0, 0}, {0, 0}}},
       {"[1,2]", 0, false, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(parseStatusMap(c.map, c.slots, c.status), c.expected) << c.map;
+  for (const auto& c : cases) EXPECT_EQ(modbus_master::parseStatusMap(c.map, c.slots, c.status), c.expected) << c.map;
 
   // In the image: each request owns NPoint entries; the next slice follows.
   ProjectInMemory p;
@@ -291,7 +291,7 @@ TEST(ModbusMasterImage, MapRule) {
         tableXml("ModbusWriteRequest", {requestRow("Holding Register", "3", "[1,2] [5,2500] [3,4]"),
                                         requestRow("Coil Status", "1", "[10,0]")}));
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Coil Status", "1", "[10,0]")}));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   const std::uint32_t map = 0x50000 + 3 * 20;
   EXPECT_EQ(u32At(img.b2, 0), map);
   EXPECT_EQ(u32At(img.b2, 20), map + 12);
@@ -307,23 +307,23 @@ TEST(ModbusMasterImage, TableAddressesFollowTheCounts) {
   p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", std::vector<Row>(4, Row{{"PGN", "1"}})));
   p.set("Modbus_Write_Req.xml", tableXml("ModbusWriteRequest", std::vector<Row>(3, requestRow("Coil Status", "1"))));
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", std::vector<Row>(2, requestRow("Coil Status", "2"))));
-  Image img = build(p);
-  EXPECT_EQ(img.word(kReceiveAddress), 0x50000u);
-  EXPECT_EQ(img.word(kTransmitAddress), 0x50040u);
-  EXPECT_EQ(img.word(kWriteAddress), 0x500C0u);
-  EXPECT_EQ(img.word(kReadAddress), 0x500FCu);
+  MasterBanks img = buildModbusMaster(p);
+  EXPECT_EQ(img.word(modbus_master::kReceiveAddress), 0x50000u);
+  EXPECT_EQ(img.word(modbus_master::kTransmitAddress), 0x50040u);
+  EXPECT_EQ(img.word(modbus_master::kWriteAddress), 0x500C0u);
+  EXPECT_EQ(img.word(modbus_master::kReadAddress), 0x500FCu);
   EXPECT_EQ(img.b2.size(), 6u * 32 + 5u * 20 + 7u * 4);
   EXPECT_EQ(u32At(img.b2, img.requestAt(0)), 0x50000u + 6 * 32 + 5 * 20);
 }
 
 TEST(ModbusMasterImage, HandComputedProjectByteForByte) {
   ProjectFolder project(dataDir() / "full");
-  Image img = build(project);
+  MasterBanks img = buildModbusMaster(project);
   EXPECT_EQ(img.b1, readExpectedImage(dataDir() / "full_expected" / "bank1.txt"));
   EXPECT_EQ(img.b2, readExpectedImage(dataDir() / "full_expected" / "bank2.txt"));
   // Nothing of one build reaches the next.
   Build_Bank(ProjectInMemory{}, 5);
-  Image again = build(project);
+  MasterBanks again = buildModbusMaster(project);
   EXPECT_EQ(again.b1, img.b1);
   EXPECT_EQ(again.b2, img.b2);
 }
@@ -341,7 +341,7 @@ TEST(ModbusMasterImage, BadUnguardedFieldStopsTheBuild) {
             bad.push_back({kv.first, value});
         ProjectInMemory p;
         p.set(file, tableXml("ModbusWriteRequest", {requestRow("Coil Status", "1"), bad}));
-        BuildError e = buildError(p);
+        BuildError e = modbusMasterError(p);
         EXPECT_EQ(e.file(), file);
         EXPECT_EQ(e.row(), 2);
         EXPECT_EQ(e.attribute(), attr) << (value ? value : "(missing)");
@@ -352,11 +352,11 @@ TEST(ModbusMasterImage, BadUnguardedFieldStopsTheBuild) {
   ProjectInMemory p;
   p.set("Modbus_Read_Req.xml",
         tableXml("ModbusWriteRequest", {{{"SlaveID", "1"}, {"NPoint", "x"}, {"MaxError", "y"}}}));
-  EXPECT_EQ(buildError(p).attribute(), "Address");
+  EXPECT_EQ(modbusMasterError(p).attribute(), "Address");
 
   // A negative point count cannot be laid out.
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Coil Status", "-1")}));
-  BuildError e = buildError(p);
+  BuildError e = modbusMasterError(p);
   EXPECT_EQ(e.attribute(), "NPoint");
   EXPECT_EQ(e.row(), 1);
 }
@@ -366,7 +366,7 @@ TEST(ModbusMasterImage, MalformedFileStopsTheBuild) {
        {"ParGen.xml", "J1939_Receive.xml", "J1939_Transmit.xml", "Modbus_Write_Req.xml", "Modbus_Read_Req.xml"}) {
     ProjectInMemory p;
     p.set(file, "<Root><row a=\"1\"></Root>");
-    BuildError e = buildError(p);
+    BuildError e = modbusMasterError(p);
     EXPECT_EQ(e.file(), file);
     EXPECT_NE(e.reason().find("not well-formed XML"), std::string::npos) << e.what();
   }
@@ -417,7 +417,7 @@ TEST(ModbusMasterImage, CapacitiesAreEnforced) {
   for (auto& c : cases) {
     ProjectInMemory p;
     for (auto& [file, rows] : c.tables) p.set(file, tableXml(roots.at(file), rows));
-    BuildError e = buildError(p);
+    BuildError e = modbusMasterError(p);
     EXPECT_EQ(e.file(), c.file) << c.name;
     EXPECT_EQ(e.row(), c.row) << c.name;
     EXPECT_NE(e.reason().find(c.limit), std::string::npos) << c.name << ": " << e.what();
@@ -438,12 +438,14 @@ TEST(ModbusMasterImage, Bank2FillsTheDeviceAreaAndNoMore) {
   ProjectInMemory p;
   // One request of 24571 points: 20 + 4 x 24571 = 98304 bytes.
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "24571")}));
-  Image img = build(p);
+  MasterBanks img = buildModbusMaster(p);
   EXPECT_EQ(img.b2.size(), 98304u);
-  EXPECT_TRUE(dumpBanks({{"bank1.bin", "bank1.bin", img.b1}, {"bank2.bin", "bank2.bin", img.b2}}, DumpFormat::Text).ok);
+  EXPECT_TRUE(modbus_master::dumpBanks({{"bank1.bin", "bank1.bin", img.b1}, {"bank2.bin", "bank2.bin", img.b2}},
+                                       DumpFormat::Text)
+                  .ok);
 
   p.set("Modbus_Read_Req.xml", tableXml("ModbusWriteRequest", {requestRow("Holding Register", "24572")}));
-  BuildError e = buildError(p);
+  BuildError e = modbusMasterError(p);
   EXPECT_EQ(e.file(), "Modbus_Read_Req.xml");
   EXPECT_EQ(e.row(), 1);
   EXPECT_NE(e.reason().find("98308"), std::string::npos) << e.what();
@@ -451,11 +453,11 @@ TEST(ModbusMasterImage, Bank2FillsTheDeviceAreaAndNoMore) {
 }
 
 TEST(ModbusMasterImage, DefaultValuesParser) {
-  EXPECT_EQ(parseDefaultValues("1, 2,, 3,"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(parseDefaultValues(""), Bytes{});
-  EXPECT_EQ(parseDefaultValues("255,0"), (Bytes{255, 0}));
-  EXPECT_EQ(parseDefaultValues("256"), std::nullopt);
-  EXPECT_EQ(parseDefaultValues("1;2"), std::nullopt);
+  EXPECT_EQ(modbus_master::parseDefaultValues("1, 2,, 3,"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(modbus_master::parseDefaultValues(""), Bytes{});
+  EXPECT_EQ(modbus_master::parseDefaultValues("255,0"), (Bytes{255, 0}));
+  EXPECT_EQ(modbus_master::parseDefaultValues("256"), std::nullopt);
+  EXPECT_EQ(modbus_master::parseDefaultValues("1;2"), std::nullopt);
 }
 
 // Field widths, the defaults of the frame tables, which map rule a request
@@ -483,7 +485,7 @@ TEST(ModbusMasterImage, RequestFieldsAreStoredInTheirWidths) {
         if (kv.first == c.attribute) kv.second = c.text;
       ProjectInMemory p;
       p.set(file, tableXml("ModbusWriteRequest", {row}));
-      const Image img = build(p);
+      const MasterBanks img = buildModbusMaster(p);
       EXPECT_EQ(le(img.b2, c.offset, c.width), c.expected) << file << " " << c.attribute << "=" << c.text;
       EXPECT_EQ(img.b2[11], 0) << file;
     }
@@ -498,7 +500,7 @@ TEST(ModbusMasterImage, TheFunctionCodeDecidesTheMapRule) {
     const char* file;
     const char* type;
     std::uint8_t function;
-    MapPoint point;  // a status request skips [3,9] and takes [4,8]
+    modbus_master::MapPoint point;  // a status request skips [3,9] and takes [4,8]
   } cases[] = {
       {"Modbus_Write_Req.xml", "Holding Register", 6, {3, 9}},
       {"Modbus_Write_Req.xml", "Coil Status", 5, {4, 8}},
@@ -512,7 +514,7 @@ TEST(ModbusMasterImage, TheFunctionCodeDecidesTheMapRule) {
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set(c.file, tableXml("ModbusWriteRequest", {requestRow(c.type, "1", "[3,9][4,8]")}));
-    const Image img = build(p);
+    const MasterBanks img = buildModbusMaster(p);
     ASSERT_EQ(img.b2.size(), 24u) << c.type;
     EXPECT_EQ(img.b2[5], c.function) << c.file << " \"" << c.type << "\"";
     EXPECT_EQ(u16At(img.b2, 20), c.point.hiByte) << c.file << " \"" << c.type << "\"";
@@ -539,12 +541,12 @@ TEST(ModbusMasterImage, ReceiveStartAndCountDefaults) {
           tableXml("ReceiveJ1939",
                    {{{"PGN", "1"}, {"TransportProtocol", c.tp}, {"StartByte", c.start}, {"NumBytes", c.count}},
                     {{"PGN", "2"}}}));
-    const Image img = build(p);
+    const MasterBanks img = buildModbusMaster(p);
     const std::string what = std::string(c.tp) + " " + c.start + " " + c.count;
     EXPECT_EQ(u16At(img.b2, 14), c.startByte) << what;
     EXPECT_EQ(u16At(img.b2, 16), c.byteCount) << what;
     EXPECT_EQ(u16At(img.b2, 32 + 12), c.byteCount) << what;  // the next frame's data offset
-    EXPECT_EQ(img.word(kReceiveBytes), c.byteCount + 8u) << what;
+    EXPECT_EQ(img.word(modbus_master::kReceiveBytes), c.byteCount + 8u) << what;
   }
 }
 
@@ -563,9 +565,9 @@ TEST(ModbusMasterImage, CancelTimeOutIsTheParameterBlockTimeOut) {
     ProjectInMemory p;
     p.set("J1939_Receive.xml", rx);
     if (c.settings) p.set("ParGen.xml", *c.settings);
-    const Image img = build(p);
+    const MasterBanks img = buildModbusMaster(p);
     EXPECT_EQ(u32At(img.b2, 8), c.cancel) << c.name;
-    EXPECT_EQ(img.word(kJ1939Timeout), c.cancel) << c.name;
+    EXPECT_EQ(img.word(modbus_master::kJ1939Timeout), c.cancel) << c.name;
   }
 }
 
@@ -587,14 +589,14 @@ TEST(ModbusMasterImage, TransmitNumByteAndTimer) {
           tableXml("TransmitJ1939",
                    {{{"PGN", "1"}, {"NumByte", c.numByte}, {"OnTimer", c.onTimer}, {"SendTimer", c.sendTimer}},
                     {{"PGN", "2"}, {"NumByte", "1"}}}));
-    const Image img = build(p);
+    const MasterBanks img = buildModbusMaster(p);
     const std::string what = std::string(c.numByte) + "/" + c.onTimer + "/" + c.sendTimer;
     EXPECT_EQ(u16At(img.b2, 16), c.count) << what;
     EXPECT_EQ(u16At(img.b2, 28), c.multi) << what;
     EXPECT_EQ(u32At(img.b2, 4), c.period) << what;
     EXPECT_EQ(img.b2[30], c.flags) << what;
     EXPECT_EQ(u16At(img.b2, 32 + 12), c.count) << what;  // the next frame's data offset
-    EXPECT_EQ(img.word(kTransmitBytes), c.count + 1u) << what;
+    EXPECT_EQ(img.word(modbus_master::kTransmitBytes), c.count + 1u) << what;
   }
 }
 
@@ -603,11 +605,11 @@ TEST(ModbusMasterImage, SettingsAfterADeclarationAreRead) {
   p.set("ParGen.xml",
         "<?xml version=\"1.0\"?>\n<!-- c -->" +
             settingsXml({{"J1939_BAUDRATE", "8"}, {"J1939_TIMEOUT", "1"}, {"MODBUS_MASTER_BAUDRATE", "4"}}));
-  const Image img = build(p);
-  EXPECT_EQ(img.word(kJ1939BitRate), 1000000u);
-  EXPECT_EQ(img.word(kJ1939Timeout), 1000u);
-  EXPECT_EQ(img.word(kModbusBaudRate), 19200u);
-  EXPECT_EQ(img.word(kJ1939BitRateCopy), 1000000u);
+  const MasterBanks img = buildModbusMaster(p);
+  EXPECT_EQ(img.word(modbus_master::kJ1939BitRate), 1000000u);
+  EXPECT_EQ(img.word(modbus_master::kJ1939Timeout), 1000u);
+  EXPECT_EQ(img.word(modbus_master::kModbusBaudRate), 19200u);
+  EXPECT_EQ(img.word(modbus_master::kJ1939BitRateCopy), 1000000u);
 }
 
 TEST(ModbusMasterImage, DocumentsThatAreNotWellFormedStopTheBuild) {
@@ -680,10 +682,10 @@ TEST(ModbusMasterImage, FrameByteCountsThatDoNotFitTheirFieldsStopTheBuild) {
         tableXml("ReceiveJ1939",
                  {{{"PGN", "1"}, {"TransportProtocol", "Y"}, {"StartByte", "65535"}, {"NumBytes", "65535"}}}));
   p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {{{"PGN", "1"}, {"NumByte", "0"}}}));
-  const Image img = build(p);
+  const MasterBanks img = buildModbusMaster(p);
   EXPECT_EQ(u16At(img.b2, 14), 65535u);
   EXPECT_EQ(u16At(img.b2, 16), 65535u);
-  EXPECT_EQ(img.word(kReceiveBytes), 65535u);
+  EXPECT_EQ(img.word(modbus_master::kReceiveBytes), 65535u);
   EXPECT_EQ(u16At(img.b2, 32 + 16), 0u);
 }
 

@@ -15,9 +15,9 @@ using namespace tessaro::testing;
 
 namespace {
 
-BankSet build(const ProjectSource& p, int type) { return Build_Bank(p, type); }
+BankSet buildModbusSlave(const ProjectSource& p, int type) { return Build_Bank(p, type); }
 
-BuildError buildError(const ProjectSource& p, int type) {
+BuildError modbusSlaveError(const ProjectSource& p, int type) {
   try {
     Build_Bank(p, type);
   } catch (const BuildError& e) {
@@ -58,7 +58,7 @@ std::vector<Row> rows(int n, const std::function<Row(int)>& row) {
 // Product type 0
 
 TEST(ModbusSlaveRtuImage, EmptyProjectGivesTheParameterBlockAlone) {
-  const BankSet banks = build(ProjectInMemory{}, 0);
+  const BankSet banks = buildModbusSlave(ProjectInMemory{}, 0);
   ASSERT_EQ(banks.size(), 1u);
   EXPECT_EQ(banks[0].name, "bank.bin");
   const Bytes& b = banks[0].bytes;
@@ -73,7 +73,7 @@ TEST(ModbusSlaveRtuImage, EmptyProjectGivesTheParameterBlockAlone) {
 TEST(ModbusSlaveRtuImage, SettingsFileWithoutElementsTakesTheElementDefaults) {
   ProjectInMemory p;
   p.set("ParGen.xml", settingsXml({}));
-  const Bytes b = build(p, 0)[0].bytes;
+  const Bytes b = buildModbusSlave(p, 0)[0].bytes;
   EXPECT_EQ(u32At(b, 8), 115200u);  // code 7
   EXPECT_EQ(u32At(b, 20), 10u);
   EXPECT_EQ(u32At(b, 0), 250000u);
@@ -83,7 +83,7 @@ TEST(ModbusSlaveRtuImage, TableAddressesFollowTheEntries) {
   ProjectInMemory p;
   p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {rxRow0("1")}));
   p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {txRow0("2"), txRow0("3")}));
-  const Bytes b = build(p, 0)[0].bytes;
+  const Bytes b = buildModbusSlave(p, 0)[0].bytes;
   EXPECT_EQ(u32At(b, 164), 0x68810u);
   EXPECT_EQ(u32At(b, 168), 0x68830u);
   EXPECT_EQ(u32At(b, 172), 0x68830u);
@@ -91,7 +91,7 @@ TEST(ModbusSlaveRtuImage, TableAddressesFollowTheEntries) {
 }
 
 TEST(ModbusSlaveRtuImage, HandComputedProjectByteForByte) {
-  const BankSet banks = build(ProjectFolder(dataDir() / "slave_rtu"), 0);
+  const BankSet banks = buildModbusSlave(ProjectFolder(dataDir() / "slave_rtu"), 0);
   EXPECT_EQ(banks[0].bytes, readExpectedImage(dataDir() / "slave_rtu_expected" / "bank.txt"));
   const DumpReport dump = findImage(0)->dump({{"bank.bin", "bank.bin", banks[0].bytes}}, DumpFormat::Text);
   EXPECT_TRUE(dump.ok) << dump.output;
@@ -104,7 +104,7 @@ TEST(ModbusSlaveRtuImage, PeerToPeerLeavesTheSourceAddressOutAndItIsNotRead) {
   Row r = rxRow0("0xFEF1");
   r[2].second = "not a number";
   p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {r}));
-  const Bytes b = build(p, 0)[0].bytes;
+  const Bytes b = buildModbusSlave(p, 0)[0].bytes;
   EXPECT_EQ(u32At(b, 2048), 0x00FEF100u);
   EXPECT_EQ(u32At(b, 124), 1u);
 }
@@ -138,20 +138,20 @@ TEST(ModbusSlaveRtuImage, BadFieldsStopTheBuildNamingFileRowAndAttribute) {
     ProjectInMemory p;
     p.set("J1939_Transmit.xml", tableXml("TransmitJ1939", {txRow0("9")}));
     p.set(c.file, c.xml);
-    EXPECT_EQ(std::string(buildError(p, 0).what()), c.message);
+    EXPECT_EQ(std::string(modbusSlaveError(p, 0).what()), c.message);
   }
 }
 
 TEST(ModbusSlaveRtuImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
   ProjectInMemory p;
   p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", rows(251, [](int i) { return rxRow0(std::to_string(i)); })));
-  EXPECT_EQ(std::string(buildError(p, 0).what()),
+  EXPECT_EQ(std::string(modbusSlaveError(p, 0).what()),
             "J1939_Receive.xml, row 251: the receive frame table holds at most 250 frames");
 
   // 37 frames of 1785 bytes: the 38th would start beyond the 16-bit data offset.
   p.set("J1939_Receive.xml",
         tableXml("ReceiveJ1939", rows(38, [](int i) { return rxRow0(std::to_string(i), "Y", "0", "1785"); })));
-  EXPECT_EQ(std::string(buildError(p, 0).what()),
+  EXPECT_EQ(std::string(modbusSlaveError(p, 0).what()),
             "J1939_Receive.xml, row 38: the data of this frame would start at byte 66045; receive data offsets "
             "reach at most 65535");
 
@@ -160,7 +160,7 @@ TEST(ModbusSlaveRtuImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
   p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {rxRow0("1")}));
   // 2048 + 16 = 2064; 8161 map entries of 12 bytes reach 99996, one more 100008.
   p.set("Define_J1939_Rec.xml", tableXml("DefineRecJ1939", rows(8162, [&](int) { return map; })));
-  EXPECT_EQ(std::string(buildError(p, 0).what()),
+  EXPECT_EQ(std::string(modbusSlaveError(p, 0).what()),
             "Define_J1939_Rec.xml, row 8162: bank.bin would grow beyond 100000 bytes with this row; the device "
             "holds at most 100000");
 }
@@ -171,7 +171,7 @@ TEST(ModbusSlaveRtuImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
 TEST(ModbusSlaveTcpImage, EmptyProjectGivesTheResetImages) {
   for (int type : {1, 7}) {
     SCOPED_TRACE(type);
-    const BankSet banks = build(ProjectInMemory{}, type);
+    const BankSet banks = buildModbusSlave(ProjectInMemory{}, type);
     const Bytes& b = bank(banks, "bank.bin");
     ASSERT_EQ(b.size(), 83968u);
     for (std::size_t i = 0; i < 81920; ++i) ASSERT_EQ(b[i], 0) << i;
@@ -193,10 +193,10 @@ TEST(ModbusSlaveTcpImage, EmptyProjectGivesTheResetImages) {
 
 TEST(ModbusSlaveTcpImage, HandComputedProjectsByteForByte) {
   {
-    const BankSet banks = build(ProjectFolder(dataDir() / "slave_tcp1"), 1);
+    const BankSet banks = buildModbusSlave(ProjectFolder(dataDir() / "slave_tcp1"), 1);
     EXPECT_EQ(bank(banks, "bank.bin"), readExpectedImage(dataDir() / "slave_tcp1_expected" / "bank.txt"));
   }
-  const BankSet banks = build(ProjectFolder(dataDir() / "slave_tcp7"), 7);
+  const BankSet banks = buildModbusSlave(ProjectFolder(dataDir() / "slave_tcp7"), 7);
   for (const char* name : {"bank_pg", "bank_data", "bank"})
     EXPECT_EQ(bank(banks, std::string(name) + ".bin"),
               readExpectedImage(dataDir() / "slave_tcp7_expected" / (std::string(name) + ".txt")))
@@ -217,7 +217,7 @@ TEST(ModbusSlaveTcpImage, StartByteOfType7) {
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set("RCobDef.xml", tableXml("COBID", {rxRow7("1", "Y", c.start, "10")}));
-    const BankSet banks = build(p, 7);
+    const BankSet banks = buildModbusSlave(p, 7);
     EXPECT_EQ(u16At(bank(banks, "bank.bin"), 6), c.bank) << c.start;
     EXPECT_EQ(u16At(bank(banks, "bank_data.bin"), 5), c.data) << c.start;
   }
@@ -228,7 +228,7 @@ TEST(ModbusSlaveTcpImage, StartByteOfType7) {
                                                            {"TransportProtocol", "Y"},
                                                            {"StartByte", "3"},
                                                            {"NumBytes", "10"}}}));
-  EXPECT_EQ(u16At(bank(build(p, 1), "bank.bin"), 6), 3u);
+  EXPECT_EQ(u16At(bank(buildModbusSlave(p, 1), "bank.bin"), 6), 3u);
 }
 
 TEST(ModbusSlaveTcpImage, MapPositionsAreTheFrameDataOffsetPlusTheByte) {
@@ -238,7 +238,7 @@ TEST(ModbusSlaveTcpImage, MapPositionsAreTheFrameDataOffsetPlusTheByte) {
   p.set("Define_J1939_Rec.xml",
         tableXml("DefineRecJ1939",
                  {{{"Num_Frame", "2"}, {"Mod_Index", "40001"}, {"Byte_HiPart", "2"}, {"Byte_LoPart", "0"}}}));
-  const Bytes b = bank(build(p, 1), "bank.bin");
+  const Bytes b = bank(buildModbusSlave(p, 1), "bank.bin");
   EXPECT_EQ(u16At(b, 16384), 40001u);
   EXPECT_EQ(u16At(b, 16384 + 2), 2u);
   EXPECT_EQ(u16At(b, 16384 + 4), 18u);
@@ -263,7 +263,7 @@ TEST(ModbusSlaveTcpImage, ReceiveIdentifiersAreSortedAndPeerToPeerClearsTheSourc
   Row a = rxRow7("65265"), b = rxRow7("61444");
   b[2].second = "0x104";  // ID_DEV taken modulo 256 in the list
   p.set("RCobDef.xml", tableXml("COBID", {a, b}));
-  Bytes pg = bank(build(p, 7), "bank_pg.bin");
+  Bytes pg = bank(buildModbusSlave(p, 7), "bank_pg.bin");
   EXPECT_EQ(u32At(pg, 500), 0x00F00404u);
   EXPECT_EQ(u32At(pg, 504), 0x00FEF100u);
   EXPECT_EQ(pg[508], 0xFF);
@@ -285,15 +285,15 @@ TEST(ModbusSlaveTcpImage, ReceiveIdentifiersAreSortedAndPeerToPeerClearsTheSourc
                                    {"SN3", "0"},
                                    {"SN4", "0"},
                                    {"PORT", "502"}}));
-  pg = bank(build(p, 7), "bank_pg.bin");
+  pg = bank(buildModbusSlave(p, 7), "bank_pg.bin");
   EXPECT_EQ(u32At(pg, 500), 0x00F00400u);
   EXPECT_EQ(u32At(pg, 504), 0x00FEF100u);
 
   // The settings marked as required end the build when missing or not numbers.
   p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "5"}}));
-  EXPECT_EQ(std::string(buildError(p, 7).what()), "ParGen.xml: element TimeOut_Data is missing");
+  EXPECT_EQ(std::string(modbusSlaveError(p, 7).what()), "ParGen.xml: element TimeOut_Data is missing");
   p.set("ParGen.xml", settingsXml({{"BaudRateCAN", "fast"}}));
-  EXPECT_EQ(std::string(buildError(p, 7).what()),
+  EXPECT_EQ(std::string(modbusSlaveError(p, 7).what()),
             "ParGen.xml: element BaudRateCAN: \"fast\" is not a valid integer value");
 }
 
@@ -301,7 +301,7 @@ TEST(ModbusSlaveTcpImage, DataRecordsOfAMultiFrameRow) {
   ProjectInMemory p;
   p.set("RCobDef.xml", tableXml("COBID", {rxRow7("65265", "Y", "5", "30"), rxRow7("61444")}));
   p.set("RInfoCob.xml", tableXml("RInfoCob", {{{"Index", "7"}, {"NrPdo", "2"}, {"PosComp", "131075"}}}));
-  const BankSet banks = build(p, 7);
+  const BankSet banks = buildModbusSlave(p, 7);
   const Bytes& d = bank(banks, "bank_data.bin");
   EXPECT_EQ(Bytes(d.begin(), d.begin() + 22),
             (Bytes{0, 0xF1, 0xFE, 0, 1, 5, 0, 30, 0, 0,  0,     // multi-frame, start 5, 30 bytes, offset 0
@@ -356,12 +356,12 @@ TEST(ModbusSlaveTcpImage, CapacitiesAreRefusedNamingTableRowAndLimit) {
           c.type == 7 ? tableXml("COBID", {txRow7("1")})
                       : tableXml("ReceiveNMEA2000", {{{"Priority", "6"}, {"DataPage", "0"}, {"PGN", "1"}}}));
     p.set(c.file, c.xml);
-    EXPECT_EQ(std::string(buildError(p, c.type).what()), c.message) << c.file;
+    EXPECT_EQ(std::string(modbusSlaveError(p, c.type).what()), c.message) << c.file;
   }
 }
 
 TEST(ModbusSlaveTcpImage, DumpFindsACorruptedImage) {
-  BankSet banks = build(ProjectFolder(dataDir() / "slave_tcp7"), 7);
+  BankSet banks = buildModbusSlave(ProjectFolder(dataDir() / "slave_tcp7"), 7);
   std::vector<BankInput> inputs;
   for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});
   inputs[2].bytes[81920 + 40] ^= 1;  // an IP byte: the checksum no longer holds

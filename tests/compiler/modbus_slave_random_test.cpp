@@ -33,28 +33,28 @@ struct TxFrame {
   bool hasNumByte;  // type 7: the byte-budget table (device kind 1)
 };
 
-struct Register {
+struct SlaveRegister {
   int frame, index, hi, lo, write;
 };
 
-struct Project {
+struct SlaveProject {
   ProductType type = 0;
   int kind = 0;  // type 7
   std::vector<RxFrame> rx;
   std::vector<TxFrame> tx;
-  std::vector<Register> rxMap, txMap;
+  std::vector<SlaveRegister> rxMap, txMap;
 };
 
 int pick(std::mt19937& rng, int lo, int hi) {
   return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1));
 }
 
-std::vector<Register> registers(std::mt19937& rng, const std::vector<int>& frameBytes, std::set<int>& used) {
-  std::vector<Register> out;
+std::vector<SlaveRegister> registers(std::mt19937& rng, const std::vector<int>& frameBytes, std::set<int>& used) {
+  std::vector<SlaveRegister> out;
   if (frameBytes.empty()) return out;
   const int n = pick(rng, 0, 300);
   for (int i = 0; i < n; ++i) {
-    Register r{};
+    SlaveRegister r{};
     r.frame = pick(rng, 0, static_cast<int>(frameBytes.size()) - 1);
     do r.index = pick(rng, 0, 65535);
     while (!used.insert(r.index).second);
@@ -69,8 +69,8 @@ std::vector<Register> registers(std::mt19937& rng, const std::vector<int>& frame
 // Within the editors' limits: 250 rows per table, the receive byte budget of
 // the byte-budget table (types 1 and 7 of kind 1), the transmit budget of
 // type 7 of kind 1, and distinct register indexes per mapping.
-Project randomProject(std::mt19937& rng, ProductType type) {
-  Project p;
+SlaveProject randomProject(std::mt19937& rng, ProductType type) {
+  SlaveProject p;
   p.type = type;
   if (type == 7) p.kind = pick(rng, 0, 1);
   const bool budget = type == 1 || (type == 7 && p.kind == 1);
@@ -105,13 +105,13 @@ Project randomProject(std::mt19937& rng, ProductType type) {
   p.rxMap = registers(rng, rxBytes, usedRx);
   p.txMap = registers(rng, txBytes, usedTx);
   if (type == 7)  // the packed transmit parts hold 4 bits each
-    for (Register& r : p.txMap) r.hi %= 16, r.lo %= 16;
+    for (SlaveRegister& r : p.txMap) r.hi %= 16, r.lo %= 16;
   return p;
 }
 
 std::string s(int v) { return std::to_string(v); }
 
-ProjectInMemory files(const Project& p) {
+ProjectInMemory files(const SlaveProject& p) {
   const ProductType t = p.type;
   const bool g2 = t == 7;
   ProjectInMemory m;
@@ -164,13 +164,13 @@ ProjectInMemory files(const Project& p) {
     r.push_back({"Mnemonic", ""});
     tx.push_back(r);
   }
-  for (const Register& r : p.rxMap)
+  for (const SlaveRegister& r : p.rxMap)
     rxMap.push_back(g2 ? Row{{"Index", s(r.index)}, {"NrPdo", s(r.frame + 1)}, {"PosComp", s(r.hi * 65536 + r.lo)}}
                        : Row{{"Num_Frame", s(r.frame)},
                              {"Mod_Index", s(r.index)},
                              {"Byte_HiPart", s(r.hi)},
                              {"Byte_LoPart", s(r.lo)}});
-  for (const Register& r : p.txMap)
+  for (const SlaveRegister& r : p.txMap)
     txMap.push_back(g2 ? Row{{"Index", s(r.index)},
                              {"NrPdo", s(r.frame + 1)},
                              {"PosComp", s(r.hi * 16 + r.lo)},
@@ -195,7 +195,7 @@ ProjectInMemory files(const Project& p) {
   return m;
 }
 
-std::vector<std::uint32_t> rxOffsets(const Project& p) {
+std::vector<std::uint32_t> rxOffsets(const SlaveProject& p) {
   std::vector<std::uint32_t> out;
   std::uint32_t o = 0;
   for (const RxFrame& f : p.rx) {
@@ -205,7 +205,7 @@ std::vector<std::uint32_t> rxOffsets(const Project& p) {
   return out;
 }
 
-void checkType0(const Project& p, const Bytes& b) {
+void checkType0(const SlaveProject& p, const Bytes& b) {
   const std::size_t rxAt = 2048, txAt = rxAt + 16 * p.rx.size(), rmAt = txAt + 16 * p.tx.size(),
                     tmAt = rmAt + 12 * p.rxMap.size();
   ASSERT_EQ(b.size(), tmAt + 12 * p.txMap.size());
@@ -229,7 +229,7 @@ void checkType0(const Project& p, const Bytes& b) {
     EXPECT_EQ(b[at + 12], f.timed ? 8 : 4);
   }
   for (std::size_t i = 0; i < p.rxMap.size(); ++i) {
-    const Register& r = p.rxMap[i];
+    const SlaveRegister& r = p.rxMap[i];
     const std::size_t at = rmAt + 12 * i;
     EXPECT_EQ(u16At(b, at), static_cast<std::uint32_t>(r.index));
     EXPECT_EQ(u16At(b, at + 2), static_cast<std::uint32_t>(r.hi));
@@ -237,7 +237,7 @@ void checkType0(const Project& p, const Bytes& b) {
     EXPECT_EQ(u16At(b, at + 6), offsets[static_cast<std::size_t>(r.frame)]);
   }
   for (std::size_t i = 0; i < p.txMap.size(); ++i) {
-    const Register& r = p.txMap[i];
+    const SlaveRegister& r = p.txMap[i];
     const std::size_t at = tmAt + 12 * i;
     EXPECT_EQ(u16At(b, at + 6), static_cast<std::uint32_t>(8 * r.frame));
     EXPECT_EQ(b[at + 8], r.write);
@@ -245,7 +245,7 @@ void checkType0(const Project& p, const Bytes& b) {
   }
 }
 
-void checkBankTcp(const Project& p, const Bytes& b) {
+void checkBankTcp(const SlaveProject& p, const Bytes& b) {
   ASSERT_EQ(b.size(), 83968u);
   const auto offsets = rxOffsets(p);
   std::vector<std::uint32_t> txOffsets;
@@ -275,7 +275,7 @@ void checkBankTcp(const Project& p, const Bytes& b) {
     return part == 0 ? 0u : offset + static_cast<std::uint32_t>(part);
   };
   for (std::size_t i = 0; i < p.rxMap.size(); ++i) {
-    const Register& r = p.rxMap[i];
+    const SlaveRegister& r = p.rxMap[i];
     const std::size_t at = 16384 + 8 * i;
     EXPECT_EQ(u16At(b, at), static_cast<std::uint32_t>(r.index));
     EXPECT_EQ(u16At(b, at + 2), static_cast<std::uint32_t>(r.frame));
@@ -283,7 +283,7 @@ void checkBankTcp(const Project& p, const Bytes& b) {
     EXPECT_EQ(u16At(b, at + 6), position(offsets[static_cast<std::size_t>(r.frame)], r.lo));
   }
   for (std::size_t i = 0; i < p.txMap.size(); ++i) {
-    const Register& r = p.txMap[i];
+    const SlaveRegister& r = p.txMap[i];
     const std::size_t at = 49152 + 8 * i;
     EXPECT_EQ(u16At(b, at + 2), static_cast<std::uint32_t>(r.frame | (r.write ? 0x8000 : 0)));
     EXPECT_EQ(u16At(b, at + 4), position(txOffsets[static_cast<std::size_t>(r.frame)], r.hi));
@@ -295,7 +295,7 @@ void checkBankTcp(const Project& p, const Bytes& b) {
   EXPECT_EQ(u32At(b, 81920 + 264), p.txMap.size());
 }
 
-void checkPacked(const Project& p, const Bytes& pg, const Bytes& data) {
+void checkPacked(const SlaveProject& p, const Bytes& pg, const Bytes& data) {
   std::vector<std::uint32_t> ids;
   for (const RxFrame& f : p.rx)
     ids.push_back(static_cast<std::uint32_t>((f.dataPage * 65536 + f.pgn) * 256 + f.source));
@@ -322,14 +322,14 @@ void checkPacked(const Project& p, const Bytes& pg, const Bytes& data) {
                   static_cast<std::uint32_t>(f.priority) * (1u << 26) + static_cast<std::uint32_t>(f.pgn) * 256u);
   }
   for (std::size_t i = 0; i < p.rxMap.size(); ++i) {
-    const Register& r = p.rxMap[i];
+    const SlaveRegister& r = p.rxMap[i];
     const std::size_t at = 10000 + 8 * i;
     EXPECT_EQ(u16At(data, at + 2), offsets[static_cast<std::size_t>(r.frame)]);
     EXPECT_EQ(u16At(data, at + 4), static_cast<std::uint32_t>(r.hi));
     EXPECT_EQ(u16At(data, at + 6), static_cast<std::uint32_t>(r.lo));
   }
   for (std::size_t i = 0; i < p.txMap.size(); ++i) {
-    const Register& r = p.txMap[i];
+    const SlaveRegister& r = p.txMap[i];
     const std::size_t at = 40000 + 5 * i;
     EXPECT_EQ(data[at + 2], r.frame + 1);
     EXPECT_EQ(data[at + 3], r.hi * 16 + r.lo);
@@ -344,7 +344,7 @@ TEST(ModbusSlaveImages, RandomValidProjectsGiveConsistentBanks) {
   for (int round = 0; round < 25; ++round) {
     for (ProductType type : {0, 1, 7}) {
       SCOPED_TRACE("type " + std::to_string(type) + " round " + std::to_string(round));
-      const Project p = randomProject(rng, type);
+      const SlaveProject p = randomProject(rng, type);
       const BankSet banks = Build_Bank(files(p), type);
       std::vector<BankInput> inputs;
       for (const BankFile& b : banks) inputs.push_back({b.name, b.name, b.bytes});

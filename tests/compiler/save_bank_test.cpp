@@ -14,10 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Project {
+struct SavedProject {
   TempDir tmp;
   fs::path dir = tmp.path() / "Pump";
-  Project() {
+  SavedProject() {
     copyProject(dataDir() / "full", dir);
     fs::create_directory(dir / "bin");
   }
@@ -33,7 +33,7 @@ struct Project {
 void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 TEST(BuildAndSave, WritesTheBanksAndRepeatsThemExactly) {
-  Project p;
+  SavedProject p;
   BuildOutcome first = buildAndSave(p.dir, 5);
   ASSERT_TRUE(first.ok) << first.message;
   ASSERT_EQ(first.files.size(), 2u);
@@ -66,7 +66,7 @@ TEST(BuildAndSave, BuildErrorLeavesOldBanksUntouched) {
        {"Modbus_Write_Req.xml", "row 2", "\"NPoint\"", "abc"}},
   };
   for (const auto& c : cases) {
-    Project p;
+    SavedProject p;
     writeText(p.bin("bank1.bin"), "old bank 1");
     writeText(p.bin("bank2.bin"), "old bank 2");
     writeText(p.dir / c.file, c.text);
@@ -97,7 +97,7 @@ TEST(BuildAndSave, UnwritableBinFolderIsReportedAndNothingChanges) {
        "bin is not a folder."},
   };
   for (const BinCase& c : bins) {
-    Project p;
+    SavedProject p;
     fs::remove(p.bin());
     c.make(p.dir / "bin");
     EXPECT_EQ(binFolderProblem(p.dir).value_or(""), buildAndSave(p.dir, 5).message) << c.name;
@@ -108,7 +108,7 @@ TEST(BuildAndSave, UnwritableBinFolderIsReportedAndNothingChanges) {
     EXPECT_TRUE(fs::is_symlink(p.dir / "bin") || fs::is_regular_file(p.dir / "bin")) << c.name;
   }
   {  // a link to a folder is the folder
-    Project p;
+    SavedProject p;
     fs::remove(p.bin());
     fs::create_directory(p.dir / "elsewhere");
     fs::create_symlink(p.dir / "elsewhere", p.dir / "bin");
@@ -117,7 +117,7 @@ TEST(BuildAndSave, UnwritableBinFolderIsReportedAndNothingChanges) {
     EXPECT_TRUE(fs::exists(p.dir / "elsewhere" / "bank1.bin"));
   }
   {  // bank2.bin cannot be replaced: bank1.bin must not be replaced either
-    Project p;
+    SavedProject p;
     writeText(p.bin("bank1.bin"), "old bank 1");
     fs::create_directory(p.bin("bank2.bin"));
     BuildOutcome out = buildAndSave(p.dir, 5);
@@ -143,7 +143,7 @@ TEST(BuildAndSave, TableFileThatExistsButCannotBeReadStopsTheBuild) {
       {"a folder", [](const fs::path& t) { fs::create_directory(t); }, "it is a folder"},
   };
   for (const Case& c : cases) {
-    Project p;
+    SavedProject p;
     writeText(p.bin("bank1.bin"), "old bank 1");
     writeText(p.bin("bank2.bin"), "old bank 2");
     fs::remove(p.dir / "J1939_Receive.xml");
@@ -157,13 +157,13 @@ TEST(BuildAndSave, TableFileThatExistsButCannotBeReadStopsTheBuild) {
     EXPECT_EQ(*readFileBytes(p.bin("bank2.bin")), "old bank 2");
   }
   // A file that is simply not there is still an empty table.
-  Project p;
+  SavedProject p;
   fs::remove(p.dir / "J1939_Receive.xml");
   EXPECT_TRUE(buildAndSave(p.dir, 5).ok);
 }
 
 TEST(BuildAndSave, MissingBinFolderIsCreatedMissingProjectIsRefused) {
-  Project p;
+  SavedProject p;
   fs::remove_all(p.bin());
   EXPECT_TRUE(buildAndSave(p.dir, 5).ok);
   EXPECT_EQ(fs::file_size(p.bin("bank1.bin")), 4096u);
@@ -192,7 +192,7 @@ TEST(BuildAndSave, ProjectWithoutTablesReplacesOldBanksWithDefaultsAndAnEmptyBan
 
 TEST(BuildAndSave, EveryProductTypeHasAnImageAndNoOtherNumberBuilds) {
   for (ProductType type : kProductTypes) EXPECT_NE(findImage(type), nullptr) << type;
-  Project p;
+  SavedProject p;
   BuildOutcome out = buildAndSave(p.dir, 11);
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.message, "There is no product type 11.");

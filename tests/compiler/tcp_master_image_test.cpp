@@ -12,23 +12,22 @@
 
 using namespace tessaro;
 using namespace tessaro::testing;
-using namespace tessaro::tcp_master;
 
 namespace {
 
-struct Banks {
+struct TcpBanks {
   Bytes b1, b2;
   std::uint32_t param(std::size_t offset) const { return u32At(b1, offset); }
-  std::size_t request(std::size_t i) const { return kRequestsOffset + kRequestEntrySize * i; }
+  std::size_t request(std::size_t i) const { return tcp_master::kRequestsOffset + tcp_master::kRequestEntrySize * i; }
 };
 
-Banks build(const ProjectSource& p) {
+TcpBanks buildTcpMaster(const ProjectSource& p) {
   const BankSet banks = Build_Bank(p, 2);
   EXPECT_EQ(banks.size(), 2u);
   return {bank(banks, "bank1.bin"), bank(banks, "bank2.bin")};
 }
 
-std::optional<BuildError> buildError(const ProjectSource& p) {
+std::optional<BuildError> tcpMasterError(const ProjectSource& p) {
   try {
     Build_Bank(p, 2);
   } catch (const BuildError& e) {
@@ -81,8 +80,8 @@ TEST(TcpMasterImage, HandComputedProjectByteForByte) {
   EXPECT_EQ(banks[1].name, "bank2.bin");
   const Bytes b1 = readExpectedImage(dataDir() / "tcp_master_expected" / "bank1.txt");
   const Bytes b2 = readExpectedImage(dataDir() / "tcp_master_expected" / "bank2.txt");
-  ASSERT_EQ(b1.size(), kBank1Size);
-  ASSERT_EQ(b2.size(), kBank2Size);
+  ASSERT_EQ(b1.size(), tcp_master::kBank1Size);
+  ASSERT_EQ(b2.size(), tcp_master::kBank2Size);
   for (std::size_t i = 0; i < b1.size(); ++i) ASSERT_EQ(banks[0].bytes.at(i), b1[i]) << "bank1.bin byte " << i;
   for (std::size_t i = 0; i < b2.size(); ++i) ASSERT_EQ(banks[1].bytes.at(i), b2[i]) << "bank2.bin byte " << i;
   EXPECT_EQ(banks[0].bytes.size(), b1.size());
@@ -101,11 +100,11 @@ TEST(TcpMasterImage, HandComputedProjectByteForByte) {
 }
 
 TEST(TcpMasterImage, EmptyProjectHasFixedSizesAndEmptySlots) {
-  const Banks img = build(ProjectInMemory{});
+  const TcpBanks img = buildTcpMaster(ProjectInMemory{});
   ASSERT_EQ(img.b1.size(), 32768u);
   ASSERT_EQ(img.b2.size(), 34816u);
   EXPECT_EQ(img.param(0), 250000u);
-  EXPECT_EQ(img.param(kChecksumOffset), 1209u);
+  EXPECT_EQ(img.param(tcp_master::kChecksumOffset), 1209u);
   const std::pair<std::size_t, std::uint32_t> fixed[] = {{12, 9600},  {60, 9600},     {116, 2000},
                                                          {120, 2000}, {284, 0x60000}, {96, 0x10000001}};
   for (const auto& [offset, value] : fixed) EXPECT_EQ(img.param(offset), value) << offset;
@@ -114,20 +113,20 @@ TEST(TcpMasterImage, EmptyProjectHasFixedSizesAndEmptySlots) {
   EXPECT_EQ(u16At(img.b1, 52), 10000u);
   for (std::size_t offset : {28, 32, 36, 40, 44, 48, 54, 72, 144, 148, 152, 280, 288, 292})
     EXPECT_EQ(img.param(offset), 0u) << offset;
-  for (std::size_t i = kRequestsOffset; i < img.b1.size(); ++i) ASSERT_EQ(img.b1[i], 0) << i;
+  for (std::size_t i = tcp_master::kRequestsOffset; i < img.b1.size(); ++i) ASSERT_EQ(img.b1[i], 0) << i;
   for (std::size_t slot = 0; slot < 1024; ++slot) {
     const std::size_t at = 32 * slot;
     for (std::size_t w = 0; w < 12; ++w) ASSERT_EQ(img.b2[at + w], 0xFF) << slot;
     for (std::size_t b = 12; b < 32; ++b) ASSERT_EQ(img.b2[at + b], b == 30 && slot >= 512 ? 1 : 0) << slot << " " << b;
   }
-  for (std::size_t i = kAlarmsOffset; i < img.b2.size(); ++i) ASSERT_EQ(img.b2[i], 0) << i;
+  for (std::size_t i = tcp_master::kAlarmsOffset; i < img.b2.size(); ++i) ASSERT_EQ(img.b2[i], 0) << i;
 }
 
 TEST(TcpMasterImage, SettingsFilePresentUsesElementDefaults) {
   ProjectInMemory p;
   p.set("ParGen.xml", settingsXml({}));
   p.set("J1939_Receive.xml", tableXml("ReceiveJ1939", {{{"PGN", "1"}, {"CancelData", "Y"}}}));
-  const Banks img = build(p);
+  const TcpBanks img = buildTcpMaster(p);
   EXPECT_EQ(img.param(0), 250000u);
   EXPECT_EQ(img.param(28), 1u);
   EXPECT_EQ(img.param(32), 1000u);
@@ -161,7 +160,7 @@ TEST(TcpMasterImage, GatewayAndStopSendingFollowTheirSwitches) {
   for (const Case& c : cases) {
     ProjectInMemory p;
     p.set("ParGen.xml", settingsXml(c.settings));
-    const Banks img = build(p);
+    const TcpBanks img = buildTcpMaster(p);
     EXPECT_EQ(Bytes(img.b1.begin() + 48, img.b1.begin() + 52), c.gateway);
     EXPECT_EQ(img.param(288), c.stopSendFails);
   }
@@ -172,7 +171,7 @@ TEST(TcpMasterImage, PeerToPeerLeavesOutTheSourceAddress) {
   p.set("ParGen.xml", settingsXml({{"J1939_PEER_TO_PEER", "1"}}));
   p.set("J1939_Receive.xml",
         tableXml("ReceiveJ1939", {{{"DataPage", "1"}, {"PGN", "0xFECA"}, {"SourceAddress", "3"}}}));
-  const Banks img = build(p);
+  const TcpBanks img = buildTcpMaster(p);
   EXPECT_EQ(img.param(152), 1u);
   EXPECT_EQ(u32At(img.b2, 0), 0x01FECA00u);
 }
@@ -186,31 +185,31 @@ TEST(TcpMasterImage, Dm1FilesAreReadOnlyWhileDm1SendingIsOn) {
   p.set("Define_Alarms_DM1.xml", tableXml("Define_Alarms_DM1", {alarmRow("99")}));
   for (const char* off : {"0", " 1", ""}) {
     p.set("ParGen.xml", dm1Settings(off));
-    const Banks img = build(p);
+    const TcpBanks img = buildTcpMaster(p);
     EXPECT_EQ(img.param(72), 2u) << off;
     EXPECT_EQ(img.param(292), 1u);
     EXPECT_EQ(img.param(280), 0u);
     EXPECT_EQ(img.param(284), 0x60000u);
-    EXPECT_EQ(u8At(img.b1, img.request(1) + kReqFunction), 16u);  // the write request follows the read one
-    for (std::size_t i = kAlarmsOffset; i < img.b2.size(); ++i) ASSERT_EQ(img.b2[i], 0) << i;
+    EXPECT_EQ(u8At(img.b1, img.request(1) + tcp_master::kReqFunction), 16u);  // the write request follows the read one
+    for (std::size_t i = tcp_master::kAlarmsOffset; i < img.b2.size(); ++i) ASSERT_EQ(img.b2[i], 0) << i;
   }
   // Off, the DM1 files are not even opened: a damaged one does not matter.
   p.set("Modbus_Read_Req_DM1.xml", "<ModbusReadRequest_DM1><row");
   p.set("ParGen.xml", dm1Settings("0"));
-  EXPECT_FALSE(buildError(p));
+  EXPECT_FALSE(tcpMasterError(p));
 
   p.set("Modbus_Read_Req_DM1.xml",
         tableXml("ModbusReadRequest_DM1", {set(readRow("Input Status", "8", "2"), "Position", "99")}));
   p.set("ParGen.xml", dm1Settings("1"));
-  const Banks img = build(p);
+  const TcpBanks img = buildTcpMaster(p);
   EXPECT_EQ(img.param(152), 4u);
   EXPECT_EQ(img.param(72), 3u);
   EXPECT_EQ(img.param(292), 1u);
-  EXPECT_EQ(u16At(img.b1, img.request(1) + kReqPosition), 1999u);
-  EXPECT_EQ(u8At(img.b1, img.request(1) + kReqFunction), 2u);
-  EXPECT_EQ(u8At(img.b1, img.request(2) + kReqFunction), 16u);
+  EXPECT_EQ(u16At(img.b1, img.request(1) + tcp_master::kReqPosition), 1999u);
+  EXPECT_EQ(u8At(img.b1, img.request(1) + tcp_master::kReqFunction), 2u);
+  EXPECT_EQ(u8At(img.b1, img.request(2) + tcp_master::kReqFunction), 16u);
   EXPECT_EQ(img.param(280), 1u);
-  EXPECT_EQ(u16At(img.b2, kAlarmsOffset), 1999u);
+  EXPECT_EQ(u16At(img.b2, tcp_master::kAlarmsOffset), 1999u);
 }
 
 TEST(TcpMasterImage, FunctionCodesAndDataBytes) {
@@ -235,9 +234,9 @@ TEST(TcpMasterImage, FunctionCodesAndDataBytes) {
       p.set("Modbus_Write_Req.xml", tableXml("ModbusWriteRequest", {writeRow(c.type, c.points, "0")}));
     else
       p.set("Modbus_Read_Req.xml", tableXml("ModbusReadRequest", {readRow(c.type, c.points, "0")}));
-    const Banks img = build(p);
-    EXPECT_EQ(u8At(img.b1, img.request(0) + kReqFunction), c.function);
-    EXPECT_EQ(u8At(img.b1, img.request(0) + kReqDataBytes), c.dataBytes);
+    const TcpBanks img = buildTcpMaster(p);
+    EXPECT_EQ(u8At(img.b1, img.request(0) + tcp_master::kReqFunction), c.function);
+    EXPECT_EQ(u8At(img.b1, img.request(0) + tcp_master::kReqDataBytes), c.dataBytes);
   }
 }
 
@@ -261,16 +260,16 @@ TEST(TcpMasterImage, EmptyStartBitOfARegisterRequestReadsAsZero) {
   for (const Case& c : cases) {
     ProjectInMemory p;
     p.set(c.file, tableXml("Requests", {readRow("Holding Register", "1", "5"), c.row}));
-    const auto e = buildError(p);
+    const auto e = tcpMasterError(p);
     EXPECT_EQ(!e, c.builds) << c.file << " " << (e ? e->what() : "");
     if (e) {
       EXPECT_EQ(e->file(), c.file);
       EXPECT_EQ(e->row(), 2);
       EXPECT_EQ(e->attribute(), "StartBit");
     } else {
-      const Banks img = build(p);
-      EXPECT_EQ(u16At(img.b1, img.request(0) + kReqStartBit), 5u);
-      EXPECT_EQ(u16At(img.b1, img.request(1) + kReqStartBit), 0u);
+      const TcpBanks img = buildTcpMaster(p);
+      EXPECT_EQ(u16At(img.b1, img.request(0) + tcp_master::kReqStartBit), 5u);
+      EXPECT_EQ(u16At(img.b1, img.request(1) + tcp_master::kReqStartBit), 0u);
     }
   }
 }
@@ -281,12 +280,12 @@ TEST(TcpMasterImage, RequestFieldsAsRead) {
   p.set("Modbus_Read_Req.xml", tableXml("ModbusReadRequest", {r, without(readRow("Input Register", "1"), "Port")}));
   p.set("Modbus_Write_Req.xml",
         tableXml("ModbusWriteRequest", {set(set(writeRow("Holding Register", "1"), "OnChange", "y"), "Swap", "Y")}));
-  const Banks img = build(p);
-  EXPECT_EQ(u32At(img.b1, img.request(0) + kReqIp), 0xC0A8012Cu);  // octets trimmed, 300 kept to its byte
-  EXPECT_EQ(u16At(img.b1, img.request(0) + kReqPort), 502u);       // not a number
-  EXPECT_EQ(u16At(img.b1, img.request(1) + kReqPort), 502u);       // missing
-  EXPECT_EQ(u8At(img.b1, img.request(0) + kReqFlags), kReqSwap);
-  EXPECT_EQ(u8At(img.b1, img.request(2) + kReqFlags), kReqOnChange | kReqSwap);
+  const TcpBanks img = buildTcpMaster(p);
+  EXPECT_EQ(u32At(img.b1, img.request(0) + tcp_master::kReqIp), 0xC0A8012Cu);  // octets trimmed, 300 kept to its byte
+  EXPECT_EQ(u16At(img.b1, img.request(0) + tcp_master::kReqPort), 502u);       // not a number
+  EXPECT_EQ(u16At(img.b1, img.request(1) + tcp_master::kReqPort), 502u);       // missing
+  EXPECT_EQ(u8At(img.b1, img.request(0) + tcp_master::kReqFlags), tcp_master::kReqSwap);
+  EXPECT_EQ(u8At(img.b1, img.request(2) + tcp_master::kReqFlags), tcp_master::kReqOnChange | tcp_master::kReqSwap);
 }
 
 TEST(TcpMasterImage, UnguardedFieldsStopTheBuild) {
@@ -311,7 +310,7 @@ TEST(TcpMasterImage, UnguardedFieldsStopTheBuild) {
   for (const auto& c : cases) {
     ProjectInMemory p;
     p.set(c.file, c.xml);
-    const auto e = buildError(p);
+    const auto e = tcpMasterError(p);
     ASSERT_TRUE(e) << c.file << " " << c.attribute;
     EXPECT_EQ(e->file(), c.file);
     EXPECT_EQ(e->row(), 1);
@@ -320,12 +319,13 @@ TEST(TcpMasterImage, UnguardedFieldsStopTheBuild) {
   ProjectInMemory p;
   p.set("ParGen.xml", dm1Settings("1"));
   p.set("Define_Alarms_DM1.xml", tableXml("A", {alarmRow(), without(alarmRow(), "FPL")}));
-  auto e = buildError(p);
+  auto e = tcpMasterError(p);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->row(), 2);
   EXPECT_EQ(e->attribute(), "FPL");
   p.set("Define_Alarms_DM1.xml", tableXml("A", {set(alarmRow(), "Bit_Pos", "x")}));
-  EXPECT_EQ(u8At(build(p).b2, kAlarmsOffset + kAlarmBit), 0u);  // Bit_Pos alone has a default
+  EXPECT_EQ(u8At(buildTcpMaster(p).b2, tcp_master::kAlarmsOffset + tcp_master::kAlarmBit),
+            0u);  // Bit_Pos alone has a default
 }
 
 TEST(TcpMasterImage, TroubleCodeWords) {
@@ -344,7 +344,7 @@ TEST(TcpMasterImage, TroubleCodeWords) {
       {0, 0, 0, 4, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(troubleCodeWord(c.spn, c.fmi, c.cm, c.ver), c.word) << c.spn << " " << c.cm << " " << c.ver;
+    EXPECT_EQ(tcp_master::troubleCodeWord(c.spn, c.fmi, c.cm, c.ver), c.word) << c.spn << " " << c.cm << " " << c.ver;
 }
 
 TEST(TcpMasterImage, ProjectsBeyondATableAreRefusedNamingLimitAndCount) {
@@ -355,7 +355,7 @@ TEST(TcpMasterImage, ProjectsBeyondATableAreRefusedNamingLimitAndCount) {
     p.set("Modbus_Read_Req.xml", tableXml("R", rows(480, readRow("Holding Register", "1"))));
     p.set("Modbus_Read_Req_DM1.xml", tableXml("D", rows(100, readRow("Holding Register", "1"))));
     p.set("Modbus_Write_Req.xml", tableXml("W", rows(381, writeRow("Holding Register", "1"))));
-    auto e = buildError(p);
+    auto e = tcpMasterError(p);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->file(), "Modbus_Write_Req.xml");
     EXPECT_EQ(e->row(), 381);
@@ -363,10 +363,10 @@ TEST(TcpMasterImage, ProjectsBeyondATableAreRefusedNamingLimitAndCount) {
     EXPECT_NE(e->reason().find("the project has 961"), std::string::npos) << e->what();
     // 960 fit, and without DM1 sending the DM1 requests do not count.
     p.set("Modbus_Write_Req.xml", tableXml("W", rows(380, writeRow("Holding Register", "1"))));
-    EXPECT_EQ(build(p).param(72), 960u);
+    EXPECT_EQ(buildTcpMaster(p).param(72), 960u);
     p.set("Modbus_Write_Req.xml", tableXml("W", rows(480, writeRow("Holding Register", "1"))));
     p.set("ParGen.xml", dm1Settings("0"));
-    EXPECT_EQ(build(p).param(72), 960u);
+    EXPECT_EQ(buildTcpMaster(p).param(72), 960u);
   }
   const struct {
     const char* file;
@@ -385,9 +385,9 @@ TEST(TcpMasterImage, ProjectsBeyondATableAreRefusedNamingLimitAndCount) {
     ProjectInMemory p;
     p.set("ParGen.xml", dm1Settings("1"));
     p.set(t.file, tableXml("T", rows(t.limit, t.row)));
-    EXPECT_FALSE(buildError(p)) << t.file;
+    EXPECT_FALSE(tcpMasterError(p)) << t.file;
     p.set(t.file, tableXml("T", rows(t.limit + 2, t.row)));
-    auto e = buildError(p);
+    auto e = tcpMasterError(p);
     ASSERT_TRUE(e) << t.file;
     EXPECT_EQ(e->file(), t.file);
     EXPECT_EQ(e->row(), static_cast<int>(t.limit) + 1);
@@ -413,11 +413,12 @@ TEST(TcpMasterImage, DumpFindsDamagedBanks) {
   } cases[] = {
       {0, 0, 0x21, "checksum"},
       {0, 300, 1, "belongs to no field"},
-      {0, kRequestsOffset + 5 * kRequestEntrySize + 3, 1, "request slot 6 lies beyond the 5 counted"},
-      {1, kReceiveOffset + 2 * 32 + 30, 1, "receive slot 3 lies beyond the 2 counted"},
-      {1, kTransmitOffset + 3 * 32 + 30, 0, "transmit slot 4 lies beyond the 2 counted"},
-      {1, kAlarmsOffset + 2 * 16, 1, "DM1 alarm slot 3 lies beyond the 2 counted"},
-      {1, kReceiveOffset + 32 + 12, 9, "receive frame 2 has data offset 9, expected 8"},
+      {0, tcp_master::kRequestsOffset + 5 * tcp_master::kRequestEntrySize + 3, 1,
+       "request slot 6 lies beyond the 5 counted"},
+      {1, tcp_master::kReceiveOffset + 2 * 32 + 30, 1, "receive slot 3 lies beyond the 2 counted"},
+      {1, tcp_master::kTransmitOffset + 3 * 32 + 30, 0, "transmit slot 4 lies beyond the 2 counted"},
+      {1, tcp_master::kAlarmsOffset + 2 * 16, 1, "DM1 alarm slot 3 lies beyond the 2 counted"},
+      {1, tcp_master::kReceiveOffset + 32 + 12, 9, "receive frame 2 has data offset 9, expected 8"},
   };
   for (const auto& c : cases) {
     const DumpReport r = dumpWith(c.bank, c.offset, c.value);

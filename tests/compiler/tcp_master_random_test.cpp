@@ -16,7 +16,6 @@
 
 using namespace tessaro;
 using namespace tessaro::testing;
-using namespace tessaro::tcp_master;
 
 namespace {
 
@@ -46,7 +45,7 @@ class Generator {
   std::mt19937 rng_;
 };
 
-struct Request {
+struct TcpRequest {
   std::uint32_t ip = 0;
   int port = 0, slave = 0, address = 0, points = 0, poll = 0, maxError = 0, position = 0;
   int startBit = -1;  // -1: left empty
@@ -54,31 +53,31 @@ struct Request {
   bool onChange = false, swap = false;
 };
 
-struct Frame {
+struct TcpFrame {
   std::uint32_t identifier = 0;
   int start = 0, bytes = 0;
   bool multiPacket = false;
 };
 
-struct Alarm {
+struct TcpAlarm {
   int position = 0, bit = 0, spn = 0, fmi = 0, cm = 0, ver = 4;
   std::array<int, 8> lamps{};
 };
 
-struct Project {
+struct TcpProject {
   bool dm1 = false, peerToPeer = false;
   int timeoutS = 0;
-  std::vector<Frame> receive, transmit;
-  std::vector<Request> reads, dm1Reads, writes;
-  std::vector<Alarm> alarms;
+  std::vector<TcpFrame> receive, transmit;
+  std::vector<TcpRequest> reads, dm1Reads, writes;
+  std::vector<TcpAlarm> alarms;
 };
 
 bool isBitType(const std::string& type, bool write) {
   return type == "Coil Status" || (!write && type == "Input Status");
 }
 
-Request randomRequest(Generator& g, bool write, int positions) {
-  Request q;
+TcpRequest randomRequest(Generator& g, bool write, int positions) {
+  TcpRequest q;
   q.type = write ? g.pick<std::string>({"Coil Status", "Holding Register"})
                  : g.pick<std::string>({"Coil Status", "Input Status", "Holding Register", "Input Register"});
   const bool bits = isBitType(q.type, write);
@@ -96,7 +95,7 @@ Request randomRequest(Generator& g, bool write, int positions) {
   return q;
 }
 
-std::vector<std::string> requestCells(Generator& g, const Request& q, bool write) {
+std::vector<std::string> requestCells(Generator& g, const TcpRequest& q, bool write) {
   std::string ip;
   for (int i = 3; i >= 0; --i) ip += std::to_string(q.ip >> (8 * i) & 0xFF) + (i ? "." : "");
   std::vector<std::string> cells = {
@@ -122,8 +121,8 @@ void saveAccepted(const TableSchema& schema, const TableValidator& validate,
   ASSERT_TRUE(saveTable(schema, grid, kType, dir / projectFileName(kType, schema.file)));
 }
 
-Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
-  Project p;
+TcpProject writeRandomProject(Generator& g, const std::filesystem::path& dir) {
+  TcpProject p;
   p.dm1 = g.chance(50);
   p.peerToPeer = g.chance(30);
   p.timeoutS = g.between(0, 255);
@@ -135,7 +134,7 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
   for (int i = g.between(0, 12); i > 0; --i) {
     const int dp = g.between(0, 1), pgn = g.between(0, 65535), sa = g.between(0, 255);
     const bool tp = g.chance(30);
-    Frame f;
+    TcpFrame f;
     f.identifier = (static_cast<std::uint32_t>(dp) << 16 | static_cast<std::uint32_t>(pgn)) << 8 |
                    (p.peerToPeer ? 0u : static_cast<std::uint32_t>(sa));
     std::string start, count;
@@ -162,7 +161,7 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
   rows.clear();
   for (int i = g.between(0, 12); i > 0; --i) {
     const int pri = g.between(0, 7), dp = g.between(0, 1), pgn = g.between(0, 65535), sa = g.between(0, 239);
-    Frame f;
+    TcpFrame f;
     f.identifier = static_cast<std::uint32_t>(pri) << 26 | static_cast<std::uint32_t>(dp) << 24 |
                    static_cast<std::uint32_t>(pgn) << 8 | static_cast<std::uint32_t>(sa);
     f.bytes = g.chance(70) ? g.between(1, 8) : g.between(9, 1785);
@@ -174,7 +173,7 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
   }
   saveAccepted(transmitJ1939_803Schema(kType), validateTransmitJ1939_803, rows, dir);
 
-  auto requests = [&](std::vector<Request>& out, bool write, int positions, int most, const TableSchema& schema,
+  auto requests = [&](std::vector<TcpRequest>& out, bool write, int positions, int most, const TableSchema& schema,
                       const TableValidator& validate) {
     std::vector<std::vector<std::string>> cells;
     for (int i = g.between(0, most); i > 0; --i) {
@@ -194,7 +193,7 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
 
   rows.clear();
   for (int i = g.between(0, 15); i > 0; --i) {
-    Alarm a;
+    TcpAlarm a;
     a.position = g.between(0, 99);
     a.bit = g.between(0, 7);
     a.spn = g.between(0, 524287);
@@ -213,19 +212,19 @@ Project writeRandomProject(Generator& g, const std::filesystem::path& dir) {
   return p;
 }
 
-std::uint32_t expectedDataBytes(const Request& q, std::uint32_t function) {
+std::uint32_t expectedDataBytes(const TcpRequest& q, std::uint32_t function) {
   if (function == 1 || function == 2) return static_cast<std::uint32_t>((q.points + 7) / 8);
   return static_cast<std::uint32_t>(q.points % 256 * 2 % 256);
 }
 
-std::uint32_t expectedFunction(const Request& q, bool write) {
+std::uint32_t expectedFunction(const TcpRequest& q, bool write) {
   if (write) return q.type == "Coil Status" ? (q.points == 1 ? 5 : 15) : (q.points == 1 ? 6 : 16);
   if (q.type == "Coil Status") return 1;
   if (q.type == "Input Status") return 2;
   return q.type == "Holding Register" ? 3 : 4;
 }
 
-std::uint32_t expectedTroubleCode(const Alarm& a) {
+std::uint32_t expectedTroubleCode(const TcpAlarm& a) {
   const auto s = static_cast<std::uint32_t>(a.spn);
   const std::uint32_t fmi = static_cast<std::uint32_t>(a.fmi) << 8;
   const std::uint32_t method0 = (s & 0xFF) << 24 | (s >> 8 & 0xFF) << 16 | (s >> 16 & 7) << 13 | fmi;
@@ -242,57 +241,59 @@ TEST(TcpMasterRandomProjects, WhatTheWindowsAcceptBuildsEntryForEntry) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Generator g(seed);
     TempDir dir;
-    const Project p = writeRandomProject(g, dir.path());
+    const TcpProject p = writeRandomProject(g, dir.path());
     if (::testing::Test::HasFatalFailure()) return;
     const BankSet banks = Build_Bank(ProjectFolder(dir.path()), kType);
     const Bytes& b1 = bank(banks, "bank1.bin");
     const Bytes& b2 = bank(banks, "bank2.bin");
-    ASSERT_EQ(b1.size(), kBank1Size);
-    ASSERT_EQ(b2.size(), kBank2Size);
+    ASSERT_EQ(b1.size(), tcp_master::kBank1Size);
+    ASSERT_EQ(b2.size(), tcp_master::kBank2Size);
 
     std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < kChecksumOffset; ++i) sum += b1[i];
-    EXPECT_EQ(u32At(b1, kChecksumOffset), sum);
-    EXPECT_EQ(u32At(b1, kJ1939Flags), (p.peerToPeer ? 1u : 0u) | (p.dm1 ? 4u : 0u));
+    for (std::size_t i = 0; i < tcp_master::kChecksumOffset; ++i) sum += b1[i];
+    EXPECT_EQ(u32At(b1, tcp_master::kChecksumOffset), sum);
+    EXPECT_EQ(u32At(b1, tcp_master::kJ1939Flags), (p.peerToPeer ? 1u : 0u) | (p.dm1 ? 4u : 0u));
 
     // Requests: read, then DM1 read (only while DM1 sending is on), then write.
     struct Expected {
-      const Request* q;
+      const TcpRequest* q;
       bool write, dm1;
     };
     std::vector<Expected> expected;
-    for (const Request& q : p.reads) expected.push_back({&q, false, false});
+    for (const TcpRequest& q : p.reads) expected.push_back({&q, false, false});
     if (p.dm1)
-      for (const Request& q : p.dm1Reads) expected.push_back({&q, false, true});
-    for (const Request& q : p.writes) expected.push_back({&q, true, false});
-    EXPECT_EQ(u32At(b1, kRequestCount), expected.size());
-    EXPECT_EQ(u32At(b1, kReadCount), p.reads.size());
+      for (const TcpRequest& q : p.dm1Reads) expected.push_back({&q, false, true});
+    for (const TcpRequest& q : p.writes) expected.push_back({&q, true, false});
+    EXPECT_EQ(u32At(b1, tcp_master::kRequestCount), expected.size());
+    EXPECT_EQ(u32At(b1, tcp_master::kReadCount), p.reads.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
       SCOPED_TRACE("request " + std::to_string(i + 1));
-      const Request& q = *expected[i].q;
-      const std::size_t at = kRequestsOffset + i * kRequestEntrySize;
+      const TcpRequest& q = *expected[i].q;
+      const std::size_t at = tcp_master::kRequestsOffset + i * tcp_master::kRequestEntrySize;
       const std::uint32_t function = expectedFunction(q, expected[i].write);
-      EXPECT_EQ(u16At(b1, at + kReqPosition), static_cast<std::uint32_t>(q.position + (expected[i].dm1 ? 1900 : 0)));
-      EXPECT_EQ(u16At(b1, at + kReqStartBit), static_cast<std::uint32_t>(q.startBit < 0 ? 0 : q.startBit));
-      EXPECT_EQ(u32At(b1, at + kReqPollTime), static_cast<std::uint32_t>(q.poll));
-      EXPECT_EQ(u8At(b1, at + kReqSlaveId), static_cast<std::uint32_t>(q.slave));
-      EXPECT_EQ(u8At(b1, at + kReqFunction), function);
-      EXPECT_EQ(u16At(b1, at + kReqAddress), static_cast<std::uint32_t>(q.address));
-      EXPECT_EQ(u16At(b1, at + kReqPoints), static_cast<std::uint32_t>(q.points));
-      EXPECT_EQ(u16At(b1, at + kReqPort), static_cast<std::uint32_t>(q.port));
-      EXPECT_EQ(u32At(b1, at + kReqIp), q.ip);
-      EXPECT_EQ(u32At(b1, at + kReqMaxError), static_cast<std::uint32_t>(q.maxError));
-      EXPECT_EQ(u8At(b1, at + kReqDataBytes), expected[i].write ? 0u : expectedDataBytes(q, function));
-      EXPECT_EQ(u8At(b1, at + kReqFlags), (q.onChange ? 1u : 0u) | (q.swap ? 2u : 0u));
+      EXPECT_EQ(u16At(b1, at + tcp_master::kReqPosition),
+                static_cast<std::uint32_t>(q.position + (expected[i].dm1 ? 1900 : 0)));
+      EXPECT_EQ(u16At(b1, at + tcp_master::kReqStartBit), static_cast<std::uint32_t>(q.startBit < 0 ? 0 : q.startBit));
+      EXPECT_EQ(u32At(b1, at + tcp_master::kReqPollTime), static_cast<std::uint32_t>(q.poll));
+      EXPECT_EQ(u8At(b1, at + tcp_master::kReqSlaveId), static_cast<std::uint32_t>(q.slave));
+      EXPECT_EQ(u8At(b1, at + tcp_master::kReqFunction), function);
+      EXPECT_EQ(u16At(b1, at + tcp_master::kReqAddress), static_cast<std::uint32_t>(q.address));
+      EXPECT_EQ(u16At(b1, at + tcp_master::kReqPoints), static_cast<std::uint32_t>(q.points));
+      EXPECT_EQ(u16At(b1, at + tcp_master::kReqPort), static_cast<std::uint32_t>(q.port));
+      EXPECT_EQ(u32At(b1, at + tcp_master::kReqIp), q.ip);
+      EXPECT_EQ(u32At(b1, at + tcp_master::kReqMaxError), static_cast<std::uint32_t>(q.maxError));
+      EXPECT_EQ(u8At(b1, at + tcp_master::kReqDataBytes), expected[i].write ? 0u : expectedDataBytes(q, function));
+      EXPECT_EQ(u8At(b1, at + tcp_master::kReqFlags), (q.onChange ? 1u : 0u) | (q.swap ? 2u : 0u));
       for (std::size_t k : {20, 21, 22, 23, 28, 29}) EXPECT_EQ(b1[at + k], 0) << k;
     }
-    for (std::size_t i = kRequestsOffset + expected.size() * kRequestEntrySize; i < b1.size(); ++i)
+    for (std::size_t i = tcp_master::kRequestsOffset + expected.size() * tcp_master::kRequestEntrySize; i < b1.size();
+         ++i)
       ASSERT_EQ(b1[i], 0) << i;
 
     // Frames.
-    EXPECT_EQ(u32At(b1, kReceiveCount), p.receive.size());
-    EXPECT_EQ(u32At(b1, kTransmitCount), p.transmit.size());
-    auto frames = [&](const std::vector<Frame>& list, std::size_t offset, bool transmit) {
+    EXPECT_EQ(u32At(b1, tcp_master::kReceiveCount), p.receive.size());
+    EXPECT_EQ(u32At(b1, tcp_master::kTransmitCount), p.transmit.size());
+    auto frames = [&](const std::vector<TcpFrame>& list, std::size_t offset, bool transmit) {
       std::uint32_t data = 0;
       for (std::size_t i = 0; i < list.size(); ++i) {
         const std::size_t at = offset + 32 * i;
@@ -303,27 +304,27 @@ TEST(TcpMasterRandomProjects, WhatTheWindowsAcceptBuildsEntryForEntry) {
         EXPECT_EQ(u16At(b2, at + 28), list[i].multiPacket ? 1u : 0u) << i;
         data += static_cast<std::uint32_t>(list[i].bytes);
       }
-      for (std::size_t i = list.size(); i < kFrameSlots; ++i) {
+      for (std::size_t i = list.size(); i < tcp_master::kFrameSlots; ++i) {
         const std::size_t at = offset + 32 * i;
         ASSERT_EQ(u32At(b2, at), 0xFFFFFFFFu) << i;
         ASSERT_EQ(u8At(b2, at + 30), transmit ? 1u : 0u) << i;
       }
     };
-    frames(p.receive, kReceiveOffset, false);
-    frames(p.transmit, kTransmitOffset, true);
+    frames(p.receive, tcp_master::kReceiveOffset, false);
+    frames(p.transmit, tcp_master::kTransmitOffset, true);
 
     // DM1 alarms, only while DM1 sending is on.
     const std::size_t alarms = p.dm1 ? p.alarms.size() : 0;
-    EXPECT_EQ(u32At(b1, kAlarmCount), alarms);
+    EXPECT_EQ(u32At(b1, tcp_master::kAlarmCount), alarms);
     for (std::size_t i = 0; i < alarms; ++i) {
-      const Alarm& a = p.alarms[i];
-      const std::size_t at = kAlarmsOffset + 16 * i;
+      const TcpAlarm& a = p.alarms[i];
+      const std::size_t at = tcp_master::kAlarmsOffset + 16 * i;
       EXPECT_EQ(u16At(b2, at), static_cast<std::uint32_t>(a.position + 1900));
       EXPECT_EQ(u8At(b2, at + 2), static_cast<std::uint32_t>(a.bit));
       EXPECT_EQ(u32At(b2, at + 4), expectedTroubleCode(a)) << a.spn << " " << a.cm << " " << a.ver;
       for (std::size_t l = 0; l < 8; ++l) EXPECT_EQ(u8At(b2, at + 8 + l), static_cast<std::uint32_t>(a.lamps[l]));
     }
-    for (std::size_t i = kAlarmsOffset + 16 * alarms; i < b2.size(); ++i) ASSERT_EQ(b2[i], 0) << i;
+    for (std::size_t i = tcp_master::kAlarmsOffset + 16 * alarms; i < b2.size(); ++i) ASSERT_EQ(b2[i], 0) << i;
 
     const DumpReport dump =
         findImage(kType)->dump({{"bank1.bin", "b1", b1}, {"bank2.bin", "b2", b2}}, DumpFormat::Text);

@@ -29,4 +29,16 @@ inline std::vector<ExampleProject> exampleProjects() {
   return out;
 }
 
+inline std::filesystem::path exampleDir(const std::string& name) {
+  return std::filesystem::path(TESSARO_SOURCE_DIR) / "examples" / name;
+}
+
+// A copy of the example folder `example` inside `into`, under its own name, to
+// change without touching the shipped one.
+inline std::filesystem::path copyExample(const std::filesystem::path& example, const std::filesystem::path& into) {
+  const std::filesystem::path p = into / example.filename();
+  std::filesystem::copy(example, p, std::filesystem::copy_options::recursive);
+  return p;
+}
+
 }  // namespace tessaro::test

@@ -3,26 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "table_test_util.hpp"
 #include "temp_dir.hpp"
 
 using namespace tessaro;
 
 namespace {
 
-TableGrid gridOf(const TableSchema& s, const std::vector<std::vector<std::string>>& rows) {
-  TableGrid g(s);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      g.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-  return g;
-}
-
-std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
+using test::gridOf;
+using test::messageOf;
+using test::texts;
 
 const std::string k11 = "2.0A (11bits)";
 const std::string k29 = "2.0B (29bits)";
@@ -48,7 +38,7 @@ std::vector<std::string> tx(std::string cob, std::string type, std::string dim, 
   return row;
 }
 
-struct Case {
+struct CanGatewayCase {
   const char* name;
   std::vector<std::string> row;
   std::string expected;  // whole message, or "valid"
@@ -59,7 +49,7 @@ struct Case {
 // The identifier, dimension and byte checks are the same in both tables;
 // each is run on the receive and on the transmit table with its own texts.
 TEST(CanFrameTables, FrameChecksOfBothTables) {
-  const Case cases[] = {
+  const CanGatewayCase cases[] = {
       {"11-bit 0x7FF", rx("0x7FF", k11, "1", {"0"}), "valid"},
       {"11-bit 0x800", rx("0x800", k11, "1", {"0"}), "!! Cob-ID must be between 0 and 2047"},
       {"11-bit item with blanks around it", rx("0x800", " " + k11 + " ", "1", {"0"}),
@@ -86,7 +76,7 @@ TEST(CanFrameTables, FrameChecksOfBothTables) {
   for (ProductType type : {6, 10}) {
     const TableSchema rs = receiveCANFramesSchema(type);
     const TableSchema ts = transmitCANFramesSchema(type);
-    for (const Case& c : cases) {
+    for (const CanGatewayCase& c : cases) {
       EXPECT_EQ(messageOf(validateReceiveCANFrames(gridOf(rs, {c.row}), texts(), type)),
                 c.expected == "valid" ? c.expected : "Error in row 1" + c.expected)
           << c.name;
@@ -102,18 +92,18 @@ TEST(CanFrameTables, FrameChecksOfBothTables) {
 
 TEST(CanFrameTables, TimeOutAndCycleTime) {
   const TableSchema rs = receiveCANFramesSchema(6);
-  const Case rxCases[] = {
+  const CanGatewayCase rxCases[] = {
       {"time-out 0", rx("1", k11, "1", {"0"}, "0"), "valid"},
       {"time-out 100000000", rx("1", k11, "1", {"0"}, "100000000"), "valid"},
       {"time-out 100000001", rx("1", k11, "1", {"0"}, "100000001"),
        "Error in row 1!! TimeOut must be between 0 and 100000000 ms"},
       {"time-out empty", rx("1", k11, "1", {"0"}, ""), "Error in row 1!! TimeOut must be between 0 and 100000000 ms"},
   };
-  for (const Case& c : rxCases)
+  for (const CanGatewayCase& c : rxCases)
     EXPECT_EQ(messageOf(validateReceiveCANFrames(gridOf(rs, {c.row}), texts(), 6)), c.expected) << c.name;
 
   const TableSchema ts = transmitCANFramesSchema(6);
-  const Case txCases[] = {
+  const CanGatewayCase txCases[] = {
       {"not cyclic, cycle time empty", tx("1", k11, "1", {"0"}, "N", ""), "valid"},
       {"not cyclic, never touched", tx("1", k11, "1", {"0"}, "", "junk"), "valid"},
       {"cyclic 0 ms", tx("1", k11, "1", {"0"}, "Y", "0"), "valid"},
@@ -124,7 +114,7 @@ TEST(CanFrameTables, TimeOutAndCycleTime) {
        "Error in row 1!! Time(ms) must be between 0 and 100000000 ms"},
       {"lower-case y is not checked", tx("1", k11, "1", {"0"}, "y", ""), "valid"},
   };
-  for (const Case& c : txCases)
+  for (const CanGatewayCase& c : txCases)
     EXPECT_EQ(messageOf(validateTransmitCANFrames(gridOf(ts, {c.row}), texts(), 6)), c.expected) << c.name;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "table_test_util.hpp"
 #include "tables/canopen_pdo.hpp"
 #include "tables/canopen_server_sdo.hpp"
 #include "tables/canopen_services.hpp"
@@ -13,29 +14,18 @@ using namespace tessaro;
 
 namespace {
 
+using test::gridOf;
+using test::messageOf;
+using test::texts;
+
 constexpr ProductType kType = 4;
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
-TableGrid gridOf(const TableSchema& s, const std::vector<std::vector<std::string>>& rows) {
-  TableGrid g(s);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      g.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-  return g;
-}
-
-std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
 
 void write(const std::filesystem::path& p, const std::string& text) { ASSERT_TRUE(writeFileAtomic(p, text)); }
 std::string read(const std::filesystem::path& p) { return readFileBytes(p).value_or("<missing>"); }
 
 // A project folder with a J1939 receive and transmit table of the given
 // frames (PGN, SA); the receive frames may be transport-protocol frames.
-struct Project {
+struct CanopenProject {
   TempDir dir;
   ProjectFiles files = Set_Files(kType, dir.path());
   std::filesystem::path operator[](ProjectFile f) const { return fileOf(files, f); }
@@ -117,7 +107,7 @@ TEST(CanopenPdo, ValidationOfReceivePdosStopsAtTheFirstEmptyCobId) {
 }
 
 TEST(CanopenPdo, SavesTheAttributesInOrderAndTheFrameAsItsNumber) {
-  Project p;
+  CanopenProject p;
   p.receiveFrames({rxFrame("65262", "0"), rxFrame("0xFEF1", "3")});
   TableSchema s = tpdoSchema(kType);
   fillProjectItems(s, p.files);
@@ -140,7 +130,7 @@ TEST(CanopenPdo, SavesTheAttributesInOrderAndTheFrameAsItsNumber) {
 }
 
 TEST(CanopenPdo, AFrameNumberFollowsTheJ1939TableAsItIsNow) {
-  Project p;
+  CanopenProject p;
   p.transmitFrames({txFrame("100", "1"), txFrame("200", "2"), txFrame("300", "3")});
   write(p[ProjectFile::CANopenRPDO],
         "<Define_RPDO><row COB-ID=\"513\" Dimension=\"1\" Offset=\"1\" Frame_J1939=\"3\" Mnemonic=\"\"/>"
@@ -166,7 +156,7 @@ TEST(CanopenPdo, AFrameNumberFollowsTheJ1939TableAsItIsNow) {
 }
 
 TEST(CanopenPdo, OnCanIsOptionalAndAFileOfMoreThanTenPdosIsReported) {
-  Project p;
+  CanopenProject p;
   std::string rows;
   for (int i = 0; i < 11; ++i)
     rows += "<row COB-ID=\"" + std::to_string(385 + i) +
@@ -207,7 +197,7 @@ std::string resultOf(std::optional<int> refused) { return refused ? texts()[*ref
 }  // namespace
 
 TEST(CanopenServerSdo, CreateChecksIndexSubIndexAndUseInOrder) {
-  Project p;
+  CanopenProject p;
   p.receiveFrames({rxFrame("65262", "0"), rxFrame("65263", "0")});
   ServerSdoModel m(serverSdoReadWindow());
   ASSERT_TRUE(m.load(p.files).message.empty());
@@ -247,7 +237,7 @@ TEST(CanopenServerSdo, CreateChecksIndexSubIndexAndUseInOrder) {
 }
 
 TEST(CanopenServerSdo, ModifyDoesNotCountTheObjectItselfDeleteCopyPaste) {
-  Project p;
+  CanopenProject p;
   p.transmitFrames({txFrame("100", "1"), txFrame("200", "2")});
   ServerSdoModel m(serverSdoWriteWindow());
   m.load(p.files);
@@ -287,7 +277,7 @@ TEST(CanopenServerSdo, SizeLeavesOnlyItsBytes) {
 }
 
 TEST(CanopenServerSdo, FramesTakeTheirSizeFromTheTransportProtocolInTheReadWindowOnly) {
-  Project p;
+  CanopenProject p;
   p.receiveFrames({rxFrame("1", "2", " y ", "20"), rxFrame("2", "3", "N", "20")});
   p.transmitFrames({txFrame("100", "1")});
   ServerSdoModel r(serverSdoReadWindow());
@@ -302,7 +292,7 @@ TEST(CanopenServerSdo, FramesTakeTheirSizeFromTheTransportProtocolInTheReadWindo
 }
 
 TEST(CanopenServerSdo, SavesFramesInOrderAndDropsObjectsOfFramesThatAreGone) {
-  Project p;
+  CanopenProject p;
   p.transmitFrames({txFrame("100", "1"), txFrame("200", "2")});
   write(p[ProjectFile::CANopenServerSDOWrite],
         "<DefineSDOServerTraJ1939>"
@@ -343,7 +333,7 @@ TEST(CanopenServerSdo, SavesFramesInOrderAndDropsObjectsOfFramesThatAreGone) {
 }
 
 TEST(CanopenServerSdo, WithoutAJ1939TableNothingIsReadAndNothingCanBeCreated) {
-  Project p;
+  CanopenProject p;
   write(p[ProjectFile::CANopenServerSDORead],
         "<DefineSDOServerRecJ1939><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"0\" B1=\"1\" B2=\"2\" "
         "B3=\"3\" B4=\"4\"/></DefineSDOServerRecJ1939>");
@@ -359,7 +349,7 @@ TEST(CanopenServerSdo, WithoutAJ1939TableNothingIsReadAndNothingCanBeCreated) {
 }
 
 TEST(CanopenServerSdo, ARowWithoutARequiredAttributeStopsTheLoad) {
-  Project p;
+  CanopenProject p;
   p.receiveFrames({rxFrame("1", "2")});
   write(p[ProjectFile::CANopenServerSDORead],
         "<DefineSDOServerRecJ1939>"
@@ -374,7 +364,7 @@ TEST(CanopenServerSdo, ARowWithoutARequiredAttributeStopsTheLoad) {
 }
 
 TEST(CanopenServerSdo, CheckReportsTheSecondOccurrenceOfAnObjectAndRangeErrors) {
-  Project p;
+  CanopenProject p;
   p.receiveFrames({rxFrame("1", "2"), rxFrame("3", "4")});
   auto rows = [&](const std::string& second) {
     write(p[ProjectFile::CANopenServerSDORead],
@@ -400,7 +390,7 @@ TEST(CanopenServerSdo, CheckReportsTheSecondOccurrenceOfAnObjectAndRangeErrors) 
 // ------------------------------------------- SDO client and node guarding
 
 TEST(CanopenServices, MissingFilesGiveTheDefaultsAndAShortFileDefaultsTheRest) {
-  Project p;
+  CanopenProject p;
   for (const ServiceFrameSet* set : {&clientSdoFrames(), &nodeGuardFrames()}) {
     const ServiceFramesLoad d = loadServiceFrames(*set, p[set->file]);
     EXPECT_TRUE(d.message.empty());
@@ -431,7 +421,7 @@ TEST(CanopenServices, MissingFilesGiveTheDefaultsAndAShortFileDefaultsTheRest) {
 }
 
 TEST(CanopenServices, ClientRequestRowsWriteAndIgnorePriority) {
-  Project p;
+  CanopenProject p;
   ServiceFrames f = defaultServiceFrames();
   for (std::size_t k = 0; k < kServiceFrames; ++k) {
     f[k].priority = 6;
@@ -505,7 +495,7 @@ TEST(CanopenServices, NodeTable) {
 }
 
 TEST(CanopenServices, NodeGuardingSavesBothFilesAndChecksTablesThenFrames) {
-  Project p;
+  CanopenProject p;
   const TableSchema s = nodeTableSchema(kType);
   std::vector<std::vector<std::string>> nodes;
   for (int i = 1; i <= kMaxGuardedNodes; ++i) nodes.push_back({std::to_string(i), "100", "3", "n"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "table_test_util.hpp"
 #include "tables/table_checks.hpp"
 #include "tables/table_registry.hpp"
 #include "temp_dir.hpp"
@@ -11,25 +12,14 @@ using namespace tessaro;
 
 namespace {
 
+using test::gridOf;
+using test::messageOf;
+using test::texts;
+
 using Row = std::vector<std::string>;
 
 // Fills grid rows 1.. from cell lists (columns 1..n).
-TableGrid gridOf(const TableSchema& s, const std::vector<Row>& rows) {
-  TableGrid g(s);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      g.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-  return g;
-}
-
-std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
-struct Case {
+struct FrameCase {
   const char* name;
   ProductType type;
   Row row;
@@ -52,7 +42,7 @@ std::string transmitMessage(ProductType type, const std::vector<Row>& rows) {
 }  // namespace
 
 TEST(ReceiveJ1939Frame805, ValidationOfOneRow) {
-  const Case cases[] = {
+  const FrameCase cases[] = {
       {"single frame", 4, single("0xFEEE"), "valid"},
       {"never-touched check boxes", 4, {"1", "65535", "255", "", "", "", "", "", "", ""}, "valid"},
       {"data page empty", 4, {"", "1", "0", "N", "", "", "N", "N", "", ""}, "Error in row 1!! DataPage must be 0 or 1"},
@@ -101,7 +91,7 @@ TEST(ReceiveJ1939Frame805, ValidationOfOneRow) {
       {"on request off, time not checked", 4, {"0", "1", "0", "N", "", "", "N", "N", "abc", ""}, "valid"},
       {"lower-case y does not ask for a time", 4, {"0", "1", "0", "N", "", "", "N", "y", "abc", ""}, "valid"},
   };
-  for (const Case& c : cases) EXPECT_EQ(receiveMessage(c.type, {c.row}), c.expected) << c.name;
+  for (const FrameCase& c : cases) EXPECT_EQ(receiveMessage(c.type, {c.row}), c.expected) << c.name;
 }
 
 TEST(ReceiveJ1939Frame805, ByteBudgetAtItsLimitAndOnePast) {
@@ -153,7 +143,7 @@ TEST(ReceiveJ1939Frame805, TheTableEndsAtTheFirstBlankPGN) {
 
 TEST(TransmitJ1939Frame805, ValidationOfOneRow) {
   // Priority, DataPage, PGN, SourceAddress, NumByte, OnRequest, DataChange, OnTimer, Time, Mnemonic
-  const Case cases[] = {
+  const FrameCase cases[] = {
       {"plain", 4, {"6", "0", "0x1FFFF", "255", "8", "N", "N", "Y", "1000", ""}, "valid"},
       {"priority 8",
        4,
@@ -196,7 +186,7 @@ TEST(TransmitJ1939Frame805, ValidationOfOneRow) {
        "Error in row 1!! Time(ms) must be between 0 and 10000000ms"},
       {"lower-case y is not ticked", 4, {"3", "0", "1", "0", "8", "N", "N", "y", "0", ""}, "valid"},
   };
-  for (const Case& c : cases) EXPECT_EQ(transmitMessage(c.type, {c.row}), c.expected) << c.name;
+  for (const FrameCase& c : cases) EXPECT_EQ(transmitMessage(c.type, {c.row}), c.expected) << c.name;
 }
 
 TEST(TransmitJ1939Frame805, TotalBytesOfTypes7And10) {
@@ -225,7 +215,7 @@ TEST(TransmitJ1939Frame805, ARowWithABlankPriorityEndsTheTable) {
 
 TEST(TransmitJ1939FrameAtmel808, ValidationOfOneRow) {
   // Priority, DP, PGN, ID_DEV, Mnemonic
-  const Case cases[] = {
+  const FrameCase cases[] = {
       {"plain", 7, {"6", "1", "0xFFFF", "255", "m"}, "valid"},
       {"priority 8", 7, {"8", "0", "1", "0", ""}, "Error in row 1!! Priority must be between 0 and 7"},
       {"data page blank", 7, {"3", "", "1", "0", ""}, "Error in row 1!! DataPage must be 0 or 1"},
@@ -236,7 +226,7 @@ TEST(TransmitJ1939FrameAtmel808, ValidationOfOneRow) {
        "Error in row 1!! Source Address must be between 0 and 255"},
   };
   const TableSchema s = transmitJ1939FrameAtmel808Schema(7);
-  for (const Case& c : cases)
+  for (const FrameCase& c : cases)
     EXPECT_EQ(messageOf(validateTransmitJ1939FrameAtmel808(gridOf(s, {c.row}), texts(), c.type)), c.expected) << c.name;
   // The key column is the PGN: a blank PGN ends the table.
   EXPECT_EQ(messageOf(validateTransmitJ1939FrameAtmel808(gridOf(s, {{"9", "0", "", "0", ""}}), texts(), 7)), "valid");

@@ -3,39 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "table_test_util.hpp"
 #include "temp_dir.hpp"
 
 using namespace tessaro;
 
 namespace {
 
+using test::gridOf;
+using test::messageOf;
+using test::texts;
+
 // Fills grid rows 1.. from cell lists (columns 1..n).
-TableGrid gridOf(const TableSchema& s, const std::vector<std::vector<std::string>>& rows) {
-  TableGrid g(s);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      g.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-  return g;
-}
-
-std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
-
-struct Case {
+struct J1939Case {
   const char* name;
   std::vector<std::string> row;
   std::string expected;  // whole message, or "valid"
 };
 
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
 }  // namespace
 
 TEST(ReceiveJ1939_803, ValidationOfOneRow) {
   // DataPage, PGN, SourceAddress, TransportProtocol, StartByte, NumBytes, CancelData, Mnemonic
-  const Case cases[] = {
+  const J1939Case cases[] = {
       {"single frame, empty start and count", {"0", "0xFEEE", "0", "N", "", "", "N", "x"}, "valid"},
       {"never-touched check boxes", {"1", "65535", "255", "", "0", "8", "", ""}, "valid"},
       {"data page empty", {"", "61444", "0", "N", "", "", "N", ""}, "Error in row 1!! Data Page must be 0 or 1"},
@@ -84,7 +74,7 @@ TEST(ReceiveJ1939_803, ValidationOfOneRow) {
        "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 8"},
   };
   const TableSchema s = receiveJ1939_803Schema(5);
-  for (const Case& c : cases)
+  for (const J1939Case& c : cases)
     EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridOf(s, {c.row}), texts(), 5)), c.expected) << c.name;
 }
 
@@ -134,7 +124,7 @@ TEST(ReceiveJ1939_803, ByteCountsThatOverflowAreRejected) {
 
 TEST(TransmitJ1939_803, ValidationOfOneRow) {
   // Priority, DataPage, PGN, SourceAddress, NumByte, Request, DataChange, OnTimer, SendTimer, DefaultValues, Mnemonic
-  const Case cases[] = {
+  const J1939Case cases[] = {
       {"plain", {"6", "0", "0xFEEE", "0", "8", "N", "N", "Y", "1000", "", ""}, "valid"},
       {"priority 8",
        {"8", "0", "1", "0", "8", "N", "N", "N", "", "", ""},
@@ -183,7 +173,7 @@ TEST(TransmitJ1939_803, ValidationOfOneRow) {
       {"blank defaults are not checked", {"3", "0", "1", "0", "3", "N", "N", "N", "", "   ", ""}, "valid"},
   };
   const TableSchema s = transmitJ1939_803Schema(5);
-  for (const Case& c : cases)
+  for (const J1939Case& c : cases)
     EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(s, {c.row}), texts(), 5)), c.expected) << c.name;
 }
 

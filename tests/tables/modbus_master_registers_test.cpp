@@ -20,7 +20,7 @@ std::vector<std::vector<std::string>> rowsOf(const ConfRegs806Model& m) {
   return out;
 }
 
-using Rows = std::vector<std::vector<std::string>>;
+using RegisterRows = std::vector<std::vector<std::string>>;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ TEST(ConfRegs806, DecodeStringSetting) {
   struct {
     const char* name;
     MapRequest req;
-    Rows rows;
+    RegisterRows rows;
     std::string rebuilt;
   } const cases[] = {
       {"registers",

@@ -4,6 +4,7 @@
 
 #include "common/atomic_file.hpp"
 #include "compiler/bank.hpp"
+#include "table_test_util.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_registers.hpp"
 #include "temp_dir.hpp"
@@ -12,30 +13,20 @@ using namespace tessaro;
 
 namespace {
 
-TableGrid gridOf(const TableSchema& s, const std::vector<std::pair<int, std::vector<std::string>>>& rows) {
-  TableGrid g(s);
-  for (const auto& [r, cells] : rows)
-    for (std::size_t c = 0; c < cells.size(); ++c) g.setCell(r, static_cast<int>(c) + 1, cells[c]);
-  return g;
-}
+using test::gridAt;
+using test::messageOf;
+using test::texts;
 
 std::string describe(const std::optional<ValidationError>& e) {
   if (!e) return "valid";
   return (e->informationBox ? "info " : "error ") + e->message;
 }
 
-struct Case {
+struct RequestCase {
   const char* name;
   std::vector<std::string> row;
   std::string expected;
 };
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
-std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
 
 // Everything a table's window and file are made of, in one line per column.
 struct Layout {
@@ -71,7 +62,7 @@ Layout layoutOf(const TableSchema& s) {
 
 TEST(ModbusReadReq806, ValidationOfOneRow) {
   // SlaveID, Type, Address, NPoint, PollTime, MaxError, Regs_Status_Map, Mnemonic
-  const Case cases[] = {
+  const RequestCase cases[] = {
       {"registers", {"1", "Holding Register", "0", "2", "100", "0", "[1,2][3,4]", ""}, "valid"},
       {"slave 0",
        {"0", "Holding Register", "0", "1", "100", "0", "[1,2]", ""},
@@ -105,13 +96,13 @@ TEST(ModbusReadReq806, ValidationOfOneRow) {
       {"status map", {"1", "Input Status", "0", "2", "1", "0", "[5,1] [5,2]", ""}, "valid"},
   };
   const TableSchema s = modbusReadReq806Schema(5);
-  for (const Case& c : cases)
-    EXPECT_EQ(describe(validateModbusReadReq806(gridOf(s, {{1, c.row}}), texts(), 5)), c.expected) << c.name;
+  for (const RequestCase& c : cases)
+    EXPECT_EQ(describe(validateModbusReadReq806(gridAt(s, {{1, c.row}}), texts(), 5)), c.expected) << c.name;
 }
 
 TEST(ModbusWriteReq806, ValidationOfOneRow) {
   // SlaveID, Type, Address, NPoint, PollTime, OnChange, OnCMD, MaxError, Regs_Status_Map, Mnemonic
-  const Case cases[] = {
+  const RequestCase cases[] = {
       {"registers", {"1", "Holding Register", "0", "2", "0", "Y", "N", "0", "[1,2][3,4]", ""}, "valid"},
       {"slave text",
        {"x", "Holding Register", "0", "1", "0", "", "", "0", "[1,2]", ""},
@@ -143,8 +134,8 @@ TEST(ModbusWriteReq806, ValidationOfOneRow) {
       {"map out of range", {"1", "Holding Register", "0", "1", "10", "", "", "0", "[2001,1]", ""}, "info 3"},
   };
   const TableSchema s = modbusWriteReq806Schema(5);
-  for (const Case& c : cases)
-    EXPECT_EQ(describe(validateModbusWriteReq806(gridOf(s, {{1, c.row}}), texts(), 5)), c.expected) << c.name;
+  for (const RequestCase& c : cases)
+    EXPECT_EQ(describe(validateModbusWriteReq806(gridAt(s, {{1, c.row}}), texts(), 5)), c.expected) << c.name;
 }
 
 TEST(ModbusReq806, BlankSlaveRows) {
@@ -152,7 +143,7 @@ TEST(ModbusReq806, BlankSlaveRows) {
   const std::vector<std::string> bad = {"1", "Holding Register", "0", "1", "0", "0", "[1,2]", ""};
   const TableSchema rs = modbusReadReq806Schema(5);
   // The read table skips a blank row and goes on below it.
-  auto e = validateModbusReadReq806(gridOf(rs, {{1, good}, {2, {" ", "x"}}, {3, bad}}), texts(), 5);
+  auto e = validateModbusReadReq806(gridAt(rs, {{1, good}, {2, {" ", "x"}}, {3, bad}}), texts(), 5);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->row, 3);
   EXPECT_EQ(e->message, "Error row 3!! Poll Time must be between 1 and 100000000");
@@ -161,7 +152,7 @@ TEST(ModbusReq806, BlankSlaveRows) {
   const TableSchema ws = modbusWriteReq806Schema(5);
   const std::vector<std::string> wgood = {"1", "Holding Register", "0", "1", "10", "N", "N", "0", "[1,2]", ""};
   const std::vector<std::string> wbad = {"1", "Holding Register", "0", "1", "10", "N", "N", "-5", "[1,2]", ""};
-  TableGrid wg = gridOf(ws, {{1, wgood}, {3, wbad}});
+  TableGrid wg = gridAt(ws, {{1, wgood}, {3, wbad}});
   EXPECT_FALSE(validateModbusWriteReq806(wg, texts(), 5));
   EXPECT_EQ(tableRows(ws, wg), (std::vector<int>{1, 3}));
   wg.setCell(2, 1, "2");
@@ -176,7 +167,7 @@ TEST(ModbusReq806, SaveSkipsBlankRowsAndLoadDefaultsOptionalCells) {
   TempDir dir;
   const auto file = dir.path() / "Modbus_Write_Req.xml";
   const TableSchema s = modbusWriteReq806Schema(5);
-  TableGrid g = gridOf(s, {{1, {" 1", "Holding Register", "0x10", "2", "0", "Y", "", "0", "[1,2][3,4]", "Speed "}},
+  TableGrid g = gridAt(s, {{1, {" 1", "Holding Register", "0x10", "2", "0", "Y", "", "0", "[1,2][3,4]", "Speed "}},
                            {3, {"2", "Coil Status", "7", "1", "100", "N", "Y", "3", "[9,1]", ""}}});
   ASSERT_TRUE(saveTable(s, g, 5, file));
   EXPECT_EQ(*readFileBytes(file),
@@ -212,7 +203,7 @@ TEST(ModbusReq806, SaveSkipsBlankRowsAndLoadDefaultsOptionalCells) {
 
 TEST(ModbusReq806, MapRequestOfARow) {
   const TableSchema ws = modbusWriteReq806Schema(5);
-  TableGrid g = gridOf(ws, {{2, {"4", "Coil Status", "100", "3", "0", "", "", "0", "[1,1]", ""}}});
+  TableGrid g = gridAt(ws, {{2, {"4", "Coil Status", "100", "3", "0", "", "", "0", "[1,1]", ""}}});
   const RequestTableRules& rules = modbusWriteReq806Rules();
   EXPECT_FALSE(canEditMap(rules, g, 1));
   EXPECT_FALSE(canEditMap(rules, g, 0));
@@ -351,23 +342,23 @@ TEST(ModbusMasterTables, LayoutsOfTheFourTables) {
 TEST(ModbusMasterTables, ValidationOrderWithinARow) {
   // Every cell of the row is wrong: the first column in the checking order names the message.
   const TableSchema rs = receiveJ1939_803Schema(5);
-  EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridOf(rs, {{1, {"", "x", "x", "Y", "x", "x"}}}), texts(), 5)),
+  EXPECT_EQ(messageOf(validateReceiveJ1939_803(gridAt(rs, {{1, {"", "x", "x", "Y", "x", "x"}}}), texts(), 5)),
             "Error in row 1!! Data Page must be 0 or 1");
   const TableSchema ts = transmitJ1939_803Schema(5);
-  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"9", "", "x", "x", "0", "", "", "Y", "0", "x"}}}),
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridAt(ts, {{1, {"9", "", "x", "x", "0", "", "", "Y", "0", "x"}}}),
                                                 texts(), 5)),
             "Error in row 1!! Priority must be between 0 and 7");
-  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "0", "", "", "Y", "0", "x"}}}),
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridAt(ts, {{1, {"0", "0", "1", "0", "0", "", "", "Y", "0", "x"}}}),
                                                 texts(), 5)),
             "Error in row 1!! Num Byte must be between 1 and 1785");
-  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridOf(ts, {{1, {"0", "0", "1", "0", "1", "", "", "Y", "0", "x"}}}),
+  EXPECT_EQ(messageOf(validateTransmitJ1939_803(gridAt(ts, {{1, {"0", "0", "1", "0", "1", "", "", "Y", "0", "x"}}}),
                                                 texts(), 5)),
             "Error in row 1!! Send Timer must be between 1 and 65535 ms");
   const TableSchema ws = modbusWriteReq806Schema(5);
   EXPECT_EQ(messageOf(validateModbusWriteReq806(
-                gridOf(ws, {{1, {"1", "Coil Status", "0", "1", "-1", "", "", "-1", ""}}}), texts(), 5)),
+                gridAt(ws, {{1, {"1", "Coil Status", "0", "1", "-1", "", "", "-1", ""}}}), texts(), 5)),
             "Error row 1!! Poll Time must be between 0 and 100000000");
   EXPECT_EQ(messageOf(validateModbusWriteReq806(
-                gridOf(ws, {{1, {"1", "Coil Status", "0", "1", "0", "", "", "-1", ""}}}), texts(), 5)),
+                gridAt(ws, {{1, {"1", "Coil Status", "0", "1", "0", "", "", "-1", ""}}}), texts(), 5)),
             "Error row 1!! Max Error must be between 0 and 100000000");
 }

@@ -4,6 +4,7 @@
 
 #include "common/atomic_file.hpp"
 #include "shell/project_vocabulary.hpp"
+#include "table_test_util.hpp"
 #include "tables/modbus_slave_j1939.hpp"
 #include "tables/modbus_slave_mapping.hpp"
 #include "tables/table_checks.hpp"
@@ -14,22 +15,11 @@ using namespace tessaro;
 
 namespace {
 
-TableGrid gridOf(const TableSchema& s, const std::vector<std::vector<std::string>>& rows) {
-  TableGrid g(s);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c)
-      g.setCell(static_cast<int>(r) + 1, static_cast<int>(c) + 1, rows[r][c]);
-  return g;
-}
+using test::gridOf;
+using test::messageOf;
+using test::texts;
 
-std::string messageOf(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
-
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
-struct Case {
+struct SlaveCase {
   const char* name;
   ProductType type;
   std::vector<std::string> row;
@@ -40,7 +30,7 @@ struct Case {
 
 TEST(ReceiveJ1939, ValidationOfOneRow) {
   // DataPage, PGN, SourceAddress, TransportProtocol, StartByte, NumBytes, CancelData, Mnemonic
-  const Case cases[] = {
+  const SlaveCase cases[] = {
       {"single frame", 0, {"0", "0xFEEE", "0", "N", "", "", "N", "x"}, "valid"},
       {"single frame, start byte 50 unchecked", 0, {"0", "1", "0", "N", "50", "abc", "N", ""}, "valid"},
       {"never-touched check boxes", 0, {"1", "65535", "255", "", "", "", "", ""}, "valid"},
@@ -87,7 +77,7 @@ TEST(ReceiveJ1939, ValidationOfOneRow) {
        "Error in row 1!! Start Byte plus Number Bytes must be between 1 and 1785"},
       {"lower-case y is no transport protocol", 0, {"0", "1", "0", "y", "0", "0", "N", ""}, "valid"},
   };
-  for (const Case& c : cases) {
+  for (const SlaveCase& c : cases) {
     const TableSchema s = receiveJ1939Schema(c.type);
     EXPECT_EQ(messageOf(validateReceiveJ1939(gridOf(s, {c.row}), texts(), c.type)), c.expected) << c.name;
   }
@@ -95,7 +85,7 @@ TEST(ReceiveJ1939, ValidationOfOneRow) {
 
 TEST(TransmitJ1939, ValidationOfOneRow) {
   // Priority, DataPage, PGN, SourceAddress, TransmitionType, SendTimer, Mnemonic
-  const Case cases[] = {
+  const SlaveCase cases[] = {
       {"on data change, timer unchecked", 0, {"6", "0", "0xFEF1", "239", "On Data Change", "x", ""}, "valid"},
       {"on timer lower case with a blank", 0, {" 3", "1", "1", "0", " on timer ", "100", ""}, "valid"},
       {"on timer, timer 0",
@@ -130,7 +120,7 @@ TEST(TransmitJ1939, ValidationOfOneRow) {
        {"0", "0", "1", "0", "Sometimes", "", ""},
        "Error in row 1!! Transmition Type must be \"On Data Change\" or \"On Timer\" or \"On Request\""},
   };
-  for (const Case& c : cases) {
+  for (const SlaveCase& c : cases) {
     const TableSchema s = transmitJ1939Schema(c.type);
     EXPECT_EQ(messageOf(validateTransmitJ1939(gridOf(s, {c.row}), texts(), c.type)), c.expected) << c.name;
   }

@@ -1081,18 +1081,18 @@ TEST(ParGenLayout, EveryTypeHasASchemaAndUniqueNames) {
 // the product documentation lists them: element, control, kind and default,
 // the drop-down item lists, the version comment, and a full load/save round
 // trip per type. A slip in the settings data shows up here as a one-line diff.
-using Rows = std::vector<std::string>;
+using SettingRows = std::vector<std::string>;
 
 // "element control kind default"; "-" for a setting without a control.
-void add(Rows& r, const std::string& element, const std::string& control, const std::string& kind,
+void add(SettingRows& r, const std::string& element, const std::string& control, const std::string& kind,
          const std::string& def) {
   r.push_back(element + " " + control + " " + kind + " " + def);
 }
 
 // IP, mask, gateway flag, gateway bytes and (optionally) the port.
-void addAddress(Rows& r, const std::string& ip, const std::string& sm, const std::string& en, const std::string& gat,
-                const std::string& port, const std::string& ipCtl, const std::string& smCtl, const std::string& enCtl,
-                const std::string& gatCtl, const std::string& portCtl) {
+void addAddress(SettingRows& r, const std::string& ip, const std::string& sm, const std::string& en,
+                const std::string& gat, const std::string& port, const std::string& ipCtl, const std::string& smCtl,
+                const std::string& enCtl, const std::string& gatCtl, const std::string& portCtl) {
   const char* ipDef[] = {"192", "168", "0", "10"};
   const char* smDef[] = {"255", "255", "255", "0"};
   const char* gatDef[] = {"192", "168", "0", "1"};
@@ -1103,15 +1103,15 @@ void addAddress(Rows& r, const std::string& ip, const std::string& sm, const std
   if (!port.empty()) add(r, port, portCtl, "number", "502");
 }
 
-void addJ1939Basics(Rows& r) {
+void addJ1939Basics(SettingRows& r) {
   add(r, "J1939_BAUDRATE", "CB_Baud_J1939", "index", "5");
   add(r, "J1939_TIMEOUT", "E_TO_J1939", "number", "0");
   add(r, "J1939_PEER_TO_PEER", "CB_En_Peer_J1939", "flag", "0");
   add(r, "J1939_Device_ID", "E_J1939_DevID", "number", "1");
 }
 
-Rows expectedRows(ProductType type) {
-  Rows r;
+SettingRows expectedRows(ProductType type) {
+  SettingRows r;
   switch (type) {
     case 5:
       addJ1939Basics(r);
@@ -1259,7 +1259,7 @@ TEST(ParGenSettings, EveryTypeListsItsSettingsWithControlKindAndDefault) {
   for (ProductType t : kProductTypes) {
     const ParGenSchema* s = parGenSchema(t);
     ASSERT_NE(s, nullptr) << t;
-    Rows actual;
+    SettingRows actual;
     for (const auto& st : s->settings)
       add(actual, st.element, st.control.empty() ? "-" : st.control, kindName(st.kind), st.defaultValue);
     EXPECT_EQ(actual, expectedRows(t)) << "product type " << t;

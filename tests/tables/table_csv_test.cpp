@@ -2,6 +2,7 @@
 // and reports; a refused import leaves the grid as it was.
 #include <gtest/gtest.h>
 
+#include "table_test_util.hpp"
 #include "tables/modbus_master_j1939.hpp"
 #include "tables/modbus_master_requests.hpp"
 #include "tables/table_csv.hpp"
@@ -10,10 +11,7 @@ using namespace tessaro;
 
 namespace {
 
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
+using test::texts;
 
 TableRules readRequests() { return {modbusReadReq806Schema(5), validateModbusReadReq806}; }
 TableRules receiveFrames() { return {receiveJ1939_803Schema(5), validateReceiveJ1939_803}; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/atomic_file.hpp"
+#include "table_test_util.hpp"
 #include "tables/table_registry.hpp"
 #include "tables/tcp_master_alarms.hpp"
 #include "tables/tcp_master_requests.hpp"
@@ -12,33 +13,24 @@ using namespace tessaro;
 
 namespace {
 
-constexpr ProductType kType = 2;
+using test::gridAt;
+using test::texts;
 
-TableGrid gridOf(const TableSchema& s, const std::vector<std::pair<int, std::vector<std::string>>>& rows) {
-  TableGrid g(s);
-  for (const auto& [r, cells] : rows)
-    for (std::size_t c = 0; c < cells.size(); ++c) g.setCell(r, static_cast<int>(c) + 1, cells[c]);
-  return g;
-}
+constexpr ProductType kType = 2;
 
 std::string describe(const std::optional<ValidationError>& e) { return e ? e->message : "valid"; }
 
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
-
-struct Case {
+struct TcpCase {
   const char* name;
   std::vector<std::string> row;
   std::string expected;
 };
 
 // A project folder whose ParGen.xml sends DM1 or not.
-struct Project {
+struct TcpProject {
   TempDir dir;
   ProjectFiles files = Set_Files(kType, dir.path());
-  explicit Project(const char* sendDm1) {
+  explicit TcpProject(const char* sendDm1) {
     if (!sendDm1) return;
     EXPECT_TRUE(writeFileAtomic(fileOf(files, ProjectFile::ParGen),
                                 std::string("<Par_Gen><J1939_Send_DM1>") + sendDm1 + "</J1939_Send_DM1></Par_Gen>"));
@@ -69,7 +61,7 @@ TEST(TcpMasterRequests, CheckIpAddress) {
 
 TEST(TcpMasterRequests, ReadValidationOfOneRow) {
   // IP_Address, Port, SlaveID, Type, Address, NPoint, PollTime, MaxError, Position, StartBit, Swap, Mnemonic
-  const Case cases[] = {
+  const TcpCase cases[] = {
       {"registers without start bit",
        {"10.0.0.2", "502", "1", "Holding Register", "0", "2", "100", "0", "10", "", "", ""},
        "valid"},
@@ -118,8 +110,8 @@ TEST(TcpMasterRequests, ReadValidationOfOneRow) {
        "Error row 1!! Position must be between 0 and 2000"},
   };
   const TableSchema s = modbusReadRequestSchema(kType);
-  for (const Case& c : cases)
-    EXPECT_EQ(describe(validateModbusReadRequest(gridOf(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
+  for (const TcpCase& c : cases)
+    EXPECT_EQ(describe(validateModbusReadRequest(gridAt(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
 }
 
 TEST(TcpMasterRequests, ReadPositionsFollowDm1Sending) {
@@ -129,7 +121,7 @@ TEST(TcpMasterRequests, ReadPositionsFollowDm1Sending) {
   auto withPosition = [&](const TableSchema& s, const char* position) {
     std::vector<std::string> cells = row;
     cells.push_back(position);
-    return gridOf(s, {{2, cells}});
+    return gridAt(s, {{2, cells}});
   };
   const struct {
     const char* sendDm1;  // nullptr: no ParGen.xml
@@ -137,7 +129,7 @@ TEST(TcpMasterRequests, ReadPositionsFollowDm1Sending) {
   } cases[] = {{"1", 1900}, {"0", 2000}, {" 1", 2000}, {nullptr, 2000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sendDm1 ? c.sendDm1 : "no settings");
-    Project p(c.sendDm1);
+    TcpProject p(c.sendDm1);
     const TableRules rules = tableRulesFor(*record, kType, p.files);
     const auto& items = rules.schema.columns[tcpRead::Position].items;
     ASSERT_EQ(items.size(), c.positions);
@@ -151,7 +143,7 @@ TEST(TcpMasterRequests, ReadPositionsFollowDm1Sending) {
 
 TEST(TcpMasterRequests, WriteValidationOfOneRow) {
   // IP_Address, Port, SlaveID, Type, Address, NPoint, PollTime, OnChange, MaxError, Position, StartBit, Swap, Mnemonic
-  const Case cases[] = {
+  const TcpCase cases[] = {
       {"registers, poll time 0, position 4999 from a file",
        {"10.0.0.2", "502", "1", "Holding Register", "0", "123", "0", "Y", "0", "4999", "", "N", ""},
        "valid"},
@@ -184,8 +176,8 @@ TEST(TcpMasterRequests, WriteValidationOfOneRow) {
        "Error row 1!! Poll Time must be between 0 and 100000000"},
   };
   const TableSchema s = modbusWriteRequestSchema(kType);
-  for (const Case& c : cases)
-    EXPECT_EQ(describe(validateModbusWriteRequest(gridOf(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
+  for (const TcpCase& c : cases)
+    EXPECT_EQ(describe(validateModbusWriteRequest(gridAt(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
 }
 
 TEST(TcpMasterRequests, BlankAddressSkipsTheReadRowAndEndsTheWriteValidation) {
@@ -200,14 +192,14 @@ TEST(TcpMasterRequests, BlankAddressSkipsTheReadRowAndEndsTheWriteValidation) {
     return r;
   };
   const TableSchema rs = modbusReadRequestSchema(kType), ws = modbusWriteRequestSchema(kType);
-  EXPECT_EQ(describe(validateModbusReadRequest(gridOf(rs, {{1, read(good)}, {3, read(badSlave)}}), texts(), kType)),
+  EXPECT_EQ(describe(validateModbusReadRequest(gridAt(rs, {{1, read(good)}, {3, read(badSlave)}}), texts(), kType)),
             "Error row 3!! Slave ID must be between 1 and 247");
-  EXPECT_EQ(describe(validateModbusWriteRequest(gridOf(ws, {{1, write(good)}, {3, write(badSlave)}}), texts(), kType)),
+  EXPECT_EQ(describe(validateModbusWriteRequest(gridAt(ws, {{1, write(good)}, {3, write(badSlave)}}), texts(), kType)),
             "valid");
   // Both save every row with an address, without the gap.
   TempDir dir;
   const auto file = dir.path() / "w.xml";
-  ASSERT_TRUE(saveTable(ws, gridOf(ws, {{1, write(good)}, {3, write(badSlave)}}), kType, file));
+  ASSERT_TRUE(saveTable(ws, gridAt(ws, {{1, write(good)}, {3, write(badSlave)}}), kType, file));
   TableGrid back(ws);
   EXPECT_EQ(loadTable(ws, file, back).rowsRead, 2);
   EXPECT_EQ(back.cell(2, tcpWrite::IP_Address), "10.0.0.3");
@@ -217,7 +209,7 @@ TEST(TcpMasterRequests, Dm1TableHoldsOneHundredRequestsAtPositionsBelow100) {
   const TableSchema s = modbusReadRequestDM1Schema(kType);
   EXPECT_EQ(s.dataRows(), 100);
   EXPECT_EQ(s.columns[tcpRead::Position].items.size(), 100u);
-  const Case cases[] = {
+  const TcpCase cases[] = {
       {"position 99", {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "99", "0", "", ""}, "valid"},
       {"position 100",
        {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "100", "0", "", ""},
@@ -226,8 +218,8 @@ TEST(TcpMasterRequests, Dm1TableHoldsOneHundredRequestsAtPositionsBelow100) {
        {"10.0.0.2", "502", "1", "Input Status", "0", "16", "1", "0", "1", "", "", ""},
        "Error row 1!! Bit must be between 0 and 7"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(describe(validateModbusReadRequestDM1(gridOf(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
+  for (const TcpCase& c : cases)
+    EXPECT_EQ(describe(validateModbusReadRequestDM1(gridAt(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
 }
 
 TEST(TcpMasterRequests, FilesAsTheDialogsWriteThem) {
@@ -261,7 +253,7 @@ TEST(TcpMasterRequests, FilesAsTheDialogsWriteThem) {
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.schema.window);
     const auto file = dir.path() / (c.schema.window + ".xml");
-    ASSERT_TRUE(saveTable(c.schema, gridOf(c.schema, {{1, c.row}}), kType, file));
+    ASSERT_TRUE(saveTable(c.schema, gridAt(c.schema, {{1, c.row}}), kType, file));
     EXPECT_EQ(readFileBytes(file).value_or(""), c.expected);
     TableGrid back(c.schema);
     EXPECT_EQ(loadTable(c.schema, file, back).rowsRead, 1);
@@ -316,7 +308,7 @@ TEST(TcpMasterAlarms, ValidationOfOneRow) {
     return std::vector<std::string>{position, "",   spn,  fmi,  cm,   ver,  lamp, lamp,
                                     lamp,     lamp, lamp, lamp, lamp, lamp, ""};
   };
-  const Case cases[] = {
+  const TcpCase cases[] = {
       {"SPN 524287 without bit", row("99", "524287", "31", "0", "4"), "valid"},
       {"hexadecimal SPN", row("0", "0x7FFFF", "0", "1", "3"), "valid"},
       {"position 100", row("100", "1", "0", "0", "4"), "Error row 1!! Position must be between 0 and 99"},
@@ -333,8 +325,8 @@ TEST(TcpMasterAlarms, ValidationOfOneRow) {
       {"CM 1 with Ver. CM 2", row("0", "1", "0", "1", "2"), "valid"},
   };
   const TableSchema s = defineDM1Schema(kType);
-  for (const Case& c : cases)
-    EXPECT_EQ(describe(validateDefineDM1(gridOf(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
+  for (const TcpCase& c : cases)
+    EXPECT_EQ(describe(validateDefineDM1(gridAt(s, {{1, c.row}}), texts(), kType)), c.expected) << c.name;
 
   // Each lamp in its turn, in table order.
   const char* lampMessages[] = {
@@ -343,11 +335,11 @@ TEST(TcpMasterAlarms, ValidationOfOneRow) {
   for (int i = 0; i < 8; ++i) {
     std::vector<std::string> r = row("0", "1", "0", "0", "4");
     r[static_cast<std::size_t>(dm1Alarm::MIL - 1 + i)] = "4";
-    EXPECT_EQ(describe(validateDefineDM1(gridOf(s, {{1, r}}), texts(), kType)),
+    EXPECT_EQ(describe(validateDefineDM1(gridAt(s, {{1, r}}), texts(), kType)),
               std::string("Error row 1!! ") + lampMessages[i] + " must be between 0 and 3");
   }
   // A blank Position skips its row; the rows below are still checked.
-  EXPECT_EQ(describe(validateDefineDM1(gridOf(s, {{1, row(" ", "x", "", "", "")}, {2, row("0", "1", "0", "0", "1")}}),
+  EXPECT_EQ(describe(validateDefineDM1(gridAt(s, {{1, row(" ", "x", "", "", "")}, {2, row("0", "1", "0", "0", "1")}}),
                                        texts(), kType)),
             "Error row 2!! If Conversion Method (SPN) is equal to 0 the Version must be 4");
 }

@@ -4,6 +4,7 @@
 // over the whole table names no cell.
 #include <gtest/gtest.h>
 
+#include "table_test_util.hpp"
 #include "tables/can_gateway.hpp"
 #include "tables/canopen_pdo.hpp"
 #include "tables/canopen_services.hpp"
@@ -17,12 +18,9 @@ using namespace tessaro;
 
 namespace {
 
-const TextTable& texts() {
-  static const TextTable t;
-  return t;
-}
+using test::texts;
 
-struct Case {
+struct CellCase {
   const char* name;
   TableSchema (*schema)(ProductType);
   std::optional<ValidationError> (*validate)(const TableGrid&, const TextTable&, ProductType);
@@ -60,7 +58,7 @@ std::vector<std::string> with(std::vector<std::string> row, std::size_t col, std
 }  // namespace
 
 TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
-  const Case cases[] = {
+  const CellCase cases[] = {
       {"rx data page", receiveJ1939_803Schema, validateReceiveJ1939_803, 2, with(kRx, 1, ""), kRx, 1,
        "Error in row 2!! Data Page must be 0 or 1", "Row 2, Data Page: Data Page must be 0 or 1"},
       {"rx PGN", receiveJ1939_803Schema, validateReceiveJ1939_803, 1, with(kRx, 2, "0x1FEF1"), kRx, 2,
@@ -210,7 +208,7 @@ TEST(ValidationCell, EveryFailedTestNamesItsCellAndWhatItWanted) {
        "Error in row 2!! Life Time Factor must be between 1 and 255",
        "Row 2, Life Time Factor: Life Time Factor must be between 1 and 255", 4},
   };
-  for (const Case& c : cases) {
+  for (const CellCase& c : cases) {
     const TableSchema s = c.schema(c.type);
     TableGrid g(s);
     for (int r = 1; r <= c.row; ++r) {

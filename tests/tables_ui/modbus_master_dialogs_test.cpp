@@ -15,6 +15,7 @@
 
 #include "common/atomic_file.hpp"
 #include "given_size.hpp"
+#include "on_modal.hpp"
 #include "process_events.hpp"
 #include "table_window_test.hpp"
 #include "tables/modbus_master_j1939.hpp"
@@ -25,10 +26,6 @@
 using namespace tessaro;
 
 namespace {
-
-void whenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
-}
 
 class TableDialogs806Test : public test::TableWindowTest {
  protected:
@@ -166,7 +163,7 @@ TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
   EXPECT_EQ(read->view()->objectName(), "ACG_Modbus_Read");
 
   QString frame, caption;
-  whenModal([&](QWidget* w) {
+  test::onModal([&](QWidget* w) {
     caption = w->windowTitle();
     frame = w->findChild<QComboBox*>("CB_Sel_FrameJ1939")->currentText();
     QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);
@@ -179,11 +176,11 @@ TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
 
   // Cancel leaves the cell; a row without Slave ID opens nothing.
   read->setCell(1, 7, "[1,1]");
-  whenModal([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
+  test::onModal([&](QWidget* w) { QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton); });
   QTest::mouseClick(map, Qt::LeftButton);
   EXPECT_EQ(read->cell(1, 7), "[1,1]");
   bool opened = false;
-  whenModal([&](QWidget* w) {
+  test::onModal([&](QWidget* w) {
     opened = qobject_cast<ConfRegs806Dialog*>(w) != nullptr;  // the table window itself is modal too
     if (opened) QTest::mouseClick(button(w, "Btn_Cancel"), Qt::LeftButton);
   });
@@ -199,7 +196,7 @@ TEST_F(TableDialogs806Test, MapButtonAndDoubleClickOpenTheMapWindowOfTheRow) {
   auto write = open(kModbusWriteReq_806);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(write.get()));
   frame.clear();
-  whenModal([&](QWidget* w) {
+  test::onModal([&](QWidget* w) {
     caption = w->windowTitle();
     frame = w->findChild<QComboBox*>("CB_Sel_FrameJ1939")->currentText();
     QTest::mouseClick(button(w, "Btn_OK"), Qt::LeftButton);

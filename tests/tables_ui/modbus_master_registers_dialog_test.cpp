@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/atomic_file.hpp"
+#include "on_modal.hpp"
 #include "tables/ui/table_dialog.hpp"
 #include "temp_dir.hpp"
 #include "uikit/messages.hpp"
@@ -21,11 +22,7 @@ namespace {
 
 // Runs `act` on the modal window once it is up (the test itself is blocked
 // in exec() meanwhile).
-void whenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
-}
-
-void click(QWidget* w, const char* name) {
+void clickButton(QWidget* w, const char* name) {
   auto* b = w->findChild<QPushButton*>(name);
   ASSERT_NE(b, nullptr) << name;
   QTest::mouseClick(b, Qt::LeftButton);
@@ -67,20 +64,20 @@ class ConfRegs806DialogTest : public ::testing::Test {
 TEST_F(ConfRegs806DialogTest, MapRoundTripThroughOk) {
   const MapRequest request{MapOrientation::Read, "3", "Holding Register", "100", "3", "[5,6][0,7]"};
   std::vector<std::vector<QString>> shown;
-  whenModal([&](QWidget* w) {
+  test::onModal([&](QWidget* w) {
     auto* d = qobject_cast<ConfRegs806Dialog*>(w);
     ASSERT_NE(d, nullptr);
     for (int r = 1; r <= 3; ++r)
       shown.push_back({d->gridModel()->index(r - 1, 0).data().toString(),
                        d->gridModel()->index(r - 1, 1).data().toString(),
                        d->gridModel()->index(r - 1, 2).data().toString()});
-    click(d, "Btn_OK");
+    clickButton(d, "Btn_OK");
   });
   EXPECT_EQ(editRequestMap(nullptr, texts, 5, request, files), std::optional<std::string>("[5,6][0,7][0,0]"));
   EXPECT_EQ(shown, (std::vector<std::vector<QString>>{
                        {"100", "5", "6"}, {"101", "<None>", "7"}, {"102", "<None>", "<None>"}}));
 
-  whenModal([&](QWidget* w) { click(w, "Btn_Cancel"); });
+  test::onModal([&](QWidget* w) { clickButton(w, "Btn_Cancel"); });
   EXPECT_EQ(editRequestMap(nullptr, texts, 5, request, files), std::nullopt);
   EXPECT_TRUE(recorded.log.isEmpty());
 }
@@ -107,10 +104,10 @@ TEST_F(ConfRegs806DialogTest, ImportAndDoubleClickUseTheFramesOfTheOrientation) 
   EXPECT_EQ(bytes->currentIndex(), 0);
   bytes->setCurrentIndex(1);
   d->setCurrentCell(1, 2);
-  click(d.get(), "Btn_Import");
+  clickButton(d.get(), "Btn_Import");
   EXPECT_EQ(d->map().cell(1, 2), "10");
   d->setCurrentCell(1, 0);  // the fixed column takes nothing
-  click(d.get(), "Btn_Import");
+  clickButton(d.get(), "Btn_Import");
   EXPECT_EQ(d->map().cell(1, 0), "0");
 
   // A double-click on 20 shows the third frame, byte 8.
@@ -132,7 +129,7 @@ TEST_F(ConfRegs806DialogTest, StatusMapPicksBitsFromItsListAndNeverImportsIntoTh
   EXPECT_EQ(d->gridModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Bit");
 
   d->setCurrentCell(2, 2);
-  click(d.get(), "Btn_Import");
+  clickButton(d.get(), "Btn_Import");
   EXPECT_EQ(d->map().cell(2, 2), "<None>");
 
   // The bit cell's editor lists "<None>" and 1..8; the user picks 4.
@@ -142,8 +139,8 @@ TEST_F(ConfRegs806DialogTest, StatusMapPicksBitsFromItsListAndNeverImportsIntoTh
   EXPECT_EQ(editor->count(), 9);
   EXPECT_EQ(editor->currentText(), "<None>");
   editor->setCurrentIndex(4);
-  d->setCurrentCell(2, 1);       // leaving the cell keeps the choice
-  click(d.get(), "Btn_Import");  // first frame, byte 1
+  d->setCurrentCell(2, 1);             // leaving the cell keeps the choice
+  clickButton(d.get(), "Btn_Import");  // first frame, byte 1
   EXPECT_EQ(d->map().mapString(), "[9,1][1,4]");
   EXPECT_FALSE(saveSnapshot(d.get(), "TFConf_Regs_806_status").isEmpty());
 }
@@ -153,7 +150,7 @@ TEST_F(ConfRegs806DialogTest, MissingOrBrokenFrameTable) {
   EXPECT_EQ(combo(d.get(), "CB_Sel_FrameJ1939")->count(), 0);
   EXPECT_EQ(combo(d.get(), "CB_Available_Byte")->count(), 0);
   EXPECT_EQ(d->gridModel()->rowCount(), 1);
-  click(d.get(), "Btn_Import");  // nothing selected: nothing happens
+  clickButton(d.get(), "Btn_Import");  // nothing selected: nothing happens
   EXPECT_EQ(d->map().mapString(), "[0,0]");
   EXPECT_TRUE(recorded.log.isEmpty());
   d->hide();
